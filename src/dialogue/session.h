@@ -1,0 +1,71 @@
+// One run's dialogue: the console with its reply stream and the open user
+// soil file. Every failure and interrupt becomes a Stop, thrown from the
+// place where it happened and handled once, where the run ends.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "exit_status.h"
+#include "format/records.h"
+#include "format/reply_reader.h"
+#include "format/reports.h"
+#include "platform/console.h"
+#include "platform/user_file.h"
+
+namespace soil {
+
+/// Why the run ends early: a failure on a channel, or a console interrupt.
+struct Stop {
+  bool interrupted = false;
+  Interrupt interrupt = Interrupt::kControlC;
+  Failure failure = Failure::kNone;
+  int unit = 0;
+  std::string file;
+};
+
+class Session {
+public:
+  explicit Session(Console& console);
+
+  /// Writes one message, made of pieces in which '\n' marks a line end, in
+  /// one console write.
+  void Say(std::initializer_list<std::string_view> pieces);
+
+  /// The replies: each reads one reply or throws Stop. A null value leaves
+  /// the variable as it was.
+  void AskLine(std::span<char> text);
+  void AskText(NameText& text);
+  void AskInteger(std::int32_t& value);
+  void AskReal(float& value);
+
+  /// Takes over the open user soil file.
+  void Attach(std::unique_ptr<UserFile> file) { file_ = std::move(file); }
+
+  /// Writes record `number` with `value`, or the separator line.
+  void WriteRecord(int number, const RecordValue& value);
+  void WriteSeparator();
+
+  /// Closes the user soil file; a failed close throws Stop.
+  void CloseFile();
+
+  /// Ends the run for `stop`: the report on standard error, then the file
+  /// closed with every line written so far kept. Returns the exit status.
+  ExitStatus End(const Stop& stop);
+
+private:
+  void Check(ReplyStatus status);
+  void WriteFileLine(std::string_view line);
+  [[noreturn]] void StopForInterrupt();
+
+  Console& console_;
+  ReplyStream replies_;
+  std::unique_ptr<UserFile> file_;
+  std::string buffer_; // reused for every message and record
+};
+
+} // namespace soil

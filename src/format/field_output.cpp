@@ -1,0 +1,62 @@
+#include "format/field_output.h"
+
+#include <array>
+#include <charconv>
+#include <string_view>
+
+namespace soil {
+
+namespace {
+
+void AppendJustified(std::string& out, std::string_view text, int width) {
+  auto w = static_cast<std::size_t>(width);
+  if (text.size() > w) {
+    out.append(w, '*');
+    return;
+  }
+  out.append(w - text.size(), ' ');
+  out += text;
+}
+
+} // namespace
+
+void AppendIntegerField(std::string& out, std::int32_t value, int width) {
+  std::array<char, 16> digits;
+  auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+  AppendJustified(out, {digits.data(), result.ptr}, width);
+}
+
+void AppendRealField(std::string& out, float value, int width, int decimals) {
+  // Wide enough for any float in fixed notation: 39 integer digits, a sign,
+  // the point and the decimals.
+  std::array<char, 64> digits;
+  // Widening to double is exact, so these are the digits of the stored value.
+  auto result = std::to_chars(digits.data(), digits.data() + digits.size(),
+                              static_cast<double>(value), std::chars_format::fixed, decimals);
+  if (result.ec != std::errc{}) {
+    out.append(static_cast<std::size_t>(width), '*');
+    return;
+  }
+  std::string_view text(digits.data(), static_cast<std::size_t>(result.ptr - digits.data()));
+  bool negative = !text.empty() && text.front() == '-';
+  std::string_view body = negative ? text.substr(1) : text;
+  // A result of nothing but zeros shows no sign.
+  if (negative && body.find_first_not_of("0.") == std::string_view::npos) negative = false;
+
+  auto w = static_cast<std::size_t>(width);
+  std::size_t length = body.size() + (negative ? 1 : 0);
+  bool drop_zero = length > w && body.size() > 1 && body[0] == '0' && body[1] == '.';
+  if (drop_zero) {
+    body.remove_prefix(1);
+    --length;
+  }
+  if (length > w) {
+    out.append(w, '*');
+    return;
+  }
+  out.append(w - length, ' ');
+  if (negative) out += '-';
+  out += body;
+}
+
+} // namespace soil

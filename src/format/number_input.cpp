@@ -1,0 +1,206 @@
+#include "format/number_input.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace soil {
+
+namespace {
+
+bool IsDigit(int c) {
+  return c >= '0' && c <= '9';
+}
+
+bool IsExponentLetter(int c) {
+  return c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q';
+}
+
+bool IsLogical(int c) {
+  return c == 'T' || c == 't' || c == 'F' || c == 'f';
+}
+
+std::int32_t LogicalValue(int c) {
+  return c == 'T' || c == 't' ? -1 : 0;
+}
+
+constexpr std::int64_t kExponentLimit = 1'000'000'000;
+constexpr std::uint64_t kMagnitudeLimit = std::uint64_t{1} << 33;
+
+} // namespace
+
+bool EndsNumber(int c) {
+  return c < 0 || c == ' ' || c == '\t' || c == ',' || c == '/' || c == ')';
+}
+
+void NumberScanner::AddDigit(char c, bool after_point) {
+  if (!after_point && magnitude_ < kMagnitudeLimit)
+    magnitude_ = magnitude_ * 10 + static_cast<unsigned>(c - '0');
+  if (digits_.empty() && c == '0') {
+    // A leading zero only moves the point, and only after it.
+    if (after_point) --point_shift_;
+    return;
+  }
+  if (!after_point) ++point_shift_;
+  if (digits_.size() < kMaxDigits)
+    digits_.push_back(c);
+  else if (c != '0')
+    sticky_ = true;
+}
+
+NumberScanner::Step NumberScanner::Feed(int c) {
+  switch (state_) {
+  case State::kStart:
+    if (c == '+' || c == '-') {
+      has_sign_ = true;
+      negative_ = c == '-';
+      state_ = State::kAfterSign;
+      return Step::kMore;
+    }
+    if (c == '\'' || c == '"') return Step::kConversionError;
+    if (IsLogical(c)) {
+      logical_ = LogicalValue(c);
+      state_ = State::kLogical;
+      return Step::kDone;
+    }
+    [[fallthrough]];
+  case State::kAfterSign:
+    if (IsDigit(c)) {
+      AddDigit(static_cast<char>(c), false);
+      state_ = State::kIntegerDigits;
+      return Step::kMore;
+    }
+    if (c == '.') {
+      has_point_ = true;
+      state_ = State::kLeadingPoint;
+      return Step::kMore;
+    }
+    return Step::kSyntaxError;
+  case State::kLeadingPoint:
+    if (IsDigit(c)) {
+      AddDigit(static_cast<char>(c), true);
+      state_ = State::kFractionDigits;
+      return Step::kMore;
+    }
+    // .T and .F, but not -.T: the sign made it a number.
+    if (IsLogical(c) && !has_sign_) {
+      logical_ = LogicalValue(c);
+      state_ = State::kLogical;
+      return Step::kDone;
+    }
+    return Step::kSyntaxError;
+  case State::kIntegerDigits:
+  case State::kFractionDigits:
+    if (IsDigit(c)) {
+      AddDigit(static_cast<char>(c), state_ == State::kFractionDigits);
+      return Step::kMore;
+    }
+    if (c == '.' && state_ == State::kIntegerDigits) {
+      has_point_ = true;
+      state_ = State::kFractionDigits;
+      return Step::kMore;
+    }
+    if (IsExponentLetter(c)) {
+      has_exponent_ = true;
+      state_ = State::kExponentLetter;
+      return Step::kMore;
+    }
+    if (c == '+' || c == '-') {
+      if (integer_reply_ && !has_point_) return Step::kConversionError; // 1+1 is no integer
+      has_exponent_ = true;
+      exponent_negative_ = c == '-';
+      state_ = State::kExponentSign;
+      return Step::kMore;
+    }
+    return EndsNumber(c) ? Step::kDone : Step::kSyntaxError;
+  case State::kExponentLetter:
+    if (c == '+' || c == '-') {
+      exponent_negative_ = c == '-';
+      state_ = State::kExponentSign;
+      return Step::kMore;
+    }
+    [[fallthrough]];
+  case State::kExponentSign:
+  case State::kExponentDigits:
+    if (IsDigit(c)) {
+      if (exponent_ < kExponentLimit) exponent_ = exponent_ * 10 + (c - '0');
+      state_ = State::kExponentDigits;
+      return Step::kMore;
+    }
+    // An exponent without digits is exponent 0.
+    return EndsNumber(c) ? Step::kDone : Step::kSyntaxError;
+  case State::kLogical:
+    return Step::kDone;
+  }
+  return Step::kSyntaxError;
+}
+
+bool NumberScanner::DoubleValue(double& value) const {
+  if (state_ == State::kLogical) {
+    value = logical_;
+    return true;
+  }
+  if (digits_.empty()) {
+    value = negative_ ? -0.0 : 0.0;
+    return true;
+  }
+  std::int64_t exponent = point_shift_ + (exponent_negative_ ? -exponent_ : exponent_);
+  // value = 0.d1d2... * 10^exponent: beyond these bounds no double is near.
+  if (exponent > 330) return false;
+  if (exponent < -360) {
+    value = negative_ ? -0.0 : 0.0;
+    return true;
+  }
+  std::string text;
+  text.reserve(digits_.size() + 16);
+  text += negative_ ? "-0." : "0.";
+  text += digits_;
+  if (sticky_) text += '1'; // stands for the nonzero digits that were not kept
+  text += 'e';
+  text += std::to_string(exponent);
+  double parsed = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  (void)end;
+  if (ec == std::errc::result_out_of_range) {
+    if (exponent > 0) return false;
+    parsed = negative_ ? -0.0 : 0.0; // too small: zero, without a message
+  } else if (ec != std::errc{}) {
+    return false;
+  }
+  if (std::isinf(parsed)) return false;
+  value = parsed;
+  return true;
+}
+
+bool NumberScanner::RealValue(float& value) const {
+  double wide = 0;
+  if (!DoubleValue(wide)) return false;
+  // Above FLT_MAX plus half its last place, rounding gives infinity.
+  if (std::fabs(wide) >= 0x1.ffffffp+127) return false;
+  value = static_cast<float>(wide);
+  return true;
+}
+
+bool NumberScanner::IntegerValue(std::int32_t& value) const {
+  if (state_ == State::kLogical) {
+    value = logical_;
+    return true;
+  }
+  if (!has_point_ && !has_exponent_) {
+    std::uint64_t limit = negative_ ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+    if (magnitude_ > limit) return false;
+    std::int64_t signed_value =
+        negative_ ? -static_cast<std::int64_t>(magnitude_) : static_cast<std::int64_t>(magnitude_);
+    value = static_cast<std::int32_t>(signed_value);
+    return true;
+  }
+  double wide = 0;
+  if (!DoubleValue(wide)) return false;
+  // Truncate toward zero and keep the low 32 bits; fmod is exact.
+  double low = std::fmod(std::trunc(wide), 4294967296.0);
+  if (low < 0) low += 4294967296.0;
+  value = static_cast<std::int32_t>(static_cast<std::uint32_t>(low));
+  return true;
+}
+
+} // namespace soil

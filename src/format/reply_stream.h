@@ -1,0 +1,51 @@
+// The reply stream: console input seen as a sequence of lines, read one
+// character at a time through a bounded buffer.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "format/byte_source.h"
+
+namespace soil {
+
+/// Lines end at LF; a CR right before the LF is not part of the line, and a
+/// last line without LF is still a line. A line holding only Ctrl-Z (code 26)
+/// is the end of input. Memory stays bounded whatever the line length: the
+/// stream never holds more than one block plus a few bytes of look-ahead.
+class ReplyStream {
+public:
+  /// Peek's answer at the end of the current line.
+  static constexpr int kEndOfLine = -1;
+
+  explicit ReplyStream(ByteSource& source, std::size_t block_size = 64 * 1024);
+
+  /// Skips what is left of the current line and moves to the start of the
+  /// next one. False at the end of input or after an interrupt.
+  bool NextLine();
+
+  /// The next character of the current line (0 to 255), or kEndOfLine.
+  int Peek();
+
+  /// Moves past the character Peek returned; not at the end of a line.
+  void Advance() { ++pos_; }
+
+  /// True once the source reported an interrupt; the stream then ends.
+  bool interrupted() const { return interrupted_; }
+
+private:
+  // Makes at least `need` bytes available from pos_ unless the input ends
+  // first; returns the number available (which may be less).
+  std::size_t Fill(std::size_t need);
+
+  ByteSource& source_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool in_line_ = false;
+  bool ended_ = false;
+  bool interrupted_ = false;
+};
+
+} // namespace soil

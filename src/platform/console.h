@@ -1,0 +1,33 @@
+// The console: replies from standard input, messages to standard output,
+// failure reports to standard error.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "format/byte_source.h"
+#include "format/reports.h"
+
+namespace soil {
+
+/// How a write to the console ended.
+enum class ConsoleWrite { kDone, kFailed, kInterrupted };
+
+class Console : public ByteSource {
+public:
+  /// Writes one message to standard output at once, never held back.
+  /// kInterrupted when a console interrupt is pending (nothing is written).
+  virtual ConsoleWrite WriteOut(std::string_view bytes) = 0;
+
+  /// Writes a failure report to standard error, as far as it can.
+  virtual void WriteErr(std::string_view bytes) = 0;
+
+  /// The interrupt that stopped a read or a write, if one has arrived.
+  virtual std::optional<Interrupt> PendingInterrupt() const = 0;
+};
+
+/// The console of this process.
+std::unique_ptr<Console> MakeSystemConsole();
+
+} // namespace soil
