@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Runs one end-to-end case: the program in a new empty folder, its standard
+# input from the case's replies, and every output compared byte for byte.
+#
+# usage: run_case.sh CASE_DIR PROGRAM [LAUNCHER...]
+#
+# A case folder holds:
+#   replies          standard input, exactly as piped to the program
+#   before           (optional) the user soil file "soils.txt" before the run
+#   expected-stdout  what the console shows
+#   expected-stderr  (optional; empty when absent) the failure report, in
+#                    which @DIR@ stands for the full path of the run folder
+#   expected-status  the exit status
+#   expected-file    (optional) soils.txt after the run; when absent, the run
+#                    must leave no soils.txt behind
+# LAUNCHER, when given, runs the program (for example under an emulator);
+# SOIL_RUN_DIR_PATH, when set, is a command that turns the run folder into
+# the form the program shows for it.
+set -u
+case_dir=$(cd "$1" && pwd) || exit 2
+program=$2
+shift 2
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 2
+[ -f "$case_dir/before" ] && cp "$case_dir/before" soils.txt
+
+"$@" "$program" <"$case_dir/replies" >stdout 2>stderr
+status=$?
+
+dir_shown=$work
+if [ -n "${SOIL_RUN_DIR_PATH:-}" ]; then
+  dir_shown=$($SOIL_RUN_DIR_PATH "$work")
+fi
+
+failed=0
+compare() { # name expected actual
+  if ! cmp -s "$2" "$3"; then
+    echo "FAIL $(basename "$case_dir"): $1 differs"
+    diff <(od -c "$2") <(od -c "$3") | head -n 20
+    failed=1
+  fi
+}
+
+compare stdout "$case_dir/expected-stdout" stdout
+if [ -f "$case_dir/expected-stderr" ]; then
+  # The path is put in as it stands, whatever characters it holds.
+  DIR="$dir_shown" perl -0777 -pe 's/\@DIR\@/$ENV{DIR}/g' "$case_dir/expected-stderr" >expected-stderr
+else
+  : >expected-stderr
+fi
+compare stderr expected-stderr stderr
+expected_status=$(tr -d ' \r\n' <"$case_dir/expected-status")
+if [ "$status" != "$expected_status" ]; then
+  echo "FAIL $(basename "$case_dir"): exit status $status, expected $expected_status"
+  failed=1
+fi
+if [ -f "$case_dir/expected-file" ]; then
+  if [ -f soils.txt ]; then
+    compare file "$case_dir/expected-file" soils.txt
+  else
+    echo "FAIL $(basename "$case_dir"): soils.txt missing"
+    failed=1
+  fi
+elif [ -e soils.txt ]; then
+  echo "FAIL $(basename "$case_dir"): soils.txt should not exist"
+  failed=1
+fi
+exit $failed
