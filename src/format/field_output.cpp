@@ -37,8 +37,7 @@ void AppendRealField(std::string& out, float value, int width, int decimals) {
     out.append(static_cast<std::size_t>(width), '*');
     return;
   }
-  if (decimals == 0)
-    *result.ptr++ = '.'; // the point stands even without decimals
+  if (decimals == 0) *result.ptr++ = '.'; // the point stands even without decimals
   std::string_view text(digits.data(), static_cast<std::size_t>(result.ptr - digits.data()));
   bool negative = !text.empty() && text.front() == '-';
   std::string_view body = negative ? text.substr(1) : text;

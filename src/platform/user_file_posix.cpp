@@ -153,9 +153,11 @@ public:
       // New lines go after the last byte; no need to read the content.
       end = info.st_size;
       result.held_lines = info.st_size > 0;
-    } else {
+    } else if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
       result.held_lines = ReadThrough(fd);
     }
+    // A device holds no lines to move past: reading one such as /dev/zero
+    // would never end.
     result.file = std::make_unique<PosixUserFile>(fd, read_only, regular, end, FullPathOf(path));
     return result;
   }

@@ -18,9 +18,9 @@ using testing::FakeFileSystem;
 
 // The replies for one silty sand, without the file name and the final answer.
 const std::vector<std::string> kSiltySand = {
-    "SM01",  "7",         "1.49",  "2.73",  "0.546", "0.454", "0.4",  "0.95",
-    "0.80",  "0.02",      "0.281", "730",   "0.0007987", "0.026", "0.408", "2310",
-    "1.5",   "0.82",      "0.12",  "0.06",  "0.01",  "28",    "55"};
+    "SM01", "7",    "1.49",  "2.73", "0.546",     "0.454", "0.4",   "0.95",
+    "0.80", "0.02", "0.281", "730",  "0.0007987", "0.026", "0.408", "2310",
+    "1.5",  "0.82", "0.12",  "0.06", "0.01",      "28",    "55"};
 
 const char* const kSiltySandBlock =
     "SM01                  !new soil name\r\n"
@@ -130,10 +130,9 @@ TEST(Driver, AFailedOpenShowsItsCodeAndEndsAsAFailure) {
     run.files.open_failure = c.code;
     run.Go();
     EXPECT_EQ(run.status, kExitFailure);
-    EXPECT_EQ(run.console.out,
-              "\r\n Enter the file name where the data will be stored: \r\n"
-              " Error opening user soil file, error =" +
-                  std::string(c.shown) + "\r\n");
+    EXPECT_EQ(run.console.out, "\r\n Enter the file name where the data will be stored: \r\n"
+                               " Error opening user soil file, error =" +
+                                   std::string(c.shown) + "\r\n");
     EXPECT_EQ(run.console.err, "");
   }
 }
@@ -175,24 +174,23 @@ TEST(Driver, HelpIsShownAndTheQuestionAskedAgain) {
 
 TEST(Driver, SentinelsOfTheOtherKindAreStoredAsValues) {
   std::vector<std::string> replies = kSiltySand;
-  replies[1] = "8888";   // a classification of 8888 is stored
-  replies[2] = "88";     // a property of 88 is stored
+  replies[1] = "8888";    // a classification of 8888 is stored
+  replies[2] = "88";      // a property of 88 is stored
   replies[3] = "8888.01"; // not 8888.0 in single precision
   DriverRun run(Replies({{"soils.txt"}, replies, {"2"}}));
   run.Go();
-  EXPECT_NE(run.File().find("    ***               !soil type and class  \r\n"),
-            std::string::npos);
+  EXPECT_NE(run.File().find("    ***               !soil type and class  \r\n"), std::string::npos);
   EXPECT_NE(run.File().find("     88.000           !bulk density"), std::string::npos);
   EXPECT_NE(run.File().find("   8888.010           !intrinsic density"), std::string::npos);
 }
 
 TEST(Driver, NullRepliesKeepTheSharedVariables) {
   std::vector<std::string> first = kSiltySand;
-  first[0] = ",";  // the name as at start-up: four NUL characters
-  first[1] = ",";  // the classification as at start-up: 0
-  first[2] = ",";  // the property as at start-up: 0.0
+  first[0] = ","; // the name as at start-up: four NUL characters
+  first[1] = ","; // the classification as at start-up: 0
+  first[2] = ","; // the property as at start-up: 0.0
   first[3] = "2.5";
-  first[4] = ",";  // the preceding property's value
+  first[4] = ","; // the preceding property's value
   std::vector<std::string> second = kSiltySand;
   second[0] = ",";
   second[2] = ","; // the last property of the previous material: 55
@@ -230,7 +228,8 @@ struct FailureCase {
 TEST(Driver, AReplyFailureEndsTheRunKeepingEveryRecord) {
   std::vector<std::string> upto_five(kSiltySand.begin(), kSiltySand.begin() + 5);
   const FailureCase cases[] = {
-      {"end at the file name", "", 0, "severe (24): end-of-file during read, unit 5, file stdin\r\n"},
+      {"end at the file name", "", 0,
+       "severe (24): end-of-file during read, unit 5, file stdin\r\n"},
       {"end after five records", Replies({{"soils.txt"}, upto_five}), 5,
        "severe (24): end-of-file during read, unit 5, file stdin\r\n"},
       {"Ctrl-Z line", Replies({{"soils.txt"}, upto_five, {"\x1a"}, {"1"}}), 5,

@@ -25,10 +25,8 @@ public:
     return input_.Read(buffer);
   }
   ConsoleWrite WriteOut(std::string_view bytes) override {
-    if (arrived_)
-      return ConsoleWrite::kInterrupted;
-    if (fail_writes_)
-      return ConsoleWrite::kFailed;
+    if (arrived_) return ConsoleWrite::kInterrupted;
+    if (fail_writes_) return ConsoleWrite::kFailed;
     out += bytes;
     ++writes;
     return ConsoleWrite::kDone;
@@ -69,14 +67,12 @@ public:
     state_.open = true;
   }
   Failure Append(std::string_view line) override {
-    if (state_.fail_append && ++state_.appends >= *state_.fail_append)
-      return state_.append_failure;
+    if (state_.fail_append && ++state_.appends >= *state_.fail_append) return state_.append_failure;
     state_.bytes += line;
     return Failure::kNone;
   }
   Failure Close() override {
-    if (!state_.open)
-      return Failure::kNone;
+    if (!state_.open) return Failure::kNone;
     state_.open = false;
     ++state_.closes;
     return state_.fail_close ? Failure::kCloseError : Failure::kNone;

@@ -18,9 +18,9 @@ struct IntegerFieldCase {
 
 TEST(AppendIntegerField, WidthThree) {
   const IntegerFieldCase cases[] = {
-      {0, "  0"},     {7, "  7"},      {-5, " -5"},       {88, " 88"},
-      {999, "999"},   {-99, "-99"},    {1000, "***"},     {-100, "***"},
-      {8888, "***"},  {INT32_MIN, "***"}, {INT32_MAX, "***"},
+      {0, "  0"},    {7, "  7"},         {-5, " -5"},        {88, " 88"},
+      {999, "999"},  {-99, "-99"},       {1000, "***"},      {-100, "***"},
+      {8888, "***"}, {INT32_MIN, "***"}, {INT32_MAX, "***"},
   };
   for (const auto& c : cases) {
     std::string out = "<";

@@ -108,9 +108,9 @@ const RealCase kRealCases[] = {
     {"-1e39\n", S::kConversionError, 0},
     {"1e400\n", S::kConversionError, 0},
     {"3.4028235e38\n", S::kValue, FLT_MAX},
-    {"3.40282356e38\n", S::kValue, FLT_MAX},  // below the midpoint to 2^128
+    {"3.40282356e38\n", S::kValue, FLT_MAX},    // below the midpoint to 2^128
     {"3.4028236e38\n", S::kConversionError, 0}, // above it
-    {"1e-40\n", S::kValue, 1e-40F},              // subnormal
+    {"1e-40\n", S::kValue, 1e-40F},             // subnormal
     {"1e-50\n", S::kValue, 0},
     {"-1e-400\n", S::kValue, -0.0F},
     {"0." + std::string(1000, '0') + "1e1000\n", S::kValue, 0.1F},
@@ -120,7 +120,9 @@ const RealCase kRealCases[] = {
     {"\x1a\n5\n", S::kEndOfInput, kInitialReal},
     {"\x1a\r\n5\n", S::kEndOfInput, kInitialReal},
     {"\n\x1a", S::kEndOfInput, kInitialReal},
-    {"\x1a" "a\n5\n", S::kSyntaxError, 0}, // not Ctrl-Z alone
+    {"\x1a"
+     "a\n5\n",
+     S::kSyntaxError, 0}, // not Ctrl-Z alone
     {"\x1a\r", S::kSyntaxError, 0},
 };
 

@@ -1,0 +1,189 @@
+#include "child_process.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace soil::e2e {
+
+std::string ProgramPath() {
+  const char* path = std::getenv("SOIL_PROGRAM");
+  return path != nullptr ? path : SOIL_PROGRAM_PATH;
+}
+
+namespace {
+
+void Check(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+} // namespace
+
+Child::Child(const ChildOptions& options) {
+  std::signal(SIGPIPE, SIG_IGN);
+  int in[2], out[2], err[2];
+  Check(pipe(in) == 0 && pipe(out) == 0 && pipe(err) == 0, "pipe");
+  std::string program = ProgramPath();
+  pid_ = fork();
+  Check(pid_ >= 0, "fork");
+  if (pid_ == 0) {
+    // Only async-signal-safe calls from here to exec.
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+      close(fd);
+    if (options.close_stdout) close(1);
+    if (options.stdout_broken) {
+      int broken[2];
+      if (pipe(broken) == 0) {
+        dup2(broken[1], 1);
+        close(broken[0]);
+        close(broken[1]);
+      }
+    }
+    if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+    if (options.file_size_limit) {
+      rlimit limit{static_cast<rlim_t>(*options.file_size_limit),
+                   static_cast<rlim_t>(*options.file_size_limit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (options.as_nobody && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
+    // The program starts with the default signal dispositions.
+    signal(SIGPIPE, SIG_DFL);
+    char* argv[] = {program.data(), nullptr};
+    execv(program.c_str(), argv);
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  in_ = in[1];
+  fcntl(in_, F_SETFL, fcntl(in_, F_GETFL) | O_NONBLOCK);
+  out_ = out[0];
+  err_ = err[0];
+}
+
+Child::~Child() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    Finish();
+  }
+}
+
+void Child::Type(const std::string& bytes) {
+  // Keeps reading the program's output while typing, so that neither side
+  // waits on a full pipe.
+  std::size_t done = 0;
+  while (done < bytes.size() && in_ >= 0) {
+    pollfd fds[3] = {{in_, POLLOUT, 0}, {out_, POLLIN, 0}, {err_, POLLIN, 0}};
+    if (poll(fds, 3, 1000) <= 0) continue;
+    if (fds[1].revents != 0 || fds[2].revents != 0) Pump(0);
+    if (fds[0].revents & (POLLERR | POLLHUP)) return; // the program has stopped reading
+    if ((fds[0].revents & POLLOUT) == 0) continue;
+    std::size_t chunk = std::min<std::size_t>(bytes.size() - done, 4096);
+    ssize_t n = write(in_, bytes.data() + done, chunk);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void Child::CloseInput() {
+  if (in_ >= 0) close(in_);
+  in_ = -1;
+}
+
+bool Child::Pump(int timeout_ms) {
+  pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+  if (out_ < 0 && err_ < 0) return false;
+  int ready = poll(fds, 2, timeout_ms);
+  if (ready <= 0) return true;
+  char block[65536];
+  int* fd_of[2] = {&out_, &err_};
+  std::string* text_of[2] = {&result_.out, &result_.err};
+  for (int i = 0; i < 2; ++i) {
+    if (fds[i].revents == 0 || *fd_of[i] < 0) continue;
+    ssize_t n = read(*fd_of[i], block, sizeof block);
+    if (n > 0) {
+      text_of[i]->append(block, static_cast<std::size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      close(*fd_of[i]);
+      *fd_of[i] = -1;
+    }
+  }
+  return true;
+}
+
+bool Child::WaitForOutput(const std::string& text, int times, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    std::size_t found = 0;
+    for (std::size_t at = result_.out.find(text); at != std::string::npos;
+         at = result_.out.find(text, at + 1))
+      ++found;
+    if (found >= static_cast<std::size_t>(times)) return true;
+    if (std::chrono::steady_clock::now() > deadline || !Pump(50)) return false;
+  }
+}
+
+void Child::Signal(int signal_number) {
+  kill(pid_, signal_number);
+}
+
+ChildResult Child::Finish() {
+  CloseInput();
+  while (Pump(1000)) {
+  }
+  int status = 0;
+  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+  if (WIFEXITED(status)) result_.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result_.signal = WTERMSIG(status);
+  return result_;
+}
+
+ChildResult RunProgram(const std::string& input, const ChildOptions& options) {
+  Child child(options);
+  child.Type(input);
+  return child.Finish();
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "soil-e2e-XXXXXX").string();
+  Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+  path_ = pattern;
+  chmod(path_.c_str(), 0777); // a run as nobody may create files here
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+} // namespace soil::e2e
