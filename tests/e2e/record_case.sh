@@ -10,12 +10,14 @@ program=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 2
-[ -f "$case_dir/before" ] && cp "$case_dir/before" soils.txt
+name=soils.txt
+[ -f "$case_dir/file-name" ] && name=$(tr -d '\r\n' <"$case_dir/file-name")
+[ -f "$case_dir/before" ] && cp "$case_dir/before" "$name"
 "$program" <"$case_dir/replies" >"$case_dir/expected-stdout" 2>stderr
 echo $? >"$case_dir/expected-status"
 rm -f "$case_dir/expected-stderr" "$case_dir/expected-file"
 if [ -s stderr ]; then
   DIR="$work" perl -0777 -pe 's/\Q$ENV{DIR}\E/\@DIR\@/g' stderr >"$case_dir/expected-stderr"
 fi
-[ -f soils.txt ] && cp soils.txt "$case_dir/expected-file"
+[ -f "$name" ] && cp "$name" "$case_dir/expected-file"
 exit 0

@@ -6,13 +6,14 @@
 #
 # A case folder holds:
 #   replies          standard input, exactly as piped to the program
-#   before           (optional) the user soil file "soils.txt" before the run
+#   file-name        (optional) the user soil file's name; soils.txt if absent
+#   before           (optional) the user soil file before the run
 #   expected-stdout  what the console shows
 #   expected-stderr  (optional; empty when absent) the failure report, in
 #                    which @DIR@ stands for the full path of the run folder
 #   expected-status  the exit status
-#   expected-file    (optional) soils.txt after the run; when absent, the run
-#                    must leave no soils.txt behind
+#   expected-file    (optional) the user soil file after the run; when absent,
+#                    the run must leave no such file behind
 # LAUNCHER, when given, runs the program (for example under an emulator);
 # SOIL_RUN_DIR_PATH, when set, is a command that turns the run folder into
 # the form the program shows for it.
@@ -24,7 +25,9 @@ shift 2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 2
-[ -f "$case_dir/before" ] && cp "$case_dir/before" soils.txt
+name=soils.txt
+[ -f "$case_dir/file-name" ] && name=$(tr -d '\r\n' <"$case_dir/file-name")
+[ -f "$case_dir/before" ] && cp "$case_dir/before" "$name"
 
 "$@" "$program" <"$case_dir/replies" >stdout 2>stderr
 status=$?
@@ -57,14 +60,14 @@ if [ "$status" != "$expected_status" ]; then
   failed=1
 fi
 if [ -f "$case_dir/expected-file" ]; then
-  if [ -f soils.txt ]; then
-    compare file "$case_dir/expected-file" soils.txt
+  if [ -f "$name" ]; then
+    compare file "$case_dir/expected-file" "$name"
   else
-    echo "FAIL $(basename "$case_dir"): soils.txt missing"
+    echo "FAIL $(basename "$case_dir"): $name missing"
     failed=1
   fi
-elif [ -e soils.txt ]; then
-  echo "FAIL $(basename "$case_dir"): soils.txt should not exist"
+elif [ -e "$name" ]; then
+  echo "FAIL $(basename "$case_dir"): $name should not exist"
   failed=1
 fi
 exit $failed
