@@ -35,7 +35,7 @@ Child::Child(const ChildOptions& options) {
   std::signal(SIGPIPE, SIG_IGN);
   int in[2], out[2], err[2];
   Check(pipe(in) == 0 && pipe(out) == 0 && pipe(err) == 0, "pipe");
-  std::string program = ProgramPath();
+  std::string program = options.program.empty() ? ProgramPath() : options.program;
   pid_ = fork();
   Check(pid_ >= 0, "fork");
   if (pid_ == 0) {

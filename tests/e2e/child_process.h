@@ -13,6 +13,7 @@ namespace soil::e2e {
 std::string ProgramPath();
 
 struct ChildOptions {
+  std::string program;                  ///< the program to run; ProgramPath() if empty
   std::string cwd;                      ///< the working directory
   std::optional<off_t> file_size_limit; ///< RLIMIT_FSIZE in bytes
   bool as_nobody = false;               ///< drop root, so permission bits apply

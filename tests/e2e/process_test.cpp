@@ -221,7 +221,21 @@ class AsNobody : public ::testing::Test {
 protected:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+    // The build folder may be closed to other users: run a copy.
+    program_ = bin_.File("make_user_soil_file");
+    WriteFile(program_, ReadFile(ProgramPath()));
+    chmod(program_.c_str(), 0755);
   }
+  ChildOptions Options(const TempDir& dir) const {
+    ChildOptions options = In(dir.path());
+    options.program = program_;
+    options.as_nobody = true;
+    return options;
+  }
+
+private:
+  TempDir bin_;
+  std::string program_;
 };
 
 TEST_F(AsNobody, AReadOnlyFileIsLeftUnchanged) {
@@ -229,8 +243,7 @@ TEST_F(AsNobody, AReadOnlyFileIsLeftUnchanged) {
     TempDir dir;
     WriteFile(dir.File("soils.txt"), before);
     chmod(dir.File("soils.txt").c_str(), 0444);
-    ChildOptions options = In(dir.path());
-    options.as_nobody = true;
+    ChildOptions options = Options(dir);
     ChildResult result = RunProgram(Replies(), options);
     EXPECT_EQ(result.exit_status, 3);
     EXPECT_EQ(result.err, Report(47, "write to READONLY file", dir.File("soils.txt")));
@@ -242,8 +255,7 @@ TEST_F(AsNobody, AFileThatMayNotBeReadIsRefused) {
   TempDir dir;
   WriteFile(dir.File("soils.txt"), "abc\r\n");
   chmod(dir.File("soils.txt").c_str(), 0000);
-  ChildOptions options = In(dir.path());
-  options.as_nobody = true;
+  ChildOptions options = Options(dir);
   ChildResult result = RunProgram(Replies(), options);
   EXPECT_EQ(result.exit_status, 3);
   EXPECT_EQ(result.out, "\r\n Enter the file name where the data will be stored: \r\n"
@@ -253,8 +265,7 @@ TEST_F(AsNobody, AFileThatMayNotBeReadIsRefused) {
 TEST_F(AsNobody, ANewFileInAFolderWithoutWriteAccessIsRefused) {
   TempDir dir;
   chmod(dir.path().c_str(), 0555);
-  ChildOptions options = In(dir.path());
-  options.as_nobody = true;
+  ChildOptions options = Options(dir);
   ChildResult result = RunProgram(Replies(), options);
   EXPECT_EQ(result.exit_status, 3);
   EXPECT_EQ(result.out, "\r\n Enter the file name where the data will be stored: \r\n"
