@@ -26,6 +26,7 @@ struct ChildResult {
   std::string err;
   int exit_status = -1; ///< -1 when ended by a signal
   int signal = 0;
+  long peak_memory_kib = 0; ///< the program's peak resident size
 };
 
 class Child {

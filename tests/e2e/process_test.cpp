@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <random>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -106,7 +107,10 @@ TEST(Process, InterruptsAtRandomMomentsOfALongPipedRun) {
   const std::string input = ManyMaterials(400);
   std::mt19937 random(20261222);
   int interrupted = 0;
-  for (int run = 0; run < 60; ++run) {
+  // A soak run sets SOIL_INTERRUPT_RUNS to thousands.
+  const char* runs_setting = std::getenv("SOIL_INTERRUPT_RUNS");
+  const int runs = runs_setting != nullptr ? std::atoi(runs_setting) : 60;
+  for (int run = 0; run < runs; ++run) {
     const InterruptCase& c = kInterrupts[random() % 3];
     auto delay = std::chrono::microseconds(random() % 30000);
     TempDir dir;
@@ -281,6 +285,42 @@ TEST(Process, AClosedOrBrokenConsoleIsReported) {
     ChildResult result = RunProgram(Replies(), options);
     EXPECT_EQ(result.exit_status, 3);
     EXPECT_EQ(result.err, "severe (38): error during write, unit 6, file stdout\r\n");
+  }
+}
+
+TEST(Process, MemoryStaysBoundedForHugeLines) {
+  struct Case {
+    const char* name;
+    std::string before; // typed before the huge run of `fill`
+    char fill;
+    int mebibytes;
+    std::string after;
+    std::size_t records; // in the file afterwards
+  };
+  const Case cases[] = {
+      // A valid name followed on its line by 1 GiB.
+      {"long line", "soils.txt\nSM01 ", 'x', 1024, "\n7\n1.49\n", 3},
+      // A quoted name left open over 256 Mi empty lines until the end of
+      // input (a longer name would be refused as too long).
+      {"open quote", "soils.txt\n'ab", '\n', 256, "", 0},
+  };
+  const std::vector<std::string> lines = SplitLines(Block());
+  for (const Case& c : cases) {
+    const std::string chunk(1 << 20, c.fill);
+    TempDir dir;
+    Child child(In(dir.path()));
+    child.Type(c.before);
+    for (int i = 0; i < c.mebibytes; ++i)
+      child.Type(chunk);
+    child.Type(c.after);
+    ChildResult result = child.Finish();
+    EXPECT_EQ(result.exit_status, 3) << c.name;
+    EXPECT_EQ(result.err, "severe (24): end-of-file during read, unit 5, file stdin\r\n");
+    std::string expected;
+    for (std::size_t i = 0; i < c.records; ++i)
+      expected += lines[i];
+    EXPECT_EQ(ReadFile(dir.File("soils.txt")), expected) << c.name;
+    EXPECT_LT(result.peak_memory_kib, 8 * 1024) << c.name;
   }
 }
 
