@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -255,25 +256,24 @@ TEST_F(AsNobody, AReadOnlyFileIsLeftUnchanged) {
   }
 }
 
-TEST_F(AsNobody, AFileThatMayNotBeReadIsRefused) {
-  TempDir dir;
-  WriteFile(dir.File("soils.txt"), "abc\r\n");
-  chmod(dir.File("soils.txt").c_str(), 0000);
-  ChildOptions options = Options(dir);
-  ChildResult result = RunProgram(Replies(), options);
-  EXPECT_EQ(result.exit_status, 3);
-  EXPECT_EQ(result.out, "\r\n Enter the file name where the data will be stored: \r\n"
-                        " Error opening user soil file, error =  9\r\n");
-}
-
-TEST_F(AsNobody, ANewFileInAFolderWithoutWriteAccessIsRefused) {
-  TempDir dir;
-  chmod(dir.path().c_str(), 0555);
-  ChildOptions options = Options(dir);
-  ChildResult result = RunProgram(Replies(), options);
-  EXPECT_EQ(result.exit_status, 3);
-  EXPECT_EQ(result.out, "\r\n Enter the file name where the data will be stored: \r\n"
-                        " Error opening user soil file, error =  9\r\n");
+TEST_F(AsNobody, RefusedAccessShowsCode9) {
+  // A file that may not even be read; a new file in a folder that may not be
+  // written (the retry for reading only finds no file).
+  const std::function<void(const TempDir&)> refusals[] = {
+      [](const TempDir& dir) {
+        WriteFile(dir.File("soils.txt"), "abc\r\n");
+        chmod(dir.File("soils.txt").c_str(), 0000);
+      },
+      [](const TempDir& dir) { chmod(dir.path().c_str(), 0555); },
+  };
+  for (const auto& refuse : refusals) {
+    TempDir dir;
+    refuse(dir);
+    ChildResult result = RunProgram(Replies(), Options(dir));
+    EXPECT_EQ(result.exit_status, 3);
+    EXPECT_EQ(result.out, "\r\n Enter the file name where the data will be stored: \r\n"
+                          " Error opening user soil file, error =  9\r\n");
+  }
 }
 
 TEST(Process, AClosedOrBrokenConsoleIsReported) {
