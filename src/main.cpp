@@ -6,8 +6,8 @@
 #include "platform/user_file.h"
 
 int main() {
-  soil::InstallInterruptHandling();
   auto console = soil::MakeSystemConsole();
+  soil::InstallInterruptHandling();
   auto files = soil::MakeSystemFileSystem();
   return soil::MAKE_USER_SOIL_FILE(*console, *files);
 }

@@ -27,7 +27,7 @@ public:
   virtual std::optional<Interrupt> PendingInterrupt() const = 0;
 };
 
-/// The console of this process.
+/// The console of this process; made before anything else is opened.
 std::unique_ptr<Console> MakeSystemConsole();
 
 } // namespace soil

@@ -45,7 +45,9 @@ Child::Child(const ChildOptions& options) {
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
       close(fd);
+    if (options.close_stdin) close(0);
     if (options.close_stdout) close(1);
+    if (options.close_stderr) close(2);
     if (options.stdout_broken) {
       int broken[2];
       if (pipe(broken) == 0) {

@@ -17,7 +17,9 @@ struct ChildOptions {
   std::string cwd;                      ///< the working directory
   std::optional<off_t> file_size_limit; ///< RLIMIT_FSIZE in bytes
   bool as_nobody = false;               ///< drop root, so permission bits apply
+  bool close_stdin = false;             ///< start with standard input closed
   bool close_stdout = false;            ///< start with standard output closed
+  bool close_stderr = false;            ///< start with standard error closed
   bool stdout_broken = false;           ///< standard output a pipe nobody reads
 };
 

@@ -288,6 +288,27 @@ TEST(Process, AClosedOrBrokenConsoleIsReported) {
   }
 }
 
+TEST(Process, AClosedStandardStreamIsNeverTakenByTheFile) {
+  // Closed input is the end of input, not a wait on some other file.
+  {
+    TempDir dir;
+    ChildOptions options = In(dir.path());
+    options.close_stdin = true;
+    ChildResult result = RunProgram("", options);
+    EXPECT_EQ(result.exit_status, 3);
+  }
+  // With standard error closed, a failure report must not land in the file.
+  {
+    TempDir dir;
+    ChildOptions options = In(dir.path());
+    options.close_stderr = true;
+    ChildResult result = RunProgram("soils.txt\nSM01\n7\nxyz\n", options);
+    EXPECT_EQ(result.exit_status, 3);
+    std::vector<std::string> lines = SplitLines(Block());
+    EXPECT_EQ(ReadFile(dir.File("soils.txt")), lines[0] + lines[1]);
+  }
+}
+
 TEST(Process, MemoryStaysBoundedForHugeLines) {
   struct Case {
     const char* name;
