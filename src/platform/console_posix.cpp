@@ -46,8 +46,7 @@ bool WriteAll(int fd, std::string_view bytes, bool stop_on_interrupt) {
 // become standard input, output or error: reads and writes on it still fail.
 void ReserveClosedStandardStreams() {
   for (int fd : {kIn, kOut, kErr}) {
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
-      continue;
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     int placeholder = open("/dev/null", fd == kIn ? O_WRONLY : O_RDONLY);
     if (placeholder >= 0 && placeholder != fd) {
       dup2(placeholder, fd);
