@@ -17,4 +17,9 @@ void AppendIntegerField(std::string& out, std::int32_t value, int width);
 /// `width` asterisks.
 void AppendRealField(std::string& out, float value, int width, int decimals);
 
+/// The same fields written into exactly `width` characters at `at`; each
+/// returns the end of the field.
+char* PutIntegerField(char* at, std::int32_t value, int width);
+char* PutRealField(char* at, float value, int width, int decimals);
+
 } // namespace soil

@@ -1,5 +1,6 @@
 #include "format/number_input.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -24,8 +25,9 @@ std::int32_t LogicalValue(int c) {
   return c == 'T' || c == 't' ? -1 : 0;
 }
 
-constexpr std::int64_t kExponentLimit = 1'000'000'000;
-constexpr std::uint64_t kMagnitudeLimit = std::uint64_t{1} << 33;
+// Beyond any double's range, yet far from overflowing when the position of
+// the point (bounded by the length of the input) is added.
+constexpr std::int64_t kExponentLimit = 100'000'000'000'000'000;
 
 } // namespace
 
@@ -33,22 +35,7 @@ bool EndsNumber(int c) {
   return c < 0 || c == ' ' || c == '\t' || c == ',' || c == '/' || c == ')';
 }
 
-void NumberScanner::AddDigit(char c, bool after_point) {
-  if (!after_point && magnitude_ < kMagnitudeLimit)
-    magnitude_ = magnitude_ * 10 + static_cast<unsigned>(c - '0');
-  if (digits_.empty() && c == '0') {
-    // A leading zero only moves the point, and only after it.
-    if (after_point) --point_shift_;
-    return;
-  }
-  if (!after_point) ++point_shift_;
-  if (digits_.size() < kMaxDigits)
-    digits_.push_back(c);
-  else if (c != '0')
-    sticky_ = true;
-}
-
-NumberScanner::Step NumberScanner::Feed(int c) {
+NumberScanner::Step NumberScanner::FeedAny(int c) {
   switch (state_) {
   case State::kStart:
     if (c == '+' || c == '-') {
@@ -140,7 +127,7 @@ bool NumberScanner::DoubleValue(double& value) const {
     value = logical_;
     return true;
   }
-  if (digits_.empty()) {
+  if (digit_count_ == 0) {
     value = negative_ ? -0.0 : 0.0;
     return true;
   }
@@ -151,15 +138,19 @@ bool NumberScanner::DoubleValue(double& value) const {
     value = negative_ ? -0.0 : 0.0;
     return true;
   }
-  std::string text;
-  text.reserve(digits_.size() + 16);
-  text += negative_ ? "-0." : "0.";
-  text += digits_;
-  if (sticky_) text += '1'; // stands for the nonzero digits that were not kept
-  text += 'e';
-  text += std::to_string(exponent);
+  // "-0.<digits>[1]e<exponent>" on the stack: no allocation per reply.
+  std::array<char, kMaxDigits + 32> text;
+  char* at = text.data();
+  if (negative_) *at++ = '-';
+  *at++ = '0';
+  *at++ = '.';
+  for (std::size_t i = 0; i < digit_count_; ++i)
+    *at++ = static_cast<char>(digits_[i]);
+  if (sticky_) *at++ = '1'; // stands for the nonzero digits that were not kept
+  *at++ = 'e';
+  at = std::to_chars(at, text.data() + text.size(), exponent).ptr;
   double parsed = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  auto [end, ec] = std::from_chars(text.data(), at, parsed);
   (void)end;
   if (ec == std::errc::result_out_of_range) {
     if (exponent > 0) return false;

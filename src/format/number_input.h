@@ -2,8 +2,9 @@
 // forms of a free-form reply, with the value computed once the number ends.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace soil {
 
@@ -28,7 +29,15 @@ public:
   };
 
   /// Feeds the next character (kEndOfLine is any negative value).
-  Step Feed(int c);
+  Step Feed(int c) {
+    // Most characters fed are digits among the digits of a number.
+    bool in_digits = state_ == State::kIntegerDigits || state_ == State::kFractionDigits;
+    if (in_digits && c >= '0' && c <= '9') {
+      AddDigit(static_cast<char>(c), state_ == State::kFractionDigits);
+      return Step::kMore;
+    }
+    return FeedAny(c);
+  }
 
   /// The value for an integer reply; valid after kDone. A plain integer
   /// outside the 32-bit range gives false (a conversion failure); a number
@@ -60,7 +69,26 @@ private:
     kLogical,
   };
 
-  void AddDigit(char c, bool after_point);
+  // Feed for any character in any state.
+  Step FeedAny(int c);
+
+  // The plain integer form stops counting here: beyond any 32-bit value.
+  static constexpr std::uint64_t kMagnitudeLimit = std::uint64_t{1} << 33;
+
+  void AddDigit(char c, bool after_point) {
+    if (!after_point && magnitude_ < kMagnitudeLimit)
+      magnitude_ = magnitude_ * 10 + static_cast<unsigned>(c - '0');
+    if (digit_count_ == 0 && c == '0') {
+      // A leading zero only moves the point, and only after it.
+      if (after_point) --point_shift_;
+      return;
+    }
+    if (!after_point) ++point_shift_;
+    if (digit_count_ < kMaxDigits)
+      digits_[digit_count_++] = static_cast<unsigned char>(c);
+    else if (c != '0')
+      sticky_ = true;
+  }
 
   bool integer_reply_;
   State state_ = State::kStart;
@@ -72,9 +100,12 @@ private:
   std::int64_t exponent_ = 0;    // saturated well beyond any double's range
   std::int64_t point_shift_ = 0; // value = 0.<digits_> * 10^(point_shift_ + exponent)
   std::uint64_t magnitude_ = 0;  // plain integer form, saturated above 2^32
-  std::string digits_;           // significant digits, leading zeros dropped
-  bool sticky_ = false;          // a nonzero digit beyond kMaxDigits
-  std::int32_t logical_ = 0;     // the T and F forms
+  // The significant digits, leading zeros dropped; only the first
+  // digit_count_ are set (unsigned, so that copying the rest is harmless).
+  std::array<unsigned char, kMaxDigits> digits_;
+  std::size_t digit_count_ = 0;
+  bool sticky_ = false;      // a nonzero digit beyond kMaxDigits
+  std::int32_t logical_ = 0; // the T and F forms
 };
 
 } // namespace soil

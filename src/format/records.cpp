@@ -1,5 +1,6 @@
 #include "format/records.h"
 
+#include <algorithm>
 #include <array>
 
 #include "format/field_output.h"
@@ -46,23 +47,29 @@ const RecordLayout& RecordLayoutOf(int number) {
 
 void RenderRecord(std::string& out, int number, const RecordValue& value) {
   const RecordLayout& layout = RecordLayoutOf(number);
-  out.assign(static_cast<std::size_t>(layout.blanks_before), ' ');
+  // The line in one piece: blanks everywhere first, then the field, the
+  // comment and the line end over them.
+  auto before = static_cast<std::size_t>(layout.blanks_before);
+  std::size_t field =
+      layout.kind == kText ? NameText{}.size() : static_cast<std::size_t>(layout.width);
+  auto after = static_cast<std::size_t>(layout.blanks_after);
+  out.assign(before + field + after + layout.comment.size() + kLineEnd.size(), ' ');
+  char* at = out.data() + before;
   switch (layout.kind) {
   case kText: {
     const NameText& name = std::get<NameText>(value);
-    out.append(name.data(), name.size());
+    at = std::copy(name.begin(), name.end(), at);
     break;
   }
   case kInteger:
-    AppendIntegerField(out, std::get<std::int32_t>(value), layout.width);
+    at = PutIntegerField(at, std::get<std::int32_t>(value), layout.width);
     break;
   case kReal:
-    AppendRealField(out, std::get<float>(value), layout.width, layout.decimals);
+    at = PutRealField(at, std::get<float>(value), layout.width, layout.decimals);
     break;
   }
-  out.append(static_cast<std::size_t>(layout.blanks_after), ' ');
-  out += layout.comment;
-  out += kLineEnd;
+  at = std::copy(layout.comment.begin(), layout.comment.end(), at + after);
+  std::copy(kLineEnd.begin(), kLineEnd.end(), at);
 }
 
 } // namespace soil

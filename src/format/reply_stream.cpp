@@ -32,7 +32,7 @@ std::size_t ReplyStream::Fill(std::size_t need) {
   return end_ - pos_;
 }
 
-int ReplyStream::Peek() {
+int ReplyStream::PeekAtEdge() {
   if (pos_ == end_ && Fill(1) == 0) return kEndOfLine;
   char c = buffer_[pos_];
   if (c == '\n') return kEndOfLine;
@@ -41,18 +41,27 @@ int ReplyStream::Peek() {
   return static_cast<unsigned char>(c);
 }
 
+void ReplyStream::SkipPastLineEnd() {
+  for (;;) {
+    if (pos_ == end_ && Fill(1) == 0) return;
+    const void* lf = std::memchr(buffer_.get() + pos_, '\n', end_ - pos_);
+    if (lf != nullptr) {
+      pos_ = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.get()) + 1;
+      return;
+    }
+    pos_ = end_;
+  }
+}
+
 bool ReplyStream::NextLine() {
   if (interrupted_) return false;
   if (in_line_) {
-    // Skip the rest of the line without keeping it.
-    for (;;) {
-      if (pos_ == end_ && Fill(1) == 0) break;
-      const void* lf = std::memchr(buffer_.get() + pos_, '\n', end_ - pos_);
-      if (lf != nullptr) {
-        pos_ = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.get()) + 1;
-        break;
-      }
-      pos_ = end_;
+    // Skip the rest of the line without keeping it; mostly that is the LF
+    // right after the reply.
+    if (pos_ < end_ && buffer_[pos_] == '\n') {
+      ++pos_;
+    } else {
+      SkipPastLineEnd();
     }
   }
   in_line_ = false;

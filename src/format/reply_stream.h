@@ -25,7 +25,14 @@ public:
   bool NextLine();
 
   /// The next character of the current line (0 to 255), or kEndOfLine.
-  int Peek();
+  int Peek() {
+    // Most characters are neither line ends nor at the end of the block.
+    if (pos_ < end_) {
+      auto c = static_cast<unsigned char>(buffer_[pos_]);
+      if (c != '\n' && c != '\r') return c;
+    }
+    return PeekAtEdge();
+  }
 
   /// Moves past the character Peek returned; not at the end of a line.
   void Advance() { ++pos_; }
@@ -34,6 +41,12 @@ public:
   bool interrupted() const { return interrupted_; }
 
 private:
+  // Peek at the end of the buffered bytes, at an LF or at a CR.
+  int PeekAtEdge();
+
+  // Moves past the next LF, or to the end of the input.
+  void SkipPastLineEnd();
+
   // Makes at least `need` bytes available from pos_ unless the input ends
   // first; returns the number available (which may be less).
   std::size_t Fill(std::size_t need);

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Writes a reply file for a batch run to standard output: the name of the
+# user soil file, then COUNT materials, each its 23 replies followed by 1
+# (another material), the last followed by 2. Material k of every 97 is the
+# silty sand of the README with each property scaled by 1 + k/1000, the
+# same values that bench/bench_values.h gives the micro-benchmarks.
+#
+# usage: bench/make_batch.sh COUNT FILE_NAME > REPLIES
+set -euo pipefail
+
+if [ $# -ne 2 ]; then
+  echo "usage: $0 COUNT FILE_NAME" >&2
+  exit 64
+fi
+
+awk -v count="$1" -v name="$2" 'BEGIN {
+  split("1.49 2.73 0.546 0.454 0.4 0.95 0.80 0.02 0.281 730 0.0007987 0.026 0.408 2310 1.5 0.82 0.12 0.06 0.01 28 55", base, " ")
+  print name
+  for (i = 0; i < count; i++) {
+    k = i % 97
+    printf "S%03d\n%d\n", k, 1 + k % 30
+    for (p = 1; p <= 21; p++)
+      printf "%.6g\n", base[p] * (1 + k / 1000)
+    print (i < count - 1 ? 1 : 2)
+  }
+}'

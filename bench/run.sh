@@ -1,0 +1,325 @@
+#!/usr/bin/env bash
+# The benchmarks of make_user_soil_file, in one run of a few minutes:
+#  - builds a Release build with the benchmarks in build-bench/;
+#  - micro-benchmarks (Google Benchmark): replies read per second through
+#    the reply stream, records rendered per second over all 23 layouts,
+#    set against the batch's time per material (below);
+#  - opening an existing user soil file of 1 KiB, 1 GiB and 8 GiB (sparse)
+#    and ending at the first question, against the empty file (hyperfine,
+#    strace -c);
+#  - a batch of 10,000 materials piped into a new file, against
+#    minimal_batch, which makes the same reads and writes and nothing else:
+#    wall time (hyperfine) and system calls per material (strace -c);
+#  - peak resident memory (/usr/bin/time -v) for the batch, for an existing
+#    file that is one 1 GiB line, and for a 1 GiB reply line streamed
+#    through a pipe;
+# and prints a table: each figure beside its reference, as a ratio measured
+# in the same run. Timings run in rounds that take turns between a figure
+# and its reference, so that a change in the machine's load during the run
+# falls on both; a ratio is the median of the rounds' ratios, shown with
+# their range. Large files live in a temporary folder removed on exit.
+# Not a test: the figures depend on the machine and its load.
+#
+# usage: bench/run.sh
+
+# The replies go through a pipe on purpose, as they do from a generator.
+# shellcheck disable=SC2002
+set -euo pipefail
+
+# The commands handed to hyperfine are strings: the checkout and TMPDIR
+# must not hold blanks.
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build-bench
+materials=10000
+gib=$((1024 * 1024 * 1024))
+
+log() { echo "== $*" >&2; }
+die() {
+  echo "bench/run.sh: $*" >&2
+  exit 1
+}
+
+# --- Tools ------------------------------------------------------------------
+missing=()
+command -v cmake >/dev/null || missing+=(cmake)
+command -v g++ >/dev/null || missing+=(g++)
+command -v hyperfine >/dev/null || missing+=(hyperfine)
+command -v strace >/dev/null || missing+=(strace)
+[ -x /usr/bin/time ] || missing+=(time)
+[ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+if [ ${#missing[@]} -gt 0 ]; then
+  log "installing ${missing[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+# --- Build ------------------------------------------------------------------
+log "building in $build"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSOIL_BUILD_TESTS=OFF \
+  -DSOIL_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build "$build" --parallel >/dev/null
+program=$build/make_user_soil_file
+minimal=$build/bench/minimal_batch
+
+# --- The temporary folder ----------------------------------------------------
+work=$(mktemp -d "${TMPDIR:-/tmp}/soil-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+free_kib=$(df -Pk "$work" | awk 'NR == 2 { print $4 }')
+# Only sparse files and a few tens of MiB of real data are written.
+[ "$free_kib" -ge $((512 * 1024)) ] || die "less than 512 MiB free in $work"
+
+# --- Helpers ----------------------------------------------------------------
+calc() { awk "BEGIN { printf \"$1\", $2 }"; }
+
+median() { # the median of the numbers on standard input
+  sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# Runs hyperfine ROUNDS times on the commands in CMDS, each with the
+# prepare command of the same place in PREPS. Every round starts the list
+# one command further on, so that no command always runs first; round r
+# exports $work/NAME.r.csv and, in $work/NAME.r.order, which command each
+# row of it holds.
+rounds() { # NAME ROUNDS HYPERFINE_OPTIONS...
+  local name=$1 count=$2 n=${#CMDS[@]} r j k
+  shift 2
+  for ((r = 0; r < count; r++)); do
+    local args=() order=()
+    for ((j = 0; j < n; j++)); do
+      k=$(((j + r) % n))
+      args+=(--prepare "${PREPS[$k]}")
+      order+=("${CMDS[$k]}")
+      echo "$k"
+    done >"$work/$name.$r.order"
+    hyperfine --style basic --export-csv "$work/$name.$r.csv" "$@" "${args[@]}" "${order[@]}" \
+      >"$work/$name.log" 2>&1 || { cat "$work/$name.log" >&2; die "hyperfine failed"; }
+    [ -z "${AFTER_ROUND:-}" ] || "$AFTER_ROUND" "$r"
+  done
+}
+
+# hyperfine's CSV export: the median time in seconds of the command that
+# CMDS holds at place K, in round R. Fields are counted from the end (mean,
+# stddev, median, user, system, min, max), as a command may hold commas.
+median_in_round() { # NAME R K
+  local row
+  row=$(grep -nx "$3" "$work/$1.$2.order" | cut -d: -f1)
+  awk -F, -v row="$row" 'NR == row + 1 { print $(NF - 4) }' "$work/$1.$2.csv"
+}
+
+each_round() { # NAME: the round numbers
+  local r=0
+  while [ -f "$work/$1.$r.csv" ]; do
+    echo $r
+    r=$((r + 1))
+  done
+}
+
+# The median over the rounds of a command's median time, in seconds.
+time_of() { # NAME K
+  for r in $(each_round "$1"); do median_in_round "$1" "$r" "$2"; done | median
+}
+
+# The median of the rounds' ratios of one command's time to another's, and
+# their range: "median (lowest-highest)".
+ratio_of() { # NAME K REFERENCE_K
+  local all
+  all=$(for r in $(each_round "$1"); do
+    calc "%.6f\n" "$(median_in_round "$1" "$r" "$2") / $(median_in_round "$1" "$r" "$3")"
+  done | sort -g)
+  calc "%.2f (%.2f-%.2f)" "$(median <<<"$all"), $(head -1 <<<"$all"), $(tail -1 <<<"$all")"
+}
+
+# strace -c summary: the calls of one system call, or of all ("total").
+syscalls() { # FILE NAME
+  awk -v name="$2" '$NF == name { print $4; found = 1 } END { if (!found) print 0 }' "$1"
+}
+
+peak_kib() { # FILE written by /usr/bin/time -v
+  awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$1"
+}
+
+rows=()
+row() { rows+=("| $1 | $2 | $3 | $4 | $5 |"); }
+
+# --- Micro-benchmarks -----------------------------------------------------------
+# One repetition of each after every round of the batch (below), so that
+# they meet the machine in the same state as the batch they are compared
+# with; round r writes $work/micro.r.csv.
+micro_round() { # R
+  local bench
+  for bench in reply_reader_bench record_render_bench; do
+    "$build/bench/$bench" --benchmark_min_time=0.2 --benchmark_format=csv 2>/dev/null |
+      grep '^"'
+  done >"$work/micro.$1.csv"
+}
+
+# The real time of one iteration in round R, in ns.
+micro_ns() { # R BENCHMARK
+  awk -F, -v name="\"$2\"" '
+    $1 == name {
+      scale = $5 == "us" ? 1e3 : $5 == "ms" ? 1e6 : $5 == "s" ? 1e9 : 1
+      print $3 * scale
+    }' "$work/micro.$1.csv"
+}
+
+# Reading and rendering one material in round R: its name, its
+# classification, 21 properties, and 23 records (one iteration of
+# BM_RenderAllLayouts renders all 23).
+material_ns() { # R
+  calc "%.1f\n" "$(micro_ns "$1" BM_ReadText) + $(micro_ns "$1" BM_ReadInteger) + \
+    21 * $(micro_ns "$1" BM_ReadReal) + $(micro_ns "$1" BM_RenderAllLayouts)"
+}
+
+# --- Opening an existing file ---------------------------------------------------
+log "opening existing files"
+sizes=(0 1024 "$gib" "$((8 * gib))")
+labels=("empty" "1 KiB" "1 GiB" "8 GiB")
+CMDS=()
+PREPS=()
+for i in "${!sizes[@]}"; do
+  file=$work/open-$i.txt
+  if [ "${sizes[$i]}" -eq 1024 ]; then
+    head -c 1024 <(yes '      1.490           !bulk density of dry material (g/cm^3)        ') >"$file"
+  else
+    truncate -s "${sizes[$i]}" "$file"
+  fi
+  printf '%s\n' "$file" >"$work/open-$i.reply"
+  # No shell of hyperfine's own, whose start-up it cannot subtract
+  # precisely at this scale; the same sh runs for every file.
+  CMDS+=("sh -c 'exec $program < $work/open-$i.reply'")
+  # Each run adds the separator line to a file that held lines: cut it off.
+  PREPS+=("truncate -s ${sizes[$i]} $file")
+done
+[ "$(du -k "$work/open-3.txt" | cut -f1)" -lt 1024 ] || die "the file system made the 8 GiB file real"
+rounds open 12 --shell=none --ignore-failure --warmup 5 --runs 40
+for i in "${!sizes[@]}"; do
+  truncate -s "${sizes[$i]}" "$work/open-$i.txt"
+  strace -c -o "$work/open-$i.strace" "$program" <"$work/open-$i.reply" >/dev/null 2>&1 || true
+  truncate -s "${sizes[$i]}" "$work/open-$i.txt"
+done
+open_ref=$(time_of open 0)
+open_ref_calls=$(syscalls "$work/open-0.strace" total)
+for i in 1 2 3; do
+  row "Opening a ${labels[$i]} file, to the first question: wall time" \
+    "$(calc "%.3f ms" "$(time_of open $i) * 1e3")" \
+    "$(calc "%.3f ms" "$open_ref * 1e3") (empty file)" "$(ratio_of open $i 0)" "1.00 within noise"
+  calls=$(syscalls "$work/open-$i.strace" total)
+  row "Opening a ${labels[$i]} file: system calls" "$calls" "$open_ref_calls (empty file)" \
+    "$(calc "%.2f" "$calls / $open_ref_calls")" "1 more (the separator line)"
+done
+
+# --- A batch of materials ----------------------------------------------------------
+log "batch of $materials materials"
+out=$work/batch.txt
+replies=$work/batch.reply
+"$root/bench/make_batch.sh" "$materials" "$out" >"$replies"
+"$build/bench/record_transcript" "$work/batch.transcript" <"$replies"
+# The reference must write what the program writes, byte for byte.
+cat "$replies" | "$program" >"$work/program.out"
+mv "$out" "$work/program.file"
+cat "$replies" | "$minimal" "$work/batch.transcript" >"$work/minimal.out"
+mv "$out" "$work/minimal.file"
+cmp -s "$work/program.out" "$work/minimal.out" || die "minimal_batch does not write the program's console output"
+cmp -s "$work/program.file" "$work/minimal.file" || die "minimal_batch does not write the program's file"
+[ "$(wc -l <"$work/program.file")" -eq $((materials * 24)) ] || die "the batch file does not hold $materials blocks"
+rm -f "$work/program.out" "$work/minimal.out" "$work/program.file" "$work/minimal.file"
+
+CMDS=("cat $replies | $program > /dev/null"
+  "cat $replies | $minimal $work/batch.transcript > /dev/null"
+  "cat $replies | $minimal $work/batch.transcript --poll > /dev/null")
+PREPS=("rm -f $out" "rm -f $out" "rm -f $out")
+AFTER_ROUND=micro_round rounds batch 6 --warmup 1 --runs 3
+batch=$(time_of batch 0)
+least=$(time_of batch 1)
+row "Batch of $materials materials into a new file: wall time" "$(calc "%.3f s" "$batch")" \
+  "$(calc "%.3f s" "$least") (minimal_batch)" "$(ratio_of batch 0 1)" "at most 1.30"
+
+rm -f "$out"
+cat "$replies" | strace -c -o "$work/program.strace" "$program" >/dev/null
+rm -f "$out"
+cat "$replies" | strace -c -o "$work/minimal.strace" "$minimal" "$work/batch.transcript" >/dev/null
+per_material() { calc "%.3f" "$(syscalls "$1" "$2") / $materials"; }
+for kind in total write read poll; do
+  p=$(per_material "$work/program.strace" $kind)
+  m=$(per_material "$work/minimal.strace" $kind)
+  name="System calls per material"
+  [ "$kind" = total ] || name="$name: $kind"
+  ratio=$(awk -v p="$p" -v m="$m" 'BEGIN { if (m > 0) printf "%.2f", p / m; else print "-" }')
+  target="the least"
+  [ "$kind" = write ] && target="49 (25 messages, 24 lines)"
+  [ "$kind" = poll ] && target="negligible"
+  row "$name" "$p" "$m (minimal_batch)" "$ratio" "$target"
+done
+row "Batch with a poll() before each block read of the pipe: wall time" \
+  "$(calc "%.3f s" "$(time_of batch 2)")" "$(calc "%.3f s" "$least") (minimal_batch)" \
+  "$(ratio_of batch 2 1)" "1.00 within noise"
+
+# --- Peak resident memory -----------------------------------------------------------
+log "peak resident memory"
+/usr/bin/time -v -o "$work/empty.time" "$program" <"$work/open-0.reply" >/dev/null 2>&1 || true
+rss_ref=$(peak_kib "$work/empty.time")
+memory_row() { # LABEL TIME_FILE
+  local rss
+  rss=$(peak_kib "$2")
+  row "Peak resident memory: $1" "$(calc "%.2f MiB" "$rss / 1024")" \
+    "$(calc "%.2f MiB" "$rss_ref / 1024") (empty file, first question)" "$(calc "%.2f" "$rss / $rss_ref")" "under 8 MiB"
+}
+rm -f "$out"
+cat "$replies" | /usr/bin/time -v -o "$work/batch.time" "$program" >/dev/null
+memory_row "batch of $materials materials" "$work/batch.time"
+
+# An existing file that is one line of 1 GiB without a line end: a real
+# first byte, the rest a hole, so no line end anywhere.
+long_file=$work/one-line.txt
+printf 'x' >"$long_file"
+truncate -s $gib "$long_file"
+"$root/bench/make_batch.sh" 1 "$long_file" >"$work/one-material.reply"
+/usr/bin/time -v -o "$work/one-line.time" "$program" <"$work/one-material.reply" >/dev/null
+[ "$(stat -c %s "$long_file")" -gt $gib ] || die "nothing was added to the 1 GiB line"
+rm -f "$long_file"
+memory_row "existing file of one 1 GiB line, one material added" "$work/one-line.time"
+
+# A reply line of 1 GiB after a valid value, streamed from a generator, and
+# the rest of the material after it.
+long_reply_file=$work/long-reply.txt
+long_reply() {
+  printf '%s\nSM01 ' "$long_reply_file"
+  head -c $gib /dev/zero | tr '\0' x
+  printf '\n'
+  tail -n +3 "$work/one-material.reply"
+}
+status=0
+long_reply | /usr/bin/time -v -o "$work/long-reply.time" "$program" >/dev/null || status=$?
+[ "$status" -eq 0 ] || die "the 1 GiB reply line run ended with status $status"
+head -c 4 "$long_reply_file" | grep -qx 'SM01' || die "the 1 GiB reply line did not give the name SM01"
+memory_row "reply line of 1 GiB after the name SM01, through a pipe" "$work/long-reply.time"
+rm -f "$long_reply_file"
+long_reply | strace -c -o "$work/long-reply.strace" "$program" >/dev/null
+long_reads=$(syscalls "$work/long-reply.strace" read)
+row "Reply line of 1 GiB through a pipe: reads, and polls before them" \
+  "$long_reads reads, $(syscalls "$work/long-reply.strace" poll) polls" \
+  "$((gib / 65536)) (1 GiB in 64 KiB blocks)" "$(calc "%.2f" "$long_reads / ($gib / 65536)")" \
+  "blocks as large as the pipe delivers"
+
+# --- Reading and rendering against the batch -------------------------------------------
+shares=$(for r in $(each_round batch); do
+  calc "%.6f\n" "100 * $(material_ns "$r") / ($(median_in_round batch "$r" 0) * 1e9 / $materials)"
+done | sort -g)
+material=$(for r in $(each_round batch); do material_ns "$r"; done | median)
+row "Reading 23 replies and rendering 23 records (micro-benchmarks), per material" \
+  "$(calc "%.2f µs" "$material / 1e3")" "$(calc "%.2f µs" "$batch * 1e6 / $materials") (batch wall time per material)" \
+  "$(calc "%.1f%% (%.1f-%.1f)" "$(median <<<"$shares"), $(head -1 <<<"$shares"), $(tail -1 <<<"$shares")")" "under 5%"
+
+# --- The table ------------------------------------------------------------------------
+echo
+echo "make_user_soil_file benchmarks: $(nproc) cores, $(uname -sr)"
+echo
+echo "| Figure | Measured | Reference | Ratio | Target |"
+echo "|---|---|---|---|---|"
+printf '%s\n' "${rows[@]}"
+echo
+echo "Micro-benchmarks (median of the rounds):"
+for name in $(cut -d, -f1 "$work/micro.0.csv" | tr -d '"'); do
+  per_iteration=$(for r in $(each_round batch); do micro_ns "$r" "$name"; done | median)
+  printf '  %-28s %10.1f ns per iteration\n' "$name" "$per_iteration"
+done
