@@ -33,11 +33,11 @@ fuzzer_toolchain_works() {
   return $ok
 }
 
-needed=()
-command -v cmake >/dev/null || needed+=(cmake)
-command -v make >/dev/null || needed+=(make)
+. .ci/packages.sh
+install_missing cmake make
 if ! command -v clang++ >/dev/null || ! fuzzer_toolchain_works; then
-  needed+=(clang libclang-rt-14-dev)
+  install_missing clang libclang-rt-14-dev
+  fuzzer_toolchain_works || { echo "clang++ still cannot build a fuzzer"; exit 1; }
 fi
 if ((${#needed[@]})); then
   echo "== installing ${needed[*]}"

@@ -23,21 +23,8 @@ build=$root/build-pkg
 # groff-base holds groff with the man macros; dpkg-dev holds dpkg-shlibdeps
 # and dpkg-buildflags, and CPack needs file to find the programs that
 # dpkg-shlibdeps has to look at.
-tools=(cmake make g++ gzip file dpkg-dev groff-base mandoc)
-missing=()
-for tool in "${tools[@]}"; do
-  if ! dpkg-query -W -f='${db:Status-Status}' "$tool" 2>/dev/null | grep -qx installed; then
-    missing+=("$tool")
-  fi
-done
-if ((${#missing[@]})); then
-  echo "== installing ${missing[*]}"
-  as_root=()
-  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${as_root[@]}" apt-get update -qq
-  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+. .ci/packages.sh
+install_missing cmake make g++ gzip file dpkg-dev groff-base mandoc
 
 # --- Build --------------------------------------------------------------
 echo "== configuring and building a Release build in build-pkg/"

@@ -14,21 +14,8 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 build=$root/build-asan
 
-tools=(cmake make g++ libgtest-dev)
-missing=()
-for tool in "${tools[@]}"; do
-  if ! dpkg-query -W -f='${db:Status-Status}' "$tool" 2>/dev/null | grep -qx installed; then
-    missing+=("$tool")
-  fi
-done
-if ((${#missing[@]})); then
-  echo "== installing ${missing[*]}"
-  as_root=()
-  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${as_root[@]}" apt-get update -qq
-  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+. .ci/packages.sh
+install_missing cmake make g++ libgtest-dev
 
 echo "== configuring and building build-asan/ with the sanitizers"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOIL_SANITIZE=ON
