@@ -39,15 +39,6 @@ if ! command -v clang++ >/dev/null || ! fuzzer_toolchain_works; then
   install_missing clang libclang-rt-14-dev
   fuzzer_toolchain_works || { echo "clang++ still cannot build a fuzzer"; exit 1; }
 fi
-if ((${#needed[@]})); then
-  echo "== installing ${needed[*]}"
-  as_root=()
-  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${as_root[@]}" apt-get update -qq
-  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${needed[@]}" >/dev/null
-  fuzzer_toolchain_works || { echo "clang++ still cannot build a fuzzer"; exit 1; }
-fi
 
 echo "== configuring and building build-fuzz/ with clang++"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
