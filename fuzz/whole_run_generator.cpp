@@ -12,23 +12,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "proof_support.h"
+
 namespace {
 
-class Rng {
-public:
-  explicit Rng(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t Next() {
-    std::uint64_t z = (state_ += 0x9e3779b97f4a7c15U);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9U;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebU;
-    return z ^ (z >> 31);
-  }
-  std::uint64_t Below(std::uint64_t n) { return Next() % n; }
-  bool Chance(double p) { return static_cast<double>(Next() >> 11) * 0x1p-53 < p; }
-
-private:
-  std::uint64_t state_;
-};
+using soil::proof::Rng;
 
 enum class Kind { kText, kInteger, kReal };
 

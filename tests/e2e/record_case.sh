@@ -7,12 +7,8 @@
 set -u
 case_dir=$(cd "$1" && pwd) || exit 2
 program=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 2
-name=soils.txt
-[ -f "$case_dir/file-name" ] && name=$(tr -d '\r\n' <"$case_dir/file-name")
-[ -f "$case_dir/before" ] && cp "$case_dir/before" "$name"
+. "$(dirname "${BASH_SOURCE[0]}")/case_folder.sh"
+enter_run_folder "$case_dir"
 "$program" <"$case_dir/replies" >"$case_dir/expected-stdout" 2>stderr
 echo $? >"$case_dir/expected-status"
 rm -f "$case_dir/expected-stderr" "$case_dir/expected-file"

@@ -22,12 +22,8 @@ case_dir=$(cd "$1" && pwd) || exit 2
 program=$2
 shift 2
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 2
-name=soils.txt
-[ -f "$case_dir/file-name" ] && name=$(tr -d '\r\n' <"$case_dir/file-name")
-[ -f "$case_dir/before" ] && cp "$case_dir/before" "$name"
+. "$(dirname "${BASH_SOURCE[0]}")/case_folder.sh"
+enter_run_folder "$case_dir"
 
 "$@" "$program" <"$case_dir/replies" >stdout 2>stderr
 status=$?

@@ -41,6 +41,8 @@ public:
   std::int64_t Between(std::int64_t lo, std::int64_t hi) {
     return lo + static_cast<std::int64_t>(Below(static_cast<std::uint64_t>(hi - lo + 1)));
   }
+  /// True with probability p.
+  bool Chance(double p) { return static_cast<double>(Next() >> 11) * 0x1p-53 < p; }
 
 private:
   std::uint64_t state_;
