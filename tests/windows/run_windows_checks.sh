@@ -409,9 +409,28 @@ done
 echo "== At a console (a pseudo-terminal, which Wine makes a console of)"
 # The console writes its own cursor controls around the messages, so only
 # the outcome is checked: the file, the report and the exit status.
+
+# Waits until Wine's console has put the pseudo-terminal of the held script
+# into raw mode. The question can show before that, and until then the
+# terminal itself turns each typed CR into a LF, which the console's line
+# editor does not take as the end of a line. False after a minute.
+wait_for_raw_terminal() {
+  local i shell tty
+  for ((i = 0; i < 600; i++)); do
+    shell=$(pgrep -P "$held_pid" | head -n 1)
+    tty=$(ps -o tty= -p "${shell:-0}" 2>/dev/null | tr -d ' ')
+    if [ -n "$tty" ] && [ "$tty" != '?' ] &&
+      stty -F "/dev/$tty" -a 2>/dev/null | grep -qw -- -icrnl; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
 # console_run RUN REPLIES MARKER KEYS: types REPLIES once the console is up
-# (until then the terminal would turn each CR into a LF), waits for MARKER
-# on the screen, then types KEYS (a printf format). Sets console_status.
+# and has the terminal in raw mode, waits for MARKER on the screen, then
+# types KEYS (a printf format). Sets console_status.
 console_run() {
   local command
   command="wine $(printf '%q' "$win_program"); echo \"exit status \$?.\""
@@ -420,7 +439,7 @@ console_run() {
   held_pid=$!
   background+=("$held_pid")
   exec 4>"$1/keys"
-  wait_for "$1/screen" "$name_marker" && printf '%s' "$2" >&4
+  wait_for "$1/screen" "$name_marker" && wait_for_raw_terminal && printf '%s' "$2" >&4
   if [ -n "$3" ] && wait_for "$1/screen" "$3"; then
     # shellcheck disable=SC2059 # the keys are a format
     printf "$4" >&4
@@ -428,8 +447,8 @@ console_run() {
   finish_held
   console_status=$(grep -ao 'exit status [0-9]*\.' "$1/screen" | tr -dc 0-9)
 }
-if ! command -v script >/dev/null; then
-  skip "at a console" "no script command to make a pseudo-terminal with"
+if ! command -v script >/dev/null || ! command -v pgrep >/dev/null; then
+  skip "at a console" "no script or pgrep command to make and find a pseudo-terminal with"
 else
   new_run
   r=$run
