@@ -33,16 +33,20 @@ ReplyStatus ReadInteger(const std::string& text, std::int32_t& value) {
   return ReadIntegerReply(stream, value);
 }
 
+// The reference's reading of a test input; a failure when it cannot read it.
+std::optional<PlainNumber> ReferenceNumber(const std::string& text) {
+  std::optional<PlainNumber> number = ParsePlainNumber(text);
+  if (!number) ADD_FAILURE() << "not a plain number: " << Shortened(text);
+  return number;
+}
+
 // Reads real replies and compares them with the reference; keeps the first
 // few differences.
 class RealChecker {
 public:
   void Check(const std::string& text) {
-    std::optional<PlainNumber> number = ParsePlainNumber(text);
-    if (!number) {
-      ADD_FAILURE() << "not a plain number: " << Shortened(text);
-      return;
-    }
+    std::optional<PlainNumber> number = ReferenceNumber(text);
+    if (!number) return;
     ++checked_;
     std::optional<std::uint32_t> expected = ExpectedReal(number->value);
     std::optional<std::uint32_t> direct = DirectSingle(number->value);
@@ -325,11 +329,8 @@ TEST(NumberProof, OneBytePieces) {
 class IntegerChecker {
 public:
   void Check(const std::string& text) {
-    std::optional<PlainNumber> number = ParsePlainNumber(text);
-    if (!number) {
-      ADD_FAILURE() << "not a plain number: " << Shortened(text);
-      return;
-    }
+    std::optional<PlainNumber> number = ReferenceNumber(text);
+    if (!number) return;
     ++checked_;
     std::optional<std::int32_t> expected = ExpectedInteger(*number);
     std::int32_t value = 0;
