@@ -431,11 +431,17 @@ wait_for_raw_terminal() {
 # console_run RUN REPLIES MARKER KEYS: types REPLIES once the console is up
 # and has the terminal in raw mode, waits for MARKER on the screen, then
 # types KEYS (a printf format). Sets console_status.
+#
+# script runs the command with $SHELL, and a typed control-C reaches that
+# shell too, as SIGINT from the terminal. Bash waits for the program and
+# goes on when the program ends by exiting; dash (/bin/sh, and what script
+# takes when SHELL is not set) ends itself once the program is done, before
+# it prints the exit status. So the command always runs in bash.
 console_run() {
   local command
   command="wine $(printf '%q' "$win_program"); echo \"exit status \$?.\""
   mkfifo "$1/keys"
-  (cd "$1/run" && exec script -qfec "$command" /dev/null <"$1/keys" >"$1/screen" 2>&1) &
+  (cd "$1/run" && SHELL=$(command -v bash) exec script -qfec "$command" /dev/null <"$1/keys" >"$1/screen" 2>&1) &
   held_pid=$!
   background+=("$held_pid")
   exec 4>"$1/keys"
@@ -447,6 +453,11 @@ console_run() {
   finish_held
   console_status=$(grep -ao 'exit status [0-9]*\.' "$1/screen" | tr -dc 0-9)
 }
+# The end of what the console showed, to tell why a console check failed.
+screen_end() { # RUN
+  printf '\n     the screen ended with:\n'
+  tail -n 6 "$1/screen" | tr -d '\r' | cat -v | sed 's/^/       /'
+}
 if ! command -v script >/dev/null || ! command -v pgrep >/dev/null; then
   skip "at a console" "no script or pgrep command to make and find a pseudo-terminal with"
 else
@@ -456,7 +467,7 @@ else
   if [ "$console_status" = 0 ] && cmp -s "$r/run/soils.txt" "$typical/expected-file"; then
     pass "a session typed at the console: the same file"
   else
-    fail "a session typed at the console" "exit status [$console_status]"
+    fail "a session typed at the console" "exit status [$console_status]$(screen_end "$r")"
   fi
   new_run
   r=$run
@@ -466,7 +477,7 @@ else
     cmp -s "$r/run/soils.txt" <(typical_lines 1); then
     pass "control-C typed at the console: the report, exit status 130, the file kept"
   else
-    fail "control-C typed at the console" "exit status [$console_status]"
+    fail "control-C typed at the console" "exit status [$console_status]$(screen_end "$r")"
   fi
   skip "a Ctrl-Z line typed at the console" "Wine's console line editor does not pass
      Ctrl-Z on (it clears what was typed before it); the case control-z-line
