@@ -34,7 +34,7 @@ void RenderBlocks(benchmark::State& state, const std::vector<Block>& blocks) {
     const Block& block = blocks[next];
     next = next + 1 == blocks.size() ? 0 : next + 1;
     for (int number = 1; number <= kRecordCount; ++number) {
-      RenderRecord(line, number, block[static_cast<std::size_t>(number - 1)]);
+      RenderRecordValue(line, FieldOfRecord(number), block[static_cast<std::size_t>(number - 1)]);
       benchmark::DoNotOptimize(line.data());
     }
     benchmark::ClobberMemory();

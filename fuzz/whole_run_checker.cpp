@@ -73,32 +73,32 @@ bool IsRealField(std::string_view f, int decimals) {
 
 // Why the record line is not record n, or nothing.
 std::optional<std::string> RecordProblem(std::string_view line, int n) {
-  const soil::RecordLayout& layout = soil::RecordLayoutOf(n);
+  const soil::MaterialField& layout = soil::FieldOfRecord(n);
   if (line.size() > 75) return "longer than 75 characters";
   if (line.size() != 22 + layout.comment.size() || line.substr(22) != layout.comment)
     return "not the comment of record " + std::to_string(n);
   if (line[22] != '!') return "no ! in column 23";
   auto before = static_cast<std::size_t>(layout.blanks_before);
-  auto width = static_cast<std::size_t>(layout.width);
+  auto width = static_cast<std::size_t>(layout.width());
   if (before + width + static_cast<std::size_t>(layout.blanks_after) != 22)
     return "the layout does not fill 22 columns";
   if (!AllOf(line.substr(0, before), ' ') ||
       !AllOf(line.substr(before + width, 22 - before - width), ' '))
     return "no blanks around the field";
   std::string_view field = line.substr(before, width);
-  switch (layout.kind) {
-  case soil::FieldKind::kText:
+  switch (layout.kind()) {
+  case soil::ValueKind::kText:
     break; // any four characters the user typed
-  case soil::FieldKind::kInteger:
+  case soil::ValueKind::kInteger:
     if (!IsIntegerField(field)) return "not an integer field";
     if (field == " 88") return "the help sentinel was written";
     break;
-  case soil::FieldKind::kReal: {
-    if (!IsRealField(field, layout.decimals)) return "not a real field";
+  case soil::ValueKind::kReal: {
+    if (!IsRealField(field, layout.decimals())) return "not a real field";
     std::string sentinel;
-    soil::AppendRealField(sentinel, 8888.0F, layout.width, layout.decimals);
+    soil::AppendRealField(sentinel, 8888.0F, layout.width(), layout.decimals());
     // Only where the field tells 8888.0 from its neighbours.
-    if (layout.decimals >= 3 && !AllOf(sentinel, '*') && field == sentinel)
+    if (layout.decimals() >= 3 && !AllOf(sentinel, '*') && field == sentinel)
       return "the help sentinel was written";
     break;
   }

@@ -45,7 +45,7 @@ ExitStatus MAKE_USER_SOIL_FILE(Console& console, FileSystem& files) {
       AskOneMaterial(session, replies);
       session.WriteSeparator();
       session.Say({kAnotherMaterialMessage});
-      session.AskInteger(another);
+      session.Ask(another);
     }
     session.CloseFile();
     return kExitSuccess;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "format/classification_help.h"
+
 namespace soil {
 
 namespace {
@@ -9,54 +11,6 @@ namespace {
 using Lines = std::span<const std::string_view>;
 
 constexpr std::string_view kNoHelp[] = {" No help available."};
-
-constexpr std::string_view kClassification[] = {
-    " The available USCS soil types are:  ",
-    " 1  GW Well graded gravels, gravel-sand mixtures, little or no fines ",
-    " 2  GP Poorly graded gravels, gravel-sand mixtures, little or no fines ",
-    " 3  GM Silty gravels, gravel-sand-silt mixtures ",
-    " 4  GC Clayey gravels, gravel-sand-clay mixtures ",
-    " 5  SW Well graded sands, gravelly sands, little or no fines ",
-    " 6  SP Poorly graded sands, gravelly sands, little or no fines",
-    " 7  SM Silty sands, sand-silt mixtures",
-    " 8  SC Clayey sands, sand-clay mixtures ",
-    " 9  ML Inorganic silts and very fine sands, rock flour, silty or clayey ",
-    "        fine sands or calyey silts with slight plasticity ",
-    " 10 CL Inorganic clays of low to medium plasticity, gravelly clays,",
-    "        sandy clays, silty clays, lean clays ",
-    " 11 OL Organic silts and organic silty clays of low plasticity ",
-    " 12 MH Inorganic silts, micaceous or diatomaceous fine sandy or silty",
-    "        soils, elastic silts ",
-    " 13 CH Inorganic clays of high plasticity, fat clays ",
-    " 14 OH Organic clays of medium to high plasticity, organic silts ",
-    " 15 Pt Peat and other highly organic soils ",
-    " 16 MC SMSC Mixed SM and SC soils ",
-    " 17 CM CLML Mixed CL and ML soils ",
-    " 18 EV Evaporites (Salt Pans, similar properties to SW) ",
-    " 20 CO Concrete ",
-    " 21 AS Asphalt ",
-    " 25 RO Bed rock ",
-    " 26 WA Water ",
-    " 27 AI Air (Used for modeling bridges) ",
-    " 30 SN Permanent snow field or glacier",
-    "",
-    " The available USDA soil types are: ",
-    " 101 Sand ",
-    " 102 Loamy Sand ",
-    " 103 Sandy Loam ",
-    " 104 Silt Loam ",
-    " 105 Silt ",
-    " 106 Loam ",
-    " 107 Sandy Clay Loam ",
-    " 108 Silty Clay Loam",
-    " 109 Clay Loam ",
-    " 110 Sandy Clay ",
-    " 111 Silty Clay ",
-    " 112 Clay ",
-    " 113 Peat ",
-    " 114 Water ",
-    " 115 Bedrock ",
-};
 
 constexpr std::string_view kBulkDensity[] = {
     " The Bulk density of dry materials is the mass per total volume (g/cm^3). ",
@@ -134,9 +88,9 @@ constexpr std::string_view kSieve[] = {
 };
 
 // Topic n stands at index n.
-constexpr std::array<Lines, kHelpTopicCount> kTopics = {
+const std::array<Lines, kHelpTopicCount> kTopics = {
     kNoHelp,
-    kClassification,
+    ClassificationHelpLines(),
     kBulkDensity,
     kIntrinsicDensity,
     kSolidsFraction,

@@ -13,12 +13,6 @@ inline constexpr std::string_view kOpenFailureMessage = " Error opening user soi
 inline constexpr std::string_view kAnotherMaterialMessage =
     "\n Would you like to added another material type? yes=1, no=2.....  \n";
 
-/// Shown once per material, after the classification and before the first
-/// property question.
-inline constexpr std::string_view kPropertyNotice =
-    "\n To get help for any entry enter 8888. If the \n"
-    "value is still unknown after getting help, enter 999.0 \n\n\n";
-
 /// The width of the failure code in the open-failure message.
 inline constexpr int kOpenFailureCodeWidth = 3;
 

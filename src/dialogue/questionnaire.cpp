@@ -1,49 +1,52 @@
 #include "dialogue/questionnaire.h"
 
+#include <variant>
+
 #include "US_soil_tools.h"
-#include "dialogue/questions.h"
 
 namespace soil {
 
 namespace {
 
-// Reads the question's reply into its variable and returns what it now holds.
-RecordValue Ask(Session& session, ReplyKind kind, ReplyVariables& replies) {
-  switch (kind) {
-  case ReplyKind::kText:
-    session.AskText(replies.name);
-    return replies.name;
-  case ReplyKind::kInteger:
-    session.AskInteger(replies.classification);
-    return replies.classification;
-  case ReplyKind::kReal:
-    session.AskReal(replies.property);
-    return replies.property;
-  }
+// The reply variable that each kind of field reads into.
+NameText& VariableFor(ReplyVariables& replies, const TextFormat& /*format*/) {
+  return replies.name;
+}
+std::int32_t& VariableFor(ReplyVariables& replies, const IntegerFormat& /*format*/) {
+  return replies.classification;
+}
+float& VariableFor(ReplyVariables& replies, const RealFormat& /*format*/) {
   return replies.property;
 }
 
-// Exact equality of the value as held with the sentinel.
-bool AsksForHelp(const RecordValue& value, double sentinel) {
-  if (const auto* integer = std::get_if<std::int32_t>(&value))
-    return *integer == static_cast<std::int32_t>(sentinel);
-  if (const auto* real = std::get_if<float>(&value)) return *real == static_cast<float>(sentinel);
-  return false;
+// Asks the field's question until the reply is not a help request (exact
+// equality of the value as held with the field's sentinel), then writes the
+// field's record from the variable.
+template <typename Format>
+void AskField(Session& session, const MaterialField& field, const Format& format,
+              ReplyVariables& replies) {
+  auto& value = VariableFor(replies, format);
+  for (;;) {
+    session.Say({"\n", field.prompt});
+    session.Ask(value);
+    if constexpr (requires { format.help; }) {
+      if (value == format.help) {
+        HELP(session, field.help_topic);
+        continue;
+      }
+    }
+    break;
+  }
+  session.WriteRecord(field, format, value);
 }
 
 } // namespace
 
 void AskOneMaterial(Session& session, ReplyVariables& replies) {
-  for (const Question& question : MaterialQuestions()) {
-    RecordValue value;
-    for (;;) {
-      session.Say({"\n", question.prompt});
-      value = Ask(session, question.reply, replies);
-      if (!question.help || !AsksForHelp(value, question.help->sentinel)) break;
-      HELP(session, question.help->topic);
-    }
-    session.WriteRecord(question.record, value);
-    if (!question.after.empty()) session.Say({question.after});
+  for (const MaterialField& field : MaterialFields()) {
+    std::visit([&](const auto& format) { AskField(session, field, format, replies); },
+               field.format);
+    if (!field.after.empty()) session.Say({field.after});
   }
 }
 

@@ -60,24 +60,19 @@ void Session::Check(ReplyStatus status) {
 void Session::AskLine(std::span<char> text) {
   Check(ReadLineReply(replies_, text));
 }
-void Session::AskText(NameText& text) {
+void Session::Ask(NameText& text) {
   Check(ReadTextReply(replies_, text));
 }
-void Session::AskInteger(std::int32_t& value) {
+void Session::Ask(std::int32_t& value) {
   Check(ReadIntegerReply(replies_, value));
 }
-void Session::AskReal(float& value) {
+void Session::Ask(float& value) {
   Check(ReadRealReply(replies_, value));
 }
 
 void Session::WriteFileLine(std::string_view line) {
   Failure failure = file_->Append(line);
   if (failure != Failure::kNone) throw ConsoleFailure(failure, kUserFileUnit, file_->FullPath());
-}
-
-void Session::WriteRecord(int number, const RecordValue& value) {
-  RenderRecord(buffer_, number, value);
-  WriteFileLine(buffer_);
 }
 
 void Session::WriteSeparator() {

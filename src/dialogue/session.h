@@ -3,6 +3,7 @@
 // place where it happened and handled once, where the run ends.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -39,15 +40,21 @@ public:
   /// The replies: each reads one reply or throws Stop. A null value leaves
   /// the variable as it was.
   void AskLine(std::span<char> text);
-  void AskText(NameText& text);
-  void AskInteger(std::int32_t& value);
-  void AskReal(float& value);
+  void Ask(NameText& text);
+  void Ask(std::int32_t& value);
+  void Ask(float& value);
 
   /// Takes over the open user soil file.
   void Attach(std::unique_ptr<UserFile> file) { file_ = std::move(file); }
 
-  /// Writes record `number` with `value`, or the separator line.
-  void WriteRecord(int number, const RecordValue& value);
+  /// Writes the record of `field` (whose format is `format`) with `value`.
+  template <typename Format, std::same_as<ValueOf<Format>> Value>
+  void WriteRecord(const MaterialField& field, const Format& format, const Value& value) {
+    RenderRecord(buffer_, field, format, value);
+    WriteFileLine(buffer_);
+  }
+
+  /// Writes the separator line.
   void WriteSeparator();
 
   /// Closes the user soil file; a failed close throws Stop.

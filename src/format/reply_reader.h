@@ -2,10 +2,10 @@
 // fixed-length text) and the free-form reply (one value from a fresh line).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 
+#include "format/name_text.h"
 #include "format/reply_stream.h"
 
 namespace soil {
@@ -19,9 +19,6 @@ enum class ReplyStatus {
   kEndOfInput,      ///< failure 24
   kInterrupted,     ///< a console interrupt arrived while waiting
 };
-
-/// The material name as held: exactly four characters.
-using NameText = std::array<char, 4>;
 
 /// The next line into `text`: its first text.size() characters, padded with
 /// blanks; the rest of the line is skipped.

@@ -30,9 +30,9 @@ std::vector<RealField> RealFieldsOfTheTable() {
   std::set<std::pair<int, int>> seen;
   std::vector<RealField> fields;
   for (int n = 1; n <= kRecordCount; ++n) {
-    const RecordLayout& layout = RecordLayoutOf(n);
-    if (layout.kind == FieldKind::kReal && seen.insert({layout.width, layout.decimals}).second)
-      fields.push_back({layout.width, layout.decimals});
+    const MaterialField& field = FieldOfRecord(n);
+    if (field.kind() == ValueKind::kReal && seen.insert({field.width(), field.decimals()}).second)
+      fields.push_back({field.width(), field.decimals()});
   }
   return fields;
 }
@@ -302,7 +302,7 @@ TEST(FieldProof, ShortDecimals) {
 }
 
 TEST(FieldProof, IntegerField) {
-  const int width = RecordLayoutOf(2).width;
+  const int width = FieldOfRecord(2).width();
   std::uint64_t failures = 0;
   auto check = [&](std::int32_t v) {
     std::string got;
@@ -332,22 +332,22 @@ TEST(FieldProof, RecordsKeepTheirColumns) {
   Rng rng(5);
   std::string line;
   for (int n = 1; n <= kRecordCount; ++n) {
-    const RecordLayout& layout = RecordLayoutOf(n);
+    const MaterialField& field = FieldOfRecord(n);
     for (int i = 0; i < 2000; ++i) {
       RecordValue value;
-      switch (layout.kind) {
-      case FieldKind::kText:
+      switch (field.kind()) {
+      case ValueKind::kText:
         value = NameText{static_cast<char>(rng.Below(256)), 'a', '\0', ' '};
         break;
-      case FieldKind::kInteger:
+      case ValueKind::kInteger:
         value = static_cast<std::int32_t>(static_cast<std::uint32_t>(rng.Next()));
         break;
-      case FieldKind::kReal:
+      case ValueKind::kReal:
         float v = std::bit_cast<float>(static_cast<std::uint32_t>(rng.Next()));
         value = std::isfinite(v) ? v : 1.0F;
         break;
       }
-      RenderRecord(line, n, value);
+      ASSERT_TRUE(RenderRecordValue(line, field, value));
       ASSERT_GE(line.size(), 25U);
       EXPECT_EQ(line[22], '!') << "record " << n;
       EXPECT_LE(line.size(), 77U) << "record " << n;

@@ -37,7 +37,7 @@ TEST(RenderRecord, WholeLines) {
   };
   std::string line;
   for (const auto& c : cases) {
-    RenderRecord(line, c.number, c.value);
+    ASSERT_TRUE(RenderRecordValue(line, FieldOfRecord(c.number), c.value)) << c.number;
     EXPECT_EQ(line, c.expected) << "record " << c.number;
   }
 }
@@ -48,30 +48,38 @@ TEST(RenderRecord, CommentInColumn23AndAtMost75Characters) {
   const std::int32_t integers[] = {0, -99, 999, 1000, INT32_MIN};
   std::string line;
   for (int n = 1; n <= kRecordCount; ++n) {
-    const RecordLayout& layout = RecordLayoutOf(n);
-    EXPECT_EQ(layout.blanks_before + layout.width + layout.blanks_after, 22) << "record " << n;
+    const MaterialField& field = FieldOfRecord(n);
+    EXPECT_EQ(field.blanks_before + field.width() + field.blanks_after, 22) << "record " << n;
     auto check = [&](const RecordValue& value) {
-      RenderRecord(line, n, value);
+      ASSERT_TRUE(RenderRecordValue(line, field, value));
       ASSERT_GE(line.size(), 24U);
       EXPECT_EQ(line[22], '!') << "record " << n;
       EXPECT_LE(line.size() - 2, 75U) << "record " << n;
       EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
-      EXPECT_EQ(line.substr(22, line.size() - 24), layout.comment);
+      EXPECT_EQ(line.substr(22, line.size() - 24), field.comment);
     };
-    switch (layout.kind) {
-    case FieldKind::kText:
+    switch (field.kind()) {
+    case ValueKind::kText:
       check(NameText{'a', 'b', 'c', 'd'});
       break;
-    case FieldKind::kInteger:
+    case ValueKind::kInteger:
       for (auto v : integers)
         check(v);
       break;
-    case FieldKind::kReal:
+    case ValueKind::kReal:
       for (auto v : reals)
         check(v);
       break;
     }
   }
+}
+
+TEST(RenderRecordValue, RefusesAValueOfAnotherKind) {
+  std::string line = "unchanged";
+  EXPECT_FALSE(RenderRecordValue(line, FieldOfRecord(3), std::int32_t{1}));
+  EXPECT_FALSE(RenderRecordValue(line, FieldOfRecord(1), 1.0F));
+  EXPECT_FALSE(RenderRecordValue(line, FieldOfRecord(2), NameText{}));
+  EXPECT_EQ(line, "unchanged");
 }
 
 } // namespace

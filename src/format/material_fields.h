@@ -1,0 +1,123 @@
+// The material block described once: one row per field, with the record it
+// is written in, the key other programs know it by, its unit, its layout,
+// the question that asks for it, its help topic and the range of values that
+// make sense. The dialogue asks and writes by these rows; the reader of user
+// soil files reads by the very same rows.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <string_view>
+#include <variant>
+
+namespace soil {
+
+/// The kind of value a field holds: what its question reads and what its
+/// record shows.
+enum class ValueKind { kText, kInteger, kReal };
+
+/// The name: four characters, as held.
+struct TextFormat {};
+
+/// An integer right-justified in `width` columns; the reply `help` asks for
+/// the field's help topic instead.
+struct IntegerFormat {
+  int width;
+  std::int32_t help;
+};
+
+/// A real with `decimals` decimals right-justified in `width` columns (Fw.d);
+/// a reply whose single precision value equals `help` asks for help instead.
+struct RealFormat {
+  int width;
+  int decimals;
+  float help;
+};
+
+/// One of the three; its index is the field's ValueKind.
+using FieldFormat = std::variant<TextFormat, IntegerFormat, RealFormat>;
+
+/// The values that make sense for a field: from low (exclusive when
+/// `above_low`) to high, inclusive.
+struct ValueRange {
+  double low = -std::numeric_limits<double>::infinity();
+  double high = std::numeric_limits<double>::infinity();
+  bool above_low = false;
+
+  constexpr bool Contains(double value) const {
+    return (above_low ? value > low : value >= low) && value <= high;
+  }
+  constexpr bool Bounded() const {
+    return low != -std::numeric_limits<double>::infinity() ||
+           high != std::numeric_limits<double>::infinity();
+  }
+};
+
+struct MaterialField {
+  int record;            ///< 1 to 23: the record, and the question that writes it
+  std::string_view key;  ///< stable snake_case name: CSV headers, JSON keys, options
+  std::string_view unit; ///< the unit of the value, as the record's comment names it
+  int blanks_before;     ///< blanks before the value field
+  FieldFormat format;    ///< the value field
+  int blanks_after;      ///< blanks after it; the comment starts in column 23
+  std::string_view comment;
+  std::string_view prompt; ///< the question, shown after a line end; '\n' marks more
+  int help_topic;          ///< 0 for none (the name)
+  ValueRange range;
+  std::string_view after; ///< a message shown once the record is written
+
+  constexpr ValueKind kind() const { return static_cast<ValueKind>(format.index()); }
+  /// The width of the value field in columns.
+  constexpr int width() const {
+    if (const auto* integer = std::get_if<IntegerFormat>(&format)) return integer->width;
+    if (const auto* real = std::get_if<RealFormat>(&format)) return real->width;
+    return 4;
+  }
+  /// The decimals of a real field; 0 for the others.
+  constexpr int decimals() const {
+    const auto* real = std::get_if<RealFormat>(&format);
+    return real != nullptr ? real->decimals : 0;
+  }
+  /// The first column of the value field, counted from 1.
+  constexpr int first_column() const { return blanks_before + 1; }
+};
+
+inline constexpr int kRecordCount = 23;
+
+/// The columns before the comment, which starts in column 23.
+inline constexpr int kValueAreaWidth = 22;
+
+/// The comment's first character.
+inline constexpr char kCommentMark = '!';
+
+/// The 23 fields in record order.
+std::span<const MaterialField, kRecordCount> MaterialFields();
+
+/// The field of record `number`, 1 to 23.
+const MaterialField& FieldOfRecord(int number);
+
+/// The field with this key, or null.
+const MaterialField* FieldOfKey(std::string_view key);
+
+/// True when every row of `fields` is a well-formed row of the material
+/// block: records numbered 1, 2, ... in order, value areas of exactly 22
+/// columns, comments starting with '!', help only where a value can ask for
+/// it, real fields wide enough for a point and their decimals. Checked on the
+/// table at compile time.
+constexpr bool WellFormedFields(std::span<const MaterialField> fields) {
+  int expected = 1;
+  for (const MaterialField& field : fields) {
+    if (field.record != expected++) return false;
+    if (field.key.empty() || field.comment.empty() || field.comment.front() != kCommentMark)
+      return false;
+    if (field.blanks_before < 0 || field.blanks_after < 0 ||
+        field.blanks_before + field.width() + field.blanks_after != kValueAreaWidth)
+      return false;
+    if ((field.help_topic == 0) != (field.kind() == ValueKind::kText)) return false;
+    if (field.kind() == ValueKind::kReal && field.decimals() + 2 > field.width()) return false;
+  }
+  return true;
+}
+
+} // namespace soil
