@@ -34,7 +34,7 @@ fuzzer_toolchain_works() {
 }
 
 . .ci/packages.sh
-install_missing cmake make
+install_missing cmake make "${SOIL_TOOL_PACKAGES[@]}"
 if ! command -v clang++ >/dev/null || ! fuzzer_toolchain_works; then
   install_missing clang libclang-rt-14-dev
   fuzzer_toolchain_works || { echo "clang++ still cannot build a fuzzer"; exit 1; }

@@ -24,7 +24,7 @@ build=$root/build-pkg
 # and dpkg-buildflags, and CPack needs file to find the programs that
 # dpkg-shlibdeps has to look at.
 . .ci/packages.sh
-install_missing cmake make g++ gzip file dpkg-dev groff-base mandoc
+install_missing cmake make g++ gzip file dpkg-dev groff-base mandoc "${SOIL_TOOL_PACKAGES[@]}"
 
 # --- Build --------------------------------------------------------------
 echo "== configuring and building a Release build in build-pkg/"

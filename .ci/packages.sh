@@ -16,3 +16,6 @@ install_missing() {
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
     --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}" >/dev/null
 }
+
+# The header-only libraries that user_soil_file is built with.
+SOIL_TOOL_PACKAGES=(libcli11-dev nlohmann-json3-dev libeigen3-dev libboost-dev)

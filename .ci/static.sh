@@ -16,7 +16,7 @@ root=$(pwd)
 build=$root/build-tidy
 
 . .ci/packages.sh
-install_missing cmake make g++ clang-tidy clang-format
+install_missing cmake make g++ clang-tidy clang-format "${SOIL_TOOL_PACKAGES[@]}"
 
 failed=0
 

@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 . .ci/packages.sh
-install_missing cmake g++ perl g++-mingw-w64-x86-64 wine wine64 googletest bsdutils procps
+install_missing cmake g++ perl g++-mingw-w64-x86-64 wine wine64 googletest bsdutils procps \
+  "${SOIL_TOOL_PACKAGES[@]}"
 
 echo "== Building the Windows executable and its tests"
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \

@@ -1,0 +1,61 @@
+#include "soilfile/utf8_text.h"
+
+namespace soil {
+
+Utf8Step DecodeUtf8(std::string_view text, std::size_t at) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  unsigned char lead = byte(0);
+  if (lead < 0x80) return {lead, 1};
+  std::size_t length = 0;
+  std::uint32_t value = 0;
+  std::uint32_t least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    value = lead & 0x1FU;
+    least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    value = lead & 0x0FU;
+    least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    value = lead & 0x07U;
+    least = 0x10000;
+  } else {
+    return {0, 0};
+  }
+  if (text.size() - at < length) return {0, 0};
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0U) != 0x80U) return {0, 0};
+    value = (value << 6) | (byte(i) & 0x3FU);
+  }
+  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return {0, 0};
+  return {value, length};
+}
+
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    Utf8Step step = DecodeUtf8(text, at);
+    if (step.length == 0) return false;
+    at += step.length;
+  }
+  return true;
+}
+
+std::string ReplaceInvalidUtf8(std::string_view text, std::string_view replacement) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    Utf8Step step = DecodeUtf8(text, at);
+    if (step.length == 0) {
+      out += replacement;
+      ++at;
+    } else {
+      out.append(text.substr(at, step.length));
+      at += step.length;
+    }
+  }
+  return out;
+}
+
+} // namespace soil

@@ -1,0 +1,29 @@
+// UTF-8 as the outputs need it: names in a user soil file are bytes, which
+// JSON, XML and terminals want as valid UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace soil {
+
+/// The code point starting at text[at] and its length in bytes; a length of
+/// 0 when the bytes there are not a valid UTF-8 sequence (overlong forms,
+/// surrogates and values above U+10FFFF included).
+struct Utf8Step {
+  std::uint32_t code_point;
+  std::size_t length;
+};
+Utf8Step DecodeUtf8(std::string_view text, std::size_t at);
+
+/// True when all of `text` is valid UTF-8.
+bool IsValidUtf8(std::string_view text);
+
+/// `text` with each byte that does not start a valid sequence replaced by
+/// `replacement` (U+FFFD by default).
+std::string ReplaceInvalidUtf8(std::string_view text,
+                               std::string_view replacement = "\xEF\xBF\xBD");
+
+} // namespace soil

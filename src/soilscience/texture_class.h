@@ -1,0 +1,69 @@
+// The USDA soil texture classes: twelve regions of the texture triangle,
+// each given by linear inequalities on the percents of sand, silt and clay.
+// One table of those inequalities serves the classification and the
+// drawing of the triangle.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace soil {
+
+enum class TextureClass {
+  kSand,
+  kLoamySand,
+  kSandyLoam,
+  kLoam,
+  kSiltLoam,
+  kSilt,
+  kSandyClayLoam,
+  kClayLoam,
+  kSiltyClayLoam,
+  kSandyClay,
+  kSiltyClay,
+  kClay,
+};
+
+inline constexpr int kTextureClassCount = 12;
+
+enum class Relation { kLess, kLessOrEqual, kGreater, kGreaterOrEqual };
+
+/// One inequality on the percents S, T and C of sand, silt and clay:
+/// sand·S + silt·T + clay·C `relation` bound, both sides multiplied so that
+/// every number is an integer (silt + 1.5·clay < 15 is {0, 2, 3, kLess, 30}).
+struct TextureBound {
+  int sand;
+  int silt;
+  int clay;
+  Relation relation;
+  int bound;
+};
+
+/// A region of the triangle: all of its inequalities hold.
+using TextureRegion = std::span<const TextureBound>;
+
+struct TextureClassRow {
+  TextureClass texture;
+  std::string_view name;                   ///< "Silty clay loam"
+  std::int32_t code;                       ///< the USDA code of the classification help, 101 to 112
+  std::span<const TextureRegion> union_of; ///< the class is the union of these regions
+};
+
+/// The twelve classes, in the order they are tested.
+std::span<const TextureClassRow, kTextureClassCount> TextureClasses();
+
+/// The row of `texture`.
+const TextureClassRow& TextureClassOf(TextureClass texture);
+
+/// The class of the texture whose sand, silt and clay are in the ratio
+/// sand : silt : clay (each at least 0, their sum above 0, and at most
+/// 10^15 together), the percents being 100·sand / (sand + silt + clay) and
+/// so on. Exact: the inequalities are evaluated in integers, so that a
+/// texture on a boundary falls on the side the boundary's relation gives.
+TextureClass ClassifyTexture(std::int64_t sand, std::int64_t silt, std::int64_t clay);
+
+/// True when the region holds the texture in that ratio.
+bool RegionHolds(TextureRegion region, std::int64_t sand, std::int64_t silt, std::int64_t clay);
+
+} // namespace soil

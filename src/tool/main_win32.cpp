@@ -1,0 +1,20 @@
+// user_soil_file on Windows: the arguments arrive in UTF-16 and are handed
+// on in UTF-8; standard output is binary, so that CR LF goes out as it is.
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#include <string>
+#include <vector>
+
+#include "tool/run_tool.h"
+#include "tool/utf8_win32.h"
+
+int wmain(int argc, wchar_t** argv) {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  _setmode(_fileno(stdin), _O_BINARY);
+  std::vector<std::string> args;
+  for (int i = 0; i < argc; ++i)
+    args.push_back(soil::tool::ToUtf8(argv[i]));
+  return soil::tool::RunTool(args);
+}
