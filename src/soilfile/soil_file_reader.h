@@ -1,0 +1,91 @@
+// Reading a user soil file back: a stream of bytes in, each material block
+// and every problem found out, in file order, in bounded memory whatever
+// the file's size. Knows no files or streams of the operating system.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "format/material_fields.h"
+#include "format/name_text.h"
+
+namespace soil {
+
+enum class Severity { kNote, kWarning, kError };
+
+/// One problem, at a line and column counted from 1 (column 0: the whole
+/// line, or no line at all).
+struct Diagnostic {
+  std::uint64_t line = 0;
+  std::uint64_t column = 0;
+  Severity severity = Severity::kError;
+  std::string message;
+};
+
+/// One value field of a record as the file shows it.
+struct FieldValue {
+  bool present = false;         ///< the record stands in the block
+  std::string text;             ///< the field's columns, exactly as in the file
+  std::optional<double> number; ///< the value the field shows (the name: none)
+  bool asterisks = false;       ///< a field of asterisks: the value was too wide
+};
+
+/// One material block.
+struct Material {
+  std::uint64_t line = 0;                      ///< the line of its record 1
+  NameText name{};                             ///< columns 1 to 4 of record 1
+  std::array<FieldValue, kRecordCount> fields; ///< by record: fields[n - 1] is record n
+  bool has_errors = false;                     ///< an error was reported inside the block
+
+  /// The field of `field`'s record.
+  const FieldValue& operator[](const MaterialField& field) const {
+    return fields[static_cast<std::size_t>(field.record - 1)];
+  }
+  /// The number of the field with `key`, when it shows one.
+  std::optional<double> Number(std::string_view key) const;
+};
+
+/// Where the reader hands what it finds.
+class SoilFileSink {
+public:
+  virtual ~SoilFileSink() = default;
+  /// A material block, complete or cut short, once its last line was read.
+  virtual void OnMaterial(const Material& material) = 0;
+  /// A problem, in the order of the lines it is about.
+  virtual void OnDiagnostic(const Diagnostic& diagnostic) = 0;
+};
+
+/// Feed the file's bytes in pieces of any size, then Finish.
+class SoilFileReader {
+public:
+  explicit SoilFileReader(SoilFileSink& sink);
+  ~SoilFileReader();
+  SoilFileReader(const SoilFileReader&) = delete;
+  SoilFileReader& operator=(const SoilFileReader&) = delete;
+
+  void Feed(std::string_view bytes);
+  /// The end of the file: a last line without line end, a block cut short.
+  void Finish();
+
+  /// True when some line had "!" in column 23 (else it is no user soil file).
+  bool SawRecordLine() const;
+
+private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+/// A whole file held in memory, read at once.
+struct SoilFileContent {
+  std::vector<Material> materials;
+  std::vector<Diagnostic> diagnostics;
+  bool saw_record_line = false;
+};
+SoilFileContent ReadSoilFile(std::string_view bytes);
+
+} // namespace soil
