@@ -81,8 +81,7 @@ std::string FormatExactDecimal(const ExactDecimal& value) {
          digits.substr(digits.size() - decimals);
 }
 
-std::optional<std::int64_t> ScaledTo(const ExactDecimal& value, int exponent,
-                                     std::int64_t limit) {
+std::optional<std::int64_t> ScaledTo(const ExactDecimal& value, int exponent, std::int64_t limit) {
   if (value.coefficient == 0) return 0;
   if (value.exponent < exponent) return std::nullopt; // would need a fraction of the unit
   std::int64_t scaled = value.coefficient;

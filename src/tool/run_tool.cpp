@@ -26,6 +26,8 @@ int RunTool(const std::vector<std::string>& args) {
   app.fallthrough(false);
   ToolRun run;
   // The subcommands, in the order --help lists them.
+  AddClassifyCommand(app, run);
+  AddRepliesCommand(app, run);
 
   std::vector<const char*> argv;
   for (const std::string& arg : args)

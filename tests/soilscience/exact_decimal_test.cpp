@@ -35,9 +35,9 @@ TEST(ParseExactDecimal, ReadsTheValueAsWritten) {
 }
 
 TEST(ParseExactDecimal, RefusesOtherText) {
-  for (std::string_view text : {"", " ", ".", "-", "1..2", "1.2.3", "e3", "1e", "1e+", "0x10",
-                                "inf", "nan", "1,5", "1 2", "1d3", "1.5+3", "--1",
-                                "1234567890123456789", "1e99999"})
+  for (std::string_view text :
+       {"", " ", ".", "-", "1..2", "1.2.3", "e3", "1e", "1e+", "0x10", "inf", "nan", "1,5", "1 2",
+        "1d3", "1.5+3", "--1", "1234567890123456789", "1e99999"})
     EXPECT_FALSE(ParseExactDecimal(text).has_value()) << text;
 }
 
@@ -47,7 +47,7 @@ TEST(FormatExactDecimal, PlainNotation) {
     std::string_view text;
   };
   const Case cases[] = {{{105, -2}, "1.05"}, {{-5, -1}, "-0.5"}, {{1, 2}, "100"},
-                        {{1, -4}, "0.0001"}, {{0, 0}, "0"},     {{12345, -2}, "123.45"}};
+                        {{1, -4}, "0.0001"}, {{0, 0}, "0"},      {{12345, -2}, "123.45"}};
   for (const Case& c : cases)
     EXPECT_EQ(FormatExactDecimal(c.value), c.text);
 }

@@ -88,8 +88,7 @@ TEST(ReadTexture, CornersAndEdges) {
   for (const Case& c : cases) {
     auto read = ReadTexture(c.percents, TextureScale::kPercent, TextureSum::kCheck);
     ASSERT_TRUE(std::holds_alternative<Texture>(read)) << c.percents[0];
-    EXPECT_EQ(TextureClassOf(std::get<Texture>(read).texture).name,
-              TextureClassOf(c.texture).name)
+    EXPECT_EQ(TextureClassOf(std::get<Texture>(read).texture).name, TextureClassOf(c.texture).name)
         << c.percents[0] << " " << c.percents[1] << " " << c.percents[2];
   }
 }
@@ -166,7 +165,8 @@ TEST(ReadTexture, ErrorsNameThePartOrTheSum) {
       {{"0.5", "0.6", "-0.1"}, 2, "clay '-0.1' is negative"},
       {{"", "0.5", "0.5"}, 0, "sand '' is not a number"},
       {{"0.5", "0.3", "0.3"}, std::nullopt, "sand, silt and clay add up to 1.1, not 1 within 0.01"},
-      {{"0.1", "0.2", "0.0000000000000001"}, std::nullopt,
+      {{"0.1", "0.2", "0.0000000000000001"},
+       std::nullopt,
        "sand, silt and clay have more digits than the texture can be classified on exactly"},
   };
   for (const Case& c : cases) {
