@@ -50,6 +50,10 @@ void ReportGivenError(const GivenError& error, const std::string& table) {
 
 int RunReplies(const RepliesArguments& args) {
   std::vector<GivenMaterial> materials;
+  for (std::size_t i = 0; i < kRecordCount; ++i)
+    if (!args.from.empty() && args.options[i]->count() > 0)
+      throw ToolFailure("--from and " + args.options[i]->get_name() +
+                        ": the materials come from a table or from options, not both");
   if (!args.from.empty()) {
     auto read = ReadGivenMaterials(ReadWholeInput(args.from));
     if (const auto* error = std::get_if<GivenError>(&read)) {
@@ -82,19 +86,22 @@ void AddRepliesCommand(CLI::App& app, ToolRun& run) {
       "replies", "Writes the replies that make make_user_soil_file build a file of the materials "
                  "given, from options for one material or from a table (--from).");
   command->add_option("--file", args->file, "the user soil file the replies build or extend")
+      ->type_name("NAME")
       ->required();
-  CLI::Option* from = command->add_option(
-      "--from", args->from,
-      "a CSV table of materials: a header of material keys, one row per material ('-' for "
-      "standard input)");
+  command
+      ->add_option(
+          "--from", args->from,
+          "a CSV table of materials: a header of material keys, one row per material ('-' for "
+          "standard input)")
+      ->type_name("TABLE");
   command->add_flag("--estimate", args->estimate,
                     "estimate missing values from those given, each line naming its source");
   for (const MaterialField& field : MaterialFields()) {
     auto slot = static_cast<std::size_t>(field.record - 1);
     std::string help = "the material's " + std::string(field.key);
     if (!field.unit.empty()) help += " (" + std::string(field.unit) + ")";
-    args->options[slot] = command->add_option(OptionName(field.key), args->values[slot], help);
-    args->options[slot]->excludes(from);
+    args->options[slot] = command->add_option(OptionName(field.key), args->values[slot], help)
+                              ->type_name(field.kind() == ValueKind::kText ? "NAME" : "VALUE");
   }
   command->callback([args, &run] { run.Report(RunReplies(*args)); });
 }

@@ -50,6 +50,11 @@ expected="user_soil_file: --porosity: 8888 is 8888 in single precision, which as
 tool replies --file soils.txt --sand 0.5 >stdout 2>stderr
 [ $? -eq 2 ] && [ ! -s stdout ] && grep -q "the material has no name" stderr ||
   { echo "FAIL: a material without a name"; failed=1; }
+# A table and options at once.
+printf 'name\nSM01\n' >good.csv
+tool replies --from good.csv --sand 0.5 --file soils.txt >stdout 2>stderr
+[ $? -eq 2 ] && [ ! -s stdout ] && grep -q "from a table or from options, not both" stderr ||
+  { echo "FAIL: a table and options at once"; failed=1; }
 # A table that is not there.
 tool replies --from missing.csv --file soils.txt >stdout 2>stderr
 [ $? -eq 2 ] && [ ! -s stdout ] && grep -q "missing.csv" stderr ||
