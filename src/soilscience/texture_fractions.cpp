@@ -55,10 +55,11 @@ std::variant<Texture, TextureError> ReadTexture(const std::array<std::string_vie
     std::optional<std::int64_t> w = ScaledTo(whole, common, kMaxTotal * 1000);
     std::optional<std::int64_t> d = ScaledTo(tolerance, common, kMaxTotal * 1000);
     if (!t || !w || !d || (*t > *w ? *t - *w : *w - *t) > *d) {
-      return TextureError{std::nullopt, "sand, silt and clay add up to " +
-                                            FormatExactDecimal(texture.sum) + ", not " +
-                                            FormatExactDecimal(whole) + " within " +
-                                            FormatExactDecimal(tolerance)};
+      return TextureError{std::nullopt,
+                          "sand, silt and clay add up to " + FormatExactDecimal(texture.sum) +
+                              ", not " + FormatExactDecimal(whole) + " within " +
+                              FormatExactDecimal(tolerance),
+                          true};
     }
   }
 

@@ -33,6 +33,7 @@ struct Texture {
 struct TextureError {
   std::optional<int> part;
   std::string message;
+  bool off_the_whole = false; ///< the parts are sound, their sum is not the whole
 };
 
 /// The names of the parts, in order: "sand", "silt", "clay".

@@ -26,8 +26,7 @@ void RunClassify(const ClassifyArguments& args) {
                              args.normalize ? TextureSum::kNormalize : TextureSum::kCheck);
   if (const auto* error = std::get_if<TextureError>(&texture)) {
     std::string message = error->message;
-    if (!error->part && !args.normalize && message.find("add up") != std::string::npos)
-      message += " (--normalize rescales any sum)";
+    if (error->off_the_whole) message += " (--normalize rescales any sum)";
     throw ToolFailure(message);
   }
   const TextureClassRow& row = TextureClassOf(std::get<Texture>(texture).texture);

@@ -174,6 +174,8 @@ TEST(ReadTexture, ErrorsNameThePartOrTheSum) {
     ASSERT_TRUE(std::holds_alternative<TextureError>(read)) << c.message;
     EXPECT_EQ(std::get<TextureError>(read).part, c.part) << c.message;
     EXPECT_EQ(std::get<TextureError>(read).message, c.message);
+    EXPECT_EQ(std::get<TextureError>(read).off_the_whole,
+              c.message.find("add up") != c.message.npos);
   }
 }
 
