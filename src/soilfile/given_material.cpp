@@ -4,7 +4,9 @@
 
 namespace soil {
 
-std::variant<std::vector<GivenMaterial>, GivenError> ReadGivenMaterials(std::string_view bytes) {
+namespace {
+
+std::variant<std::vector<GivenMaterial>, GivenError> ReadTable(std::string_view bytes) {
   auto parsed = ParseCsv(bytes);
   if (const auto* error = std::get_if<CsvError>(&parsed))
     return GivenError{error->line, error->column, {}, error->message};
@@ -53,6 +55,22 @@ std::variant<std::vector<GivenMaterial>, GivenError> ReadGivenMaterials(std::str
   }
   if (materials.empty()) return GivenError{table.header_line, 0, {}, "the table holds no material"};
   return materials;
+}
+
+} // namespace
+
+std::variant<std::vector<GivenMaterial>, GivenError> ReadGivenMaterials(std::string_view bytes,
+                                                                        std::size_t table) {
+  auto read = ReadTable(bytes);
+  if (auto* error = std::get_if<GivenError>(&read)) {
+    error->table = table;
+  } else {
+    for (GivenMaterial& material : std::get<std::vector<GivenMaterial>>(read)) {
+      material.table = table;
+      material.tables.fill(table);
+    }
+  }
+  return read;
 }
 
 } // namespace soil

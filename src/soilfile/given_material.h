@@ -16,12 +16,18 @@
 namespace soil {
 
 /// A material as given: the text of each value by record (values[n - 1]
-/// is record n), empty where none was given, and where it stands.
+/// is record n), empty where none was given, and where it stands. Joined
+/// from several tables, each value keeps the table, row and column it came
+/// from.
 struct GivenMaterial {
   std::uint64_t line = 0; ///< its row in a table, from 1; 0 on the command line
+  std::size_t table = 0;  ///< the table of that row, counted from 0
   std::array<std::optional<std::string>, kRecordCount> values;
   /// The table's column of each record, from 1; 0 where the table has none.
   std::array<std::uint64_t, kRecordCount> columns{};
+  /// The row and the table of each value, where they are not the material's.
+  std::array<std::uint64_t, kRecordCount> lines{};
+  std::array<std::size_t, kRecordCount> tables{};
 
   static std::size_t Slot(const MaterialField& field) {
     return static_cast<std::size_t>(field.record - 1);
@@ -30,6 +36,13 @@ struct GivenMaterial {
     return values[Slot(field)];
   }
   std::uint64_t column(const MaterialField& field) const { return columns[Slot(field)]; }
+  /// The row of the field's value: its own, or the material's.
+  std::uint64_t line_of(const MaterialField& field) const {
+    return lines[Slot(field)] != 0 ? lines[Slot(field)] : line;
+  }
+  std::size_t table_of(const MaterialField& field) const {
+    return lines[Slot(field)] != 0 ? tables[Slot(field)] : table;
+  }
 };
 
 /// Why materials cannot be made into replies: where (line and column from
@@ -40,6 +53,7 @@ struct GivenError {
   std::uint64_t column = 0;
   std::string key;
   std::string message;
+  std::size_t table = 0; ///< the table the place is in, counted from 0
 };
 
 /// The column that a table may hold beside the material keys and that is
@@ -53,6 +67,8 @@ inline constexpr std::string_view kLineColumn = "line";
 /// of blanks but in the name column, where blanks are a name. Refuses
 /// malformed CSV, a column that is no key, a key given twice, and a table
 /// without a material.
-std::variant<std::vector<GivenMaterial>, GivenError> ReadGivenMaterials(std::string_view bytes);
+/// Every material is marked as coming from table `table`.
+std::variant<std::vector<GivenMaterial>, GivenError> ReadGivenMaterials(std::string_view bytes,
+                                                                        std::size_t table = 0);
 
 } // namespace soil

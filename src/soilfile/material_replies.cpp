@@ -47,7 +47,8 @@ public:
 
 private:
   [[noreturn]] void Refuse(const MaterialField& field, const std::string& message) const {
-    throw Refusal{{material_.line, material_.column(field), std::string(field.key), message}};
+    throw Refusal{{material_.line_of(field), material_.column(field), std::string(field.key),
+                   message, material_.table_of(field)}};
   }
 
   // The line of each value given, and what is known from it.
