@@ -26,4 +26,10 @@ struct ToolRun {
 // One function per subcommand; each registers its subcommand on `app`, and
 // the subcommand's callback sets `run`.
 
+/// classify SAND SILT CLAY: the USDA texture class and its code.
+void AddClassifyCommand(CLI::App& app, ToolRun& run);
+
+/// replies: the reply stream that builds a file of the materials given.
+void AddRepliesCommand(CLI::App& app, ToolRun& run);
+
 } // namespace soil::tool

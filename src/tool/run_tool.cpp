@@ -26,8 +26,11 @@ int RunTool(const std::vector<std::string>& args) {
   app.fallthrough(false);
   ToolRun run;
   // The subcommands, in the order --help lists them.
+  AddClassifyCommand(app, run);
+  AddRepliesCommand(app, run);
 
   std::vector<const char*> argv;
+  argv.reserve(args.size());
   for (const std::string& arg : args)
     argv.push_back(arg.c_str());
   int status = kStatusClean;

@@ -1,0 +1,74 @@
+// Materials as the user gives them to `replies`: a text per field, each
+// with the place it came from, so that a value refused later can be named
+// by its row and column.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "format/material_fields.h"
+
+namespace soil {
+
+/// A material as given: the text of each value by record (values[n - 1]
+/// is record n), empty where none was given, and where it stands. Joined
+/// from several tables, each value keeps the table, row and column it came
+/// from.
+struct GivenMaterial {
+  std::uint64_t line = 0; ///< its row in a table, from 1; 0 on the command line
+  std::size_t table = 0;  ///< the table of that row, counted from 0
+  std::array<std::optional<std::string>, kRecordCount> values;
+  /// The table's column of each record, from 1; 0 where the table has none.
+  std::array<std::uint64_t, kRecordCount> columns{};
+  /// The row and the table of each value, where they are not the material's.
+  std::array<std::uint64_t, kRecordCount> lines{};
+  std::array<std::size_t, kRecordCount> tables{};
+
+  static std::size_t Slot(const MaterialField& field) {
+    return static_cast<std::size_t>(field.record - 1);
+  }
+  const std::optional<std::string>& operator[](const MaterialField& field) const {
+    return values[Slot(field)];
+  }
+  std::uint64_t column(const MaterialField& field) const { return columns[Slot(field)]; }
+  /// The row of the field's value: its own, or the material's.
+  std::uint64_t line_of(const MaterialField& field) const {
+    return lines[Slot(field)] != 0 ? lines[Slot(field)] : line;
+  }
+  std::size_t table_of(const MaterialField& field) const {
+    return lines[Slot(field)] != 0 ? tables[Slot(field)] : table;
+  }
+};
+
+/// Why materials cannot be made into replies: where (line and column from
+/// 1; 0 where no place applies), the key of the field it is about (empty
+/// when none) and what is wrong.
+struct GivenError {
+  std::uint64_t line = 0;
+  std::uint64_t column = 0;
+  std::string key;
+  std::string message;
+  std::size_t table = 0; ///< the table the place is in, counted from 0
+};
+
+/// The column that a table may hold beside the material keys and that is
+/// ignored: the line of the file a material starts on, as an export writes
+/// it.
+inline constexpr std::string_view kLineColumn = "line";
+
+/// The materials of a CSV table (csv_table.h): a header of material keys in
+/// any order (blanks around them allowed) and the `line` column, then one
+/// row per material. An empty cell is a value not given, and so is a cell
+/// of blanks but in the name column, where blanks are a name. Refuses
+/// malformed CSV, a column that is no key, a key given twice, and a table
+/// without a material.
+/// Every material is marked as coming from table `table`.
+std::variant<std::vector<GivenMaterial>, GivenError> ReadGivenMaterials(std::string_view bytes,
+                                                                        std::size_t table = 0);
+
+} // namespace soil

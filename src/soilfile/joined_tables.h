@@ -1,0 +1,30 @@
+// Several tables of materials made into one by the materials' names: the
+// lab's table of texture and density, say, and the fitted parameters of the
+// same samples.
+#pragma once
+
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "soilfile/given_material.h"
+
+namespace soil {
+
+/// The tables' materials, joined by name (trailing blanks do not count).
+/// In the order of the first table, then the names that later tables bring,
+/// in their order. Each value keeps the table, row and column it came
+/// from. Refused, with the place:
+///  - a name twice in one table;
+///  - a name missing from a table, unless `allow_missing` (the material is
+///    then made from the tables that have it);
+///  - a key with values in two tables that the dialogue would read
+///    differently (0.43 and 0.430 agree). A value of 999.0, the unknown
+///    marker, gives way to a known one.
+/// `names` are the tables' names for the messages.
+std::variant<std::vector<GivenMaterial>, GivenError>
+JoinTables(std::span<const std::vector<GivenMaterial>> tables, std::span<const std::string> names,
+           bool allow_missing);
+
+} // namespace soil

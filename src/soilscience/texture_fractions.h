@@ -1,0 +1,50 @@
+// Sand, silt and clay as a user writes them, read exactly and checked
+// before they are classified: the parts must make a texture, and add up to
+// the whole of the sample within the tolerance a rounded analysis leaves.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "soilscience/exact_decimal.h"
+#include "soilscience/texture_class.h"
+
+namespace soil {
+
+/// The scale the parts are written in: fractions of 1 (as the user soil
+/// file holds them) or percents.
+enum class TextureScale { kFraction, kPercent };
+
+/// Whether the sum is checked against the whole (1 within 0.01, or 100
+/// within 1), or any positive sum is rescaled to the whole.
+enum class TextureSum { kCheck, kNormalize };
+
+struct Texture {
+  std::array<ExactDecimal, 3> parts; ///< sand, silt, clay as written
+  ExactDecimal sum;
+  TextureClass texture;
+};
+
+/// Why the parts make no texture; `part` is 0, 1 or 2 for sand, silt or
+/// clay, and empty when the three together are at fault.
+struct TextureError {
+  std::optional<int> part;
+  std::string message;
+  bool off_the_whole = false; ///< the parts are sound, their sum is not the whole
+};
+
+/// The names of the parts, in order: "sand", "silt", "clay".
+inline constexpr std::array<std::string_view, 3> kTexturePartNames = {"sand", "silt", "clay"};
+
+/// Reads sand, silt and clay from their texts (ParseExactDecimal's form),
+/// checks them and classifies the texture. Each part must be a number, not
+/// negative; the sum must be positive and, with TextureSum::kCheck, within
+/// the tolerance of the whole. The classification is exact on the decimal
+/// values as written, whatever their number of decimals up to 15.
+std::variant<Texture, TextureError> ReadTexture(const std::array<std::string_view, 3>& texts,
+                                                TextureScale scale, TextureSum sum);
+
+} // namespace soil

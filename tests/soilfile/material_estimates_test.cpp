@@ -1,0 +1,148 @@
+// Estimates of missing values: which are made from what, their values,
+// their sources, and the limits they keep.
+#include "soilfile/material_estimates.h"
+
+#include <gtest/gtest.h>
+
+namespace soil {
+namespace {
+
+using enum TextureClass;
+
+std::size_t Slot(std::string_view key) {
+  return static_cast<std::size_t>(FieldOfKey(key)->record - 1);
+}
+
+struct Known {
+  KnownMaterial material;
+  Known& Set(std::string_view key, double value) {
+    material.values[Slot(key)] = value;
+    return *this;
+  }
+  Known& Texture(TextureClass texture) {
+    material.texture = texture;
+    return *this;
+  }
+};
+
+class Estimates {
+public:
+  explicit Estimates(const Known& known) : estimates_(EstimateMissing(known.material)) {}
+  const std::optional<Estimate>& operator[](std::string_view key) const {
+    return estimates_[Slot(key)];
+  }
+  double Value(std::string_view key) const {
+    EXPECT_TRUE(estimates_[Slot(key)].has_value()) << key;
+    return estimates_[Slot(key)] ? estimates_[Slot(key)]->value : 0.0;
+  }
+  std::string Comment(std::string_view key) const {
+    return estimates_[Slot(key)] ? estimates_[Slot(key)]->comment : "";
+  }
+
+private:
+  std::array<std::optional<Estimate>, kRecordCount> estimates_;
+};
+
+// A loam with its bulk density: every estimate there is.
+TEST(EstimateMissing, LoamWithBulkDensity) {
+  Estimates e(Known()
+                  .Set("bulk_density", 1.49)
+                  .Set("sand", 0.4)
+                  .Set("silt", 0.4)
+                  .Set("clay", 0.2)
+                  .Texture(kLoam));
+  EXPECT_EQ(e.Value("classification"), 106);
+  EXPECT_EQ(e.Value("intrinsic_density"), 2.65);
+  EXPECT_NEAR(e.Value("solids_fraction"), 0.5622641509, 1e-9);
+  EXPECT_NEAR(e.Value("porosity"), 0.4377358491, 1e-9);
+  EXPECT_EQ(e.Value("quartz_content"), 0.40);
+  // (0.135 · 1490 + 64.7) / (2700 - 0.947 · 1490) = 265.85 / 1288.97
+  EXPECT_NEAR(e.Value("dry_thermal_conductivity"), 0.2062499515, 1e-9);
+  EXPECT_NEAR(e.Value("saturated_hydraulic_conductivity"), 24.96 / 86400, 1e-15);
+  EXPECT_EQ(e.Value("residual_water_content"), 0.078);
+  EXPECT_EQ(e.Value("maximum_water_content"), 0.43);
+  EXPECT_NEAR(e.Value("bubbling_pressure_head"), 27.7777777778, 1e-9);
+  EXPECT_EQ(e.Value("van_genuchten_n"), 1.56);
+  for (std::string_view key :
+       {"name", "bulk_density", "sand", "silt", "clay", "albedo", "emissivity", "organic_fraction",
+        "specific_heat", "carbon_content", "plastic_limit", "passing_200"})
+    EXPECT_FALSE(e[key].has_value()) << key;
+
+  // Each comment names its source.
+  const std::pair<std::string_view, std::string_view> sources[] = {
+      {"classification", "!estimate: USDA texture class loam, Soil Survey Manual (1993)"},
+      {"intrinsic_density", "!default: particle density of mineral soils, Blake and Hartge (1986)"},
+      {"solids_fraction", "!estimate: bulk density / intrinsic density"},
+      {"porosity", "!estimate: 1 - volume fraction of solids"},
+      {"quartz_content", "!estimate: loam, Peters-Lidard et al. (1998)"},
+      {"dry_thermal_conductivity", "!estimate: Johansen (1975), from the bulk density"},
+      {"saturated_hydraulic_conductivity",
+       "!estimate: loam, Carsel and Parrish (1988), 24.96 cm/day"},
+      {"residual_water_content", "!estimate: loam, Carsel and Parrish (1988)"},
+      {"maximum_water_content", "!estimate: loam, Carsel and Parrish (1988)"},
+      {"bubbling_pressure_head", "!estimate: 1/alpha, loam, Carsel and Parrish (1988)"},
+      {"van_genuchten_n", "!estimate: loam, Carsel and Parrish (1988)"},
+  };
+  for (const auto& [key, comment] : sources)
+    EXPECT_EQ(e.Comment(key), comment);
+}
+
+// The pores hold at most their volume: a dense sample's maximum water
+// content is its porosity, and the residual no more than that.
+TEST(EstimateMissing, WaterContentsWithinThePorosity) {
+  Estimates dense(Known().Set("bulk_density", 1.7).Texture(kLoam));
+  EXPECT_NEAR(dense.Value("maximum_water_content"), 1 - 1.7 / 2.65, 1e-12);
+  EXPECT_EQ(dense.Comment("maximum_water_content"),
+            "!estimate: the porosity, below the loam, Carsel and Parrish (1988) class average");
+  EXPECT_EQ(dense.Value("residual_water_content"), 0.078);
+
+  Estimates packed(Known().Set("bulk_density", 2.5).Texture(kClay));
+  const double porosity = 1 - 2.5 / 2.65; // 0.057, below clay's residual 0.068
+  EXPECT_NEAR(packed.Value("maximum_water_content"), porosity, 1e-12);
+  EXPECT_NEAR(packed.Value("residual_water_content"), porosity, 1e-12);
+
+  Estimates given(Known().Set("porosity", 0.3).Set("bulk_density", 1.49).Texture(kSand));
+  EXPECT_FALSE(given["porosity"].has_value());
+  EXPECT_EQ(given.Value("maximum_water_content"), 0.3);
+}
+
+// The densities from one another, with the intrinsic density given.
+TEST(EstimateMissing, DensitiesFromOneAnother) {
+  Estimates from_porosity(Known().Set("porosity", 0.5).Set("intrinsic_density", 2.7));
+  EXPECT_FALSE(from_porosity["intrinsic_density"].has_value());
+  EXPECT_EQ(from_porosity.Value("solids_fraction"), 0.5);
+  EXPECT_NEAR(from_porosity.Value("bulk_density"), 1.35, 1e-12);
+  EXPECT_NEAR(from_porosity.Value("dry_thermal_conductivity"),
+              (0.135 * 1350 + 64.7) / (2700 - 0.947 * 1350), 1e-12);
+
+  Estimates from_solids(Known().Set("solids_fraction", 0.6));
+  EXPECT_NEAR(from_solids.Value("porosity"), 0.4, 1e-12);
+  EXPECT_NEAR(from_solids.Value("bulk_density"), 1.59, 1e-12);
+}
+
+// Without a texture, nothing comes from the class tables; without any
+// density, only the intrinsic density's default is there.
+TEST(EstimateMissing, NothingWithoutItsGrounds) {
+  Estimates e(Known().Set("sand", 0.5));
+  for (const MaterialField& field : MaterialFields())
+    EXPECT_EQ(e[field.key].has_value(), field.key == "intrinsic_density") << field.key;
+}
+
+// Every class gives every hydraulic estimate, within the ranges the file
+// names for them.
+TEST(EstimateMissing, EveryClassWithinRange) {
+  for (const TextureClassRow& row : TextureClasses()) {
+    Estimates e(Known().Set("bulk_density", 1.4).Texture(row.texture));
+    EXPECT_EQ(e.Value("classification"), row.code);
+    for (std::string_view key :
+         {"quartz_content", "saturated_hydraulic_conductivity", "residual_water_content",
+          "maximum_water_content", "bubbling_pressure_head", "van_genuchten_n",
+          "dry_thermal_conductivity", "porosity", "solids_fraction"})
+      EXPECT_TRUE(FieldOfKey(key)->range.Contains(e.Value(key))) << row.name << " " << key;
+    EXPECT_LT(e.Value("residual_water_content"), e.Value("maximum_water_content")) << row.name;
+    EXPECT_LE(e.Value("maximum_water_content"), e.Value("porosity")) << row.name;
+  }
+}
+
+} // namespace
+} // namespace soil

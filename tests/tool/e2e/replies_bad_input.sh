@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Bad tables for user_soil_file replies: one message naming the row and
+# column, exit status 2, and no reply stream at all, so that nothing is
+# built from it.
+set -uo pipefail
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+# shellcheck disable=SC2086 # the launcher is a command line of its own
+tool() { $SOIL_LAUNCHER "$SOIL_TOOL" "$@"; }
+# shellcheck disable=SC2086
+program() { $SOIL_LAUNCHER "$SOIL_PROGRAM" "$@"; }
+failed=0
+
+header="name,sand,silt,clay,bulk_density"
+good="SM01,0.82,0.12,0.06,1.49"
+# table | expected message (standard error, line ends dropped)
+cases=(
+  "name,sand,depth\nSM01,0.82,3\n|bad.csv:1:3: error: unknown column 'depth': not a material key"
+  "$header\n$good\n,0.4,0.4,0.2,1.3\n|bad.csv:3:1: error: the material has no name"
+  "$header\n$good\nSM002,0.4,0.4,0.2,1.3\n|bad.csv:3:1: error: the name 'SM002' is longer than four characters"
+  "$header\n$good\nSM02,0.4,0.4,0.2,1.3x\n|bad.csv:3:5: error: '1.3x' is not a number"
+  "$header\n$good\nSM02,0.5,0.4,0.2,1.3\n|bad.csv:3:2: error: sand, silt and clay add up to 1.1, not 1 within 0.01"
+  "\xEF\xBB\xBFline,clay,silt,sand,name\r\n1,6,12,82,SM01\r\n|bad.csv:2:4: error: sand, silt and clay add up to 100, not 1 within 0.01"
+  "name,classification\nSM01,88\n|bad.csv:2:2: error: 88 asks the dialogue for help instead"
+  "name,porosity\nSM01,8888.0002\n|bad.csv:2:2: error: 8888.0002 is 8888 in single precision, which asks the dialogue for help instead"
+)
+for entry in "${cases[@]}"; do
+  table=${entry%%|*}
+  expected=${entry#*|}
+  printf "$table" >bad.csv
+  rm -f soils.txt
+  tool replies --from bad.csv --file soils.txt --estimate >stdout 2>stderr
+  status=$?
+  [ "$status" -eq 2 ] || { echo "FAIL: exit status $status for: $expected"; failed=1; }
+  [ -s stdout ] && { echo "FAIL: a reply stream for: $expected"; failed=1; }
+  actual=$(tr -d '\r' <stderr)
+  [ "$actual" = "$expected" ] || { echo "FAIL: '$actual', expected '$expected'"; failed=1; }
+  # Piped on, nothing is built.
+  tool replies --from bad.csv --file soils.txt 2>/dev/null | program >/dev/null 2>&1
+  [ -e soils.txt ] && { echo "FAIL: a file was built for: $expected"; failed=1; }
+done
+
+# Values on the command line are named by their option.
+tool replies --file soils.txt --name SM01 --porosity 8888 >stdout 2>stderr
+status=$?
+expected="user_soil_file: --porosity: 8888 is 8888 in single precision, which asks the dialogue for help instead"
+[ "$status" -eq 2 ] && [ ! -s stdout ] && [ "$(tr -d '\r' <stderr)" = "$expected" ] ||
+  { echo "FAIL: --porosity 8888: status $status, '$(cat stderr)'"; failed=1; }
+tool replies --file soils.txt --sand 0.5 >stdout 2>stderr
+[ $? -eq 2 ] && [ ! -s stdout ] && grep -q "the material has no name" stderr ||
+  { echo "FAIL: a material without a name"; failed=1; }
+# A table and options at once.
+printf 'name\nSM01\n' >good.csv
+tool replies --from good.csv --sand 0.5 --file soils.txt >stdout 2>stderr
+[ $? -eq 2 ] && [ ! -s stdout ] && grep -q "from a table or from options, not both" stderr ||
+  { echo "FAIL: a table and options at once"; failed=1; }
+# A table that is not there.
+tool replies --from missing.csv --file soils.txt >stdout 2>stderr
+[ $? -eq 2 ] && [ ! -s stdout ] && grep -q "missing.csv" stderr ||
+  { echo "FAIL: a missing table"; failed=1; }
+
+exit $failed
