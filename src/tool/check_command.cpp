@@ -96,8 +96,8 @@ void AddCheckCommand(CLI::App& app, ToolRun& run) {
   };
   auto options = std::make_shared<Options>();
   CLI::App* command = app.add_subcommand(
-      "check", "Reports every problem of each user soil file as FILE:LINE:COLUMN: error, "
-               "warning or note, then a summary line per file.");
+      "check", "Report every problem of user soil files as FILE:LINE:COLUMN: error, "
+               "warning or note");
   command->add_option("FILE", options->files, "user soil files; - is standard input")->required();
   command->add_flag("--strict", options->strict, "warnings count as problems (exit status 1)");
   command->callback([options, &run] {

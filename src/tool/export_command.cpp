@@ -1,6 +1,5 @@
 // user_soil_file export FILE --format csv|json: one record per material for
 // other programs; materials with errors are left out.
-#include <map>
 #include <memory>
 #include <string>
 
@@ -65,25 +64,24 @@ private:
 void AddExportCommand(CLI::App& app, ToolRun& run) {
   struct Options {
     std::string file;
-    ExportFormat format = ExportFormat::kCsv;
+    std::string format;
     bool unknown_as_null = false;
   };
   auto options = std::make_shared<Options>();
   CLI::App* command = app.add_subcommand(
-      "export", "Writes the materials of a user soil file as CSV or JSON on standard output, "
-                "one record per material; materials with errors are left out.");
+      "export", "Write the materials of a user soil file as CSV or JSON, leaving out those "
+                "with errors");
   command->add_option("FILE", options->file, "a user soil file; - is standard input")->required();
-  const std::map<std::string, ExportFormat> formats = {{"csv", ExportFormat::kCsv},
-                                                       {"json", ExportFormat::kJson}};
-  command->add_option("--format", options->format, "csv (RFC 4180, CR LF) or json")
+  command->add_option("--format", options->format, "csv (RFC 4180, CR LF line ends) or json")
       ->required()
-      ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
+      ->check(CLI::IsMember({"csv", "json"}));
   command->add_flag("--unknown-as-null", options->unknown_as_null,
                     "999.0 (unknown) becomes an empty cell or null");
   command->callback([options, &run] {
     HeldOutput held;
-    ExportSink sink(options->format, ExportOptions{options->unknown_as_null},
-                    ShownName(options->file), held);
+    ExportFormat format = options->format == "json" ? ExportFormat::kJson : ExportFormat::kCsv;
+    ExportSink sink(format, ExportOptions{options->unknown_as_null}, ShownName(options->file),
+                    held);
     SoilFileReader reader(sink);
     ReadSoilInput(options->file, reader, held);
     sink.End();

@@ -127,8 +127,7 @@ private:
 void AddListCommand(CLI::App& app, ToolRun& run) {
   auto file = std::make_shared<std::string>();
   CLI::App* command = app.add_subcommand(
-      "list", "Lists the materials of a user soil file, one row each: line, name, "
-              "classification and main properties; * marks a material with errors.");
+      "list", "List the materials of a user soil file as a table, marking those with errors");
   command->add_option("FILE", *file, "a user soil file; - is standard input")->required();
   command->callback([file, &run] {
     HeldOutput held;
