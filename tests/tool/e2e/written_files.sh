@@ -38,7 +38,7 @@ done
 # Random reply streams (the fuzzing's whole-run generator), each run in a
 # new folder of its own; fewer under an emulator, where each start is slow.
 runs=${SOIL_RANDOM_RUNS:-200}
-[ -z "${SOIL_LAUNCHER:-}" ] || runs=${SOIL_RANDOM_RUNS:-12}
+[ -z "${SOIL_LAUNCHER:-}" ] || runs=${SOIL_RANDOM_RUNS:-60}
 complete=0
 interrupted=0
 for ((seed = 1; seed <= runs; seed++)); do
@@ -58,7 +58,7 @@ for ((seed = 1; seed <= runs; seed++)); do
     check_status=$?
     if [ "$check_status" -eq 1 ]; then
       grep -q ': error: the material block is cut short' check.out ||
-        fail "seed $seed: an interrupted run, but: $(grep ': error: ' check.out | head -n 3)"
+        fail "seed $seed: an interrupted run, but: $(head -n 5 check.out)"
     elif [ "$check_status" -ne 0 ]; then
       fail "seed $seed: check exit status $check_status on an interrupted run"
     fi
