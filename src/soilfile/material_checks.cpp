@@ -73,12 +73,31 @@ std::string BeyondVolumeTolerance() {
   return " by more than " + Shortest(kVolumeTolerance);
 }
 
+// What the range check needs of each field, looked up once.
+struct RangeRow {
+  const MaterialField* field;
+  bool real;
+  bool bounded;
+};
+
+const std::array<RangeRow, kRecordCount>& RangeRows() {
+  static const std::array<RangeRow, kRecordCount> rows = [] {
+    std::array<RangeRow, kRecordCount> made{};
+    for (const MaterialField& field : MaterialFields())
+      made[static_cast<std::size_t>(field.record - 1)] = {&field, field.kind() == ValueKind::kReal,
+                                                          field.range.Bounded()};
+    return made;
+  }();
+  return rows;
+}
+
 void CheckRangesAndUnknowns(const Material& material, std::vector<Diagnostic>& out) {
-  for (const MaterialField& field : MaterialFields()) {
-    const FieldValue& value = material[field];
-    if (!value.number) continue;
+  for (const RangeRow& row : RangeRows()) {
+    const MaterialField& field = *row.field;
+    const FieldValue& value = material.fields[static_cast<std::size_t>(field.record - 1)];
+    if (!value.number || (!row.real && !row.bounded)) continue;
     auto column = static_cast<std::uint64_t>(field.first_column());
-    if (field.kind() == ValueKind::kReal && *value.number == kUnknownValue) {
+    if (row.real && *value.number == kUnknownValue) {
       out.push_back(
           {value.line, column, Severity::kNote, std::string(field.key) + " is 999.0: unknown"});
       continue;

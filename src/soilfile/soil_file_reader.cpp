@@ -76,6 +76,7 @@ struct BlockTemplate {
     std::string tail;   // its comment and CR LF
     std::size_t first;  // the value field's first column, from 0
     std::size_t width;  // and width
+    ValueKind kind;     // and kind
   };
   std::vector<Line> lines;
   std::size_t separator = 0; // the offset of the separator line
@@ -86,7 +87,7 @@ struct BlockTemplate {
       std::string tail(field.comment);
       tail += kLineEnd;
       lines.push_back({size, tail, static_cast<std::size_t>(field.blanks_before),
-                       static_cast<std::size_t>(field.width())});
+                       static_cast<std::size_t>(field.width()), field.kind()});
       size += kMarkOffset + tail.size();
     }
     separator = size;
@@ -322,19 +323,19 @@ private:
   // The value field of record `record` in its value area `area`, on the
   // current line.
   void Value(std::string_view area, int record) {
-    const MaterialField& field = FieldOfRecord(record);
-    const std::size_t first = static_cast<std::size_t>(field.blanks_before);
-    const std::size_t width = static_cast<std::size_t>(field.width());
-    // The first appearance of a record gives the material its value.
     auto slot = static_cast<std::size_t>(record - 1);
+    const BlockTemplate::Line& layout = template_.lines[slot];
+    const std::size_t first = layout.first;
+    const std::size_t width = layout.width;
+    // The first appearance of a record gives the material its value.
     FieldValue& value = material_.fields[slot].present ? scratch_ : material_.fields[slot];
     value.present = true;
     value.line = line_;
     value.asterisks = false;
-    value.number.reset();
     value.text.assign(first < area.size() ? area.substr(first, width) : std::string_view());
 
-    if (field.kind() == ValueKind::kText) {
+    if (layout.kind == ValueKind::kText) {
+      value.number.reset();
       NameText name;
       name.fill(' ');
       std::copy_n(value.text.begin(), std::min(value.text.size(), name.size()), name.begin());
@@ -343,7 +344,9 @@ private:
         Add({line_, 1, Severity::kNote, "the name was never given (four NUL characters)"});
       return;
     }
+    const MaterialField& field = FieldOfRecord(record);
     const FieldReading& reading = memo_.Read(value.text, field);
+    if (reading.outcome != FieldOutcome::kValue) value.number.reset();
     const std::uint64_t column = first + 1;
     switch (reading.outcome) {
     case FieldOutcome::kValue:

@@ -31,6 +31,7 @@ int RunTool(const std::vector<std::string>& args) {
   AddExportCommand(app, run);
 
   std::vector<const char*> argv;
+  argv.reserve(args.size());
   for (const std::string& arg : args)
     argv.push_back(arg.c_str());
   int status = kStatusClean;
