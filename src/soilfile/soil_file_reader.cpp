@@ -332,7 +332,12 @@ private:
     value.present = true;
     value.line = line_;
     value.asterisks = false;
-    value.text.assign(first < area.size() ? area.substr(first, width) : std::string_view());
+    std::string_view text = first < area.size() ? area.substr(first, width) : std::string_view();
+    if (value.text.size() == text.size()) { // mostly: the field's width again
+      std::copy(text.begin(), text.end(), value.text.begin());
+    } else {
+      value.text.assign(text);
+    }
 
     if (layout.kind == ValueKind::kText) {
       value.number.reset();
@@ -414,6 +419,8 @@ private:
 
     Material& material = material_;
     const std::uint64_t last_line = lines.back().line;
+    for (FieldValue& value : material.fields)
+      if (!value.present) value.text.clear();
     material.line = lines[0].line;
     for (const BlockLine& entry : lines) {
       if (entry.record == 1) {
@@ -480,12 +487,12 @@ private:
     sink_.OnMaterial(material);
   }
 
-  // A block begins with its first line: the material is cleared.
+  // A block begins with its first line: the material is cleared (the texts
+  // keep their length until the block is read, to be overwritten in place).
   void StartBlock() {
     Material& material = material_;
     for (FieldValue& value : material.fields) {
       value.present = false;
-      value.text.clear();
       value.number.reset();
       value.asterisks = false;
       value.line = 0;
