@@ -1,37 +1,22 @@
 #include "soilfile/material_checks.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <optional>
 
 #include "format/classification_help.h"
+#include "soilfile/number_text.h"
 
 namespace soil {
 
 namespace {
 
-// The shortest text that reads back as `value`.
-std::string Shortest(double value) {
-  std::array<char, 32> buffer{};
-  auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return {buffer.data(), result.ptr};
-}
-
-// `value` with three decimals, for a value computed from others.
-std::string Fixed3(double value) {
-  std::array<char, 64> buffer{};
-  auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                              std::chars_format::fixed, 3);
-  return {buffer.data(), result.ptr};
-}
-
 std::string RangeText(const ValueRange& range) {
   if (range.high == std::numeric_limits<double>::infinity())
-    return (range.above_low ? "above " : "at least ") + Shortest(range.low);
-  return (range.above_low ? "above " + Shortest(range.low) + " and at most "
-                          : "from " + Shortest(range.low) + " to ") +
-         Shortest(range.high);
+    return (range.above_low ? "above " : "at least ") + ShortestText(range.low);
+  return (range.above_low ? "above " + ShortestText(range.low) + " and at most "
+                          : "from " + ShortestText(range.low) + " to ") +
+         ShortestText(range.high);
 }
 
 // One material's values as the checks use them: known (shown, not 999.0).
@@ -70,7 +55,7 @@ struct CheckedFields {
 };
 
 std::string BeyondVolumeTolerance() {
-  return " by more than " + Shortest(kVolumeTolerance);
+  return " by more than " + ShortestText(kVolumeTolerance);
 }
 
 // What the range check needs of each field, looked up once.
@@ -104,7 +89,7 @@ void CheckRangesAndUnknowns(const Material& material, std::vector<Diagnostic>& o
     }
     if (!field.range.Contains(*value.number)) {
       out.push_back({value.line, column, Severity::kWarning,
-                     std::string(field.key) + " " + Shortest(*value.number) +
+                     std::string(field.key) + " " + ShortestText(*value.number) +
                          " is outside its range (" + RangeText(field.range) + ")"});
     }
   }
@@ -127,32 +112,32 @@ void CheckConsistency(const Material& material, std::vector<Diagnostic>& out) {
     double expected = *bulk / *intrinsic;
     if (std::fabs(*solids - expected) > kVolumeTolerance) {
       values.Warn(out, fields.solids,
-                  "solids_fraction " + Shortest(*solids) +
-                      " differs from bulk_density / intrinsic_density = " + Fixed3(expected) +
+                  "solids_fraction " + ShortestText(*solids) +
+                      " differs from bulk_density / intrinsic_density = " + FixedText(expected, 3) +
                       BeyondVolumeTolerance());
     }
   }
   if (solids && porosity && std::fabs(*porosity - (1.0 - *solids)) > kVolumeTolerance) {
     values.Warn(out, fields.porosity,
-                "porosity " + Shortest(*porosity) + " differs from 1 - solids_fraction = " +
-                    Fixed3(1.0 - *solids) + BeyondVolumeTolerance());
+                "porosity " + ShortestText(*porosity) + " differs from 1 - solids_fraction = " +
+                    FixedText(1.0 - *solids, 3) + BeyondVolumeTolerance());
   }
   if (residual && maximum && *residual >= *maximum) {
     values.Warn(out, fields.residual,
-                "residual_water_content " + Shortest(*residual) +
-                    " is not below maximum_water_content " + Shortest(*maximum));
+                "residual_water_content " + ShortestText(*residual) +
+                    " is not below maximum_water_content " + ShortestText(*maximum));
   }
   if (maximum && porosity && *maximum > *porosity + kVolumeTolerance) {
     values.Warn(out, fields.maximum,
-                "maximum_water_content " + Shortest(*maximum) + " is above porosity " +
-                    Shortest(*porosity) + BeyondVolumeTolerance());
+                "maximum_water_content " + ShortestText(*maximum) + " is above porosity " +
+                    ShortestText(*porosity) + BeyondVolumeTolerance());
   }
   if (sand && silt && clay) {
     double sum = *sand + *silt + *clay;
     if (std::fabs(sum - 1.0) > kTextureSumTolerance) {
       values.Warn(out, fields.sand,
-                  "sand + silt + clay = " + Fixed3(sum) + " differs from 1 by more than " +
-                      Shortest(kTextureSumTolerance));
+                  "sand + silt + clay = " + FixedText(sum, 3) + " differs from 1 by more than " +
+                      ShortestText(kTextureSumTolerance));
     }
   }
 }
@@ -190,7 +175,7 @@ void MaterialChecks::Check(const Material& material, std::vector<Diagnostic>& ou
   if (code.number && !Listed(static_cast<std::int32_t>(*code.number))) {
     out.push_back({code.line, static_cast<std::uint64_t>(classification.first_column()),
                    Severity::kWarning,
-                   "classification " + Shortest(*code.number) +
+                   "classification " + ShortestText(*code.number) +
                        " is in neither the USCS list (1 to 30) nor the USDA list (101 to 115)"});
   }
   CheckConsistency(material, out);

@@ -1,19 +1,11 @@
 #include "soilfile/material_export.h"
 
-#include <array>
-#include <charconv>
-
 #include "soilfile/csv_table.h"
 #include "soilfile/material_checks.h"
+#include "soilfile/number_text.h"
 #include "soilfile/utf8_text.h"
 
 namespace soil {
-
-std::string ShortestText(double value) {
-  std::array<char, 32> buffer{};
-  auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return {buffer.data(), result.ptr};
-}
 
 std::optional<std::string> NameAsUtf8(const NameText& name) {
   if (NameNeverGiven(name)) return std::nullopt;

@@ -36,7 +36,4 @@ std::optional<std::string> NameAsUtf8(const NameText& name);
 /// their own kinds and are not asked for here.
 std::optional<double> ExportedNumber(const FieldValue& value, const ExportOptions& options);
 
-/// The shortest decimal text that reads back as `value`.
-std::string ShortestText(double value);
-
 } // namespace soil
