@@ -79,21 +79,55 @@ struct BlockTemplate {
     ValueKind kind;     // and kind
   };
   std::vector<Line> lines;
-  std::size_t separator = 0; // the offset of the separator line
-  std::size_t size = 0;      // the whole block's
+  std::size_t size = 0; // the whole block's, its separator line included
+
+  // The block as words of eight bytes (the last one overlapping the one
+  // before): the bytes every such block has, where they must stand, and
+  // where the value fields are, which hold anything but a CR or an LF.
+  struct Word {
+    std::uint64_t bytes = 0;
+    std::uint64_t fixed = 0; // 0xFF in each byte that must be the template's
+    std::uint64_t field = 0; // 0x80 in each byte of a value field
+  };
+  std::vector<Word> words;
+  std::vector<std::size_t> word_offsets;
 
   BlockTemplate() {
+    std::string block;
+    std::string fixed;
     for (const MaterialField& field : MaterialFields()) {
       std::string tail(field.comment);
       tail += kLineEnd;
-      lines.push_back({size, tail, static_cast<std::size_t>(field.blanks_before),
-                       static_cast<std::size_t>(field.width()), field.kind()});
+      auto first = static_cast<std::size_t>(field.blanks_before);
+      auto width = static_cast<std::size_t>(field.width());
+      lines.push_back({size, tail, first, width, field.kind()});
+      std::string area(kMarkOffset, ' ');
+      std::string area_fixed(kMarkOffset, '\xFF');
+      area_fixed.replace(first, width, width, '\0');
+      block += area + tail;
+      fixed += area_fixed + std::string(tail.size(), '\xFF');
       size += kMarkOffset + tail.size();
     }
-    separator = size;
+    block += kSeparatorLine;
+    fixed += std::string(kSeparatorLine.size(), '\xFF');
     size += kSeparatorLine.size();
+    for (std::size_t at = 0; at < size; at += 8) {
+      std::size_t offset = std::min(at, size - 8);
+      Word word;
+      std::memcpy(&word.bytes, block.data() + offset, 8);
+      std::memcpy(&word.fixed, fixed.data() + offset, 8);
+      word.field = ~word.fixed & 0x8080808080808080ULL;
+      words.push_back(word);
+      word_offsets.push_back(offset);
+    }
   }
 };
+
+// 0x80 in each byte of `word` that is zero, and nowhere else.
+std::uint64_t ZeroBytesExactly(std::uint64_t word) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
 
 // A line of the block being read.
 struct BlockLine {
@@ -329,10 +363,15 @@ private:
     const std::size_t width = layout.width;
     // The first appearance of a record gives the material its value.
     FieldValue& value = material_.fields[slot].present ? scratch_ : material_.fields[slot];
+    std::string_view text = first < area.size() ? area.substr(first, width) : std::string_view();
+    // What the material before showed in this field, unless it was absent
+    // or no number: the very same text reads as the very same number.
+    bool same_as_before = &value != &scratch_ && layout.kind != ValueKind::kText &&
+                          value.number.has_value() && value.text == text;
     value.present = true;
     value.line = line_;
+    if (same_as_before) return;
     value.asterisks = false;
-    std::string_view text = first < area.size() ? area.substr(first, width) : std::string_view();
     if (value.text.size() == text.size()) { // mostly: the field's width again
       std::copy(text.begin(), text.end(), value.text.begin());
     } else {
@@ -385,16 +424,17 @@ private:
   // takes apart.
   bool WholeBlock(std::string_view bytes) {
     const char* at = bytes.data();
-    for (const BlockTemplate::Line& line : template_.lines) {
-      if (!SameBytes(at + line.offset + kMarkOffset, line.tail.data(), line.tail.size()))
-        return false;
-      std::string_view area(at + line.offset, kMarkOffset);
-      if (!HoldsNeither(area, '\n', '\r') || !AllBytesAre(area.substr(0, line.first), ' ') ||
-          !AllBytesAre(area.substr(line.first + line.width), ' '))
+    constexpr std::uint64_t kCrs = 0x0D0D0D0D0D0D0D0DULL;
+    constexpr std::uint64_t kLfs = 0x0A0A0A0A0A0A0A0AULL;
+    const std::size_t count = template_.words.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      const BlockTemplate::Word& expected = template_.words[i];
+      std::uint64_t word = 0;
+      std::memcpy(&word, at + template_.word_offsets[i], sizeof word);
+      if (((word ^ expected.bytes) & expected.fixed) != 0) return false;
+      if (((ZeroBytesExactly(word ^ kCrs) | ZeroBytesExactly(word ^ kLfs)) & expected.field) != 0)
         return false;
     }
-    if (std::memcmp(at + template_.separator, kSeparatorLine.data(), kSeparatorLine.size()) != 0)
-      return false;
 
     saw_record_line_ = true;
     StartBlock();
@@ -419,8 +459,13 @@ private:
 
     Material& material = material_;
     const std::uint64_t last_line = lines.back().line;
-    for (FieldValue& value : material.fields)
-      if (!value.present) value.text.clear();
+    for (FieldValue& value : material.fields) {
+      if (!value.present) {
+        value.text.clear();
+        value.number.reset();
+        value.asterisks = false;
+      }
+    }
     material.line = lines[0].line;
     for (const BlockLine& entry : lines) {
       if (entry.record == 1) {
@@ -487,14 +532,13 @@ private:
     sink_.OnMaterial(material);
   }
 
-  // A block begins with its first line: the material is cleared (the texts
-  // keep their length until the block is read, to be overwritten in place).
+  // A block begins with its first line: the material is cleared, but for
+  // the texts and numbers of its fields, which stay until the block is read:
+  // a field that shows what it showed before keeps its number.
   void StartBlock() {
     Material& material = material_;
     for (FieldValue& value : material.fields) {
       value.present = false;
-      value.number.reset();
-      value.asterisks = false;
       value.line = 0;
     }
     material.name = NameText{};
