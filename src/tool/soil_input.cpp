@@ -1,10 +1,10 @@
 #include "tool/soil_input.h"
 
 #include <memory>
-#include <vector>
 
 #include "tool/input_file.h"
 #include "tool/output_file.h"
+#include "tool/read_ahead.h"
 #include "tool/tool_failure.h"
 
 namespace soil::tool {
@@ -32,10 +32,10 @@ std::string ShownName(const std::string& name) {
 
 void ReadSoilInput(const std::string& name, SoilFileReader& reader, HeldOutput& held) {
   std::unique_ptr<InputFile> file = OpenInput(name);
-  std::vector<char> block(kBlockBytes);
+  ReadAhead blocks(*file, kBlockBytes);
   bool released = false;
-  while (std::size_t n = file->Read(block)) {
-    reader.Feed(std::string_view(block.data(), n));
+  for (std::string_view block = blocks.Next(); !block.empty(); block = blocks.Next()) {
+    reader.Feed(block);
     if (!released && (reader.SawRecordLine() || held.out.size() + held.err.size() > kMostHeldBytes))
       released = true;
     if (released) Release(held);
