@@ -25,6 +25,12 @@ inline std::uint64_t Load(const char* at) {
 }
 } // namespace detail
 
+/// 0x80 in each byte of `word` that is zero, and nowhere else.
+inline std::uint64_t ZeroBytesExactly(std::uint64_t word) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
+
 /// True when `text` holds byte `c` anywhere.
 inline bool HoldsByte(std::string_view text, char c) {
   if (text.size() > 64) return std::memchr(text.data(), c, text.size()) != nullptr;
@@ -41,32 +47,6 @@ inline bool HoldsByte(std::string_view text, char c) {
 inline std::size_t FindByte(std::string_view text, char c) {
   if (!HoldsByte(text, c)) return std::string_view::npos;
   return text.find(c);
-}
-
-/// True when `text` holds neither of the bytes `a` and `b`.
-inline bool HoldsNeither(std::string_view text, char a, char b) {
-  if (text.size() > 64) return !HoldsByte(text, a) && !HoldsByte(text, b);
-  const std::uint64_t first = detail::kOnes * static_cast<unsigned char>(a);
-  const std::uint64_t second = detail::kOnes * static_cast<unsigned char>(b);
-  auto holds = [&](std::size_t at) {
-    std::uint64_t word = detail::Load(text.data() + at);
-    return (detail::ZeroBytes(word ^ first) | detail::ZeroBytes(word ^ second)) != 0;
-  };
-  if (text.size() < 8) {
-    return std::none_of(text.begin(), text.end(), [&](char c) { return c == a || c == b; });
-  }
-  // Whole words, the last one overlapping the one before.
-  for (std::size_t i = 0; i + 8 < text.size(); i += 8)
-    if (holds(i)) return false;
-  return !holds(text.size() - 8);
-}
-
-/// True when the `n` bytes at `x` and at `y` are the same.
-inline bool SameBytes(const char* x, const char* y, std::size_t n) {
-  if (n < 8) return std::equal(x, x + n, y);
-  for (std::size_t i = 0; i + 8 < n; i += 8)
-    if (detail::Load(x + i) != detail::Load(y + i)) return false;
-  return detail::Load(x + n - 8) == detail::Load(y + n - 8);
 }
 
 /// True when every byte of `text` is `c`.

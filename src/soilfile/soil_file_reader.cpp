@@ -123,12 +123,6 @@ struct BlockTemplate {
   }
 };
 
-// 0x80 in each byte of `word` that is zero, and nowhere else.
-std::uint64_t ZeroBytesExactly(std::uint64_t word) {
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-  return ~(((word & kLow7) + kLow7) | word | kLow7);
-}
-
 // A line of the block being read.
 struct BlockLine {
   std::uint64_t line = 0;
