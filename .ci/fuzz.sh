@@ -4,7 +4,8 @@
 #    lacks them;
 #  - builds the fuzzers, the whole-run tools and the program itself (a
 #    normal build, with Clang) in build-fuzz/;
-#  - runs each fuzzer for FUZZ_SECONDS (45) seconds on a copy of its seed
+#  - runs each fuzzer (the reply reader, the number reader, the user soil
+#    file reader) for FUZZ_SECONDS (45) seconds on a copy of its seed
 #    corpus in a temporary folder, so the repository stays as it is; a
 #    finding is kept in build-fuzz/findings/<fuzzer>/ and fails the run;
 #  - runs WHOLE_RUNS (300) generated reply streams through the program
@@ -51,7 +52,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 failed=0
-for fuzzer in reply_reader_fuzzer number_fuzzer; do
+for fuzzer in reply_reader_fuzzer number_fuzzer soil_file_reader_fuzzer; do
   echo "== $fuzzer for ${seconds}s"
   mkdir -p "$work/$fuzzer" "$findings/$fuzzer"
   cp "$root/fuzz/corpus/$fuzzer"/* "$work/$fuzzer/"

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Builds the Debian package of make_user_soil_file and checks it:
+# Builds the Debian package of make_user_soil_file and user_soil_file and
+# checks it:
 #  - installs the tools a fresh Debian 12 machine lacks;
 #  - configures and builds a Release build in build-pkg/, with Debian's
 #    hardening flags;
-#  - lints the manual page with groff and mandoc, failing on any warning;
+#  - lints the manual pages with groff and mandoc, failing on any warning;
 #  - makes the package with cpack and checks its name, control fields and
 #    files;
 #  - runs the packaged program and the build-tree program on the same reply
 #    file, each in a new folder, and compares what they write byte for byte;
+#    the packaged user_soil_file checks what was written;
 #  - checks where `cmake --install --prefix` puts the program, the manual page
 #    and the example reply files.
 # Exits non-zero when anything fails.
@@ -59,7 +61,8 @@ trap 'rm -rf "$work"' EXIT
 # One page for `cmake --install`, one for the package: they differ only in
 # the examples folder they name.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
-for page in "$build/doc/make_user_soil_file.1" "$build/doc/package/make_user_soil_file.1"; do
+for page in "$build/doc/make_user_soil_file.1" "$build/doc/package/make_user_soil_file.1" \
+  "$build/doc/user_soil_file.1"; do
 
 quiet_groff() { # no warning at all from groff
   local out
@@ -78,7 +81,7 @@ fits_80_columns() { # no rendered line wider than a terminal of 80 columns
   check "$name: groff -man -ww -z is clean" quiet_groff
   check "$name: mandoc -T lint is clean" quiet_mandoc
   check "$name: rendered lines fit 80 columns" fits_80_columns
-  check "$name: shows version $version" grep -q "make_user_soil_file $version" "$page"
+  check "$name: shows version $version" grep -q "_soil_file $version" "$page"
 done
 page=$build/doc/make_user_soil_file.1
 package_page=$build/doc/package/make_user_soil_file.1
@@ -113,6 +116,12 @@ max_gzip() { # gzip -9n: no name, no time stamp, best compression
   [ "$(od -A n -t x1 -j 2 -N 7 "$man_gz" | tr -d ' ')" = 08000000000002 ] && gzip -t "$man_gz"
 }
 check "package: man page made by gzip -9n" max_gzip
+tool_man_gz=$pkgroot/usr/share/man/man1/user_soil_file.1.gz
+check "package: usr/bin/user_soil_file" test -x "$pkgroot/usr/bin/user_soil_file"
+check "package: user_soil_file's page, compressed" cmp -s <(gzip -dc "$tool_man_gz") \
+  "$build/doc/user_soil_file.1"
+check "package: the description tells user_soil_file" grep -q 'user_soil_file reads' \
+  <<<"$(field Description)"
 check "package: man page is the one made for /usr" cmp -s <(gzip -dc "$man_gz") "$package_page"
 check "package: copyright file" test -f "$doc/copyright"
 if [ -d "$root/examples" ]; then
@@ -145,6 +154,10 @@ check "run: packaged program, status 0" run_ok "$work/run-package" "$pkgroot/usr
 check "run: same user soil file, byte for byte" \
   cmp "$work/run-build/$soil_file" "$work/run-package/$soil_file"
 check "run: same console output" cmp "$work/run-build/stdout" "$work/run-package/stdout"
+check_clean() { # the packaged user_soil_file finds nothing in what the packaged program wrote
+  "$pkgroot/usr/bin/user_soil_file" check --strict "$work/run-package/$soil_file" >/dev/null
+}
+check "run: packaged user_soil_file checks the file clean" check_clean
 
 # --- cmake --install ----------------------------------------------------
 prefix=$work/prefix
@@ -152,6 +165,9 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 check "install: bin/make_user_soil_file" test -x "$prefix/bin/make_user_soil_file"
 check "install: share/man/man1/make_user_soil_file.1" \
   cmp -s "$prefix/share/man/man1/make_user_soil_file.1" "$page"
+check "install: bin/user_soil_file" test -x "$prefix/bin/user_soil_file"
+check "install: share/man/man1/user_soil_file.1" \
+  cmp -s "$prefix/share/man/man1/user_soil_file.1" "$build/doc/user_soil_file.1"
 if [ -d "$root/examples" ]; then
   check "install: share/doc/make-user-soil-file/examples/" \
     diff -r "$root/examples" "$prefix/share/doc/make-user-soil-file/examples"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The Windows build: cross-built with mingw-w64 into build-win/, its unit
-# tests and end-to-end cases run through CTest under Wine, then the Windows
-# checks against a Linux reference build (build-linux-ref/). Installs what a
+# The Windows build: cross-built with mingw-w64 into build-win/ (both
+# make_user_soil_file.exe and user_soil_file.exe), the unit tests,
+# end-to-end cases and user_soil_file's end-to-end scripts run through
+# CTest under Wine, then the Windows checks against a Linux reference build
+# (build-linux-ref/). Installs what a
 # fresh Debian 12 machine lacks; headless, no standard input needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,7 +45,8 @@ wineserver -p
 # longer than CTest gives a test listing.
 timeout 120 wine cmd /c exit </dev/null
 
-echo "== Unit tests and end-to-end cases under Wine"
+echo "== Unit tests, end-to-end cases and user_soil_file's scripts under Wine"
+[ -f build-win/user_soil_file.exe ] || { echo "FAIL: no build-win/user_soil_file.exe"; exit 1; }
 ctest --test-dir build-win --output-on-failure --parallel "$jobs" </dev/null
 
 echo "== Windows checks"

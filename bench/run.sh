@@ -13,6 +13,9 @@
 #  - peak resident memory (/usr/bin/time -v) for the batch, for an existing
 #    file that is one 1 GiB line, and for a 1 GiB reply line streamed
 #    through a pipe;
+#  - user_soil_file check on a 1 GiB file of valid blocks, in the page
+#    cache: wall time against wc -l on the same file, and peak resident
+#    memory;
 # and prints a table: each figure beside its reference, as a ratio measured
 # in the same run. Timings run in rounds that take turns between a figure
 # and its reference, so that a change in the machine's load during the run
@@ -55,8 +58,9 @@ minimal=$build/bench/minimal_batch
 work=$(mktemp -d "${TMPDIR:-/tmp}/soil-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 free_kib=$(df -Pk "$work" | awk 'NR == 2 { print $4 }')
-# Only sparse files and a few tens of MiB of real data are written.
-[ "$free_kib" -ge $((512 * 1024)) ] || die "less than 512 MiB free in $work"
+# Sparse files, a few tens of MiB of real data, and the 1 GiB file that
+# user_soil_file checks.
+[ "$free_kib" -ge $((1536 * 1024)) ] || die "less than 1.5 GiB free in $work"
 
 # --- Helpers ----------------------------------------------------------------
 calc() { awk "BEGIN { printf \"$1\", $2 }"; }
@@ -290,6 +294,47 @@ row "Reply line of 1 GiB through a pipe: reads, and polls before them" \
   "$long_reads reads, $(syscalls "$work/long-reply.strace" poll) polls" \
   "$((gib / 65536)) (1 GiB in 64 KiB blocks)" "$(calc "%.2f" "$long_reads / ($gib / 65536)")" \
   "blocks as large as the pipe delivers"
+
+# --- user_soil_file check on 1 GiB ----------------------------------------------------
+# The silty sand of examples/silty-sand.txt as make_user_soil_file writes
+# it, repeated to 1 GiB, each block with a name of its own (base 36 from
+# 0000), so that check finds nothing at all; read once before the timing,
+# so that the file is in the page cache.
+log "user_soil_file check on 1 GiB"
+tool=$build/user_soil_file
+[ -x "$tool" ] || die "no user_soil_file in $build"
+mkdir "$work/silty-sand"
+(cd "$work/silty-sand" && "$program" <"$root/examples/silty-sand.txt" >/dev/null)
+big=$work/check-1gib.txt
+perl -e '
+  my ($source, $size) = @ARGV;
+  open(my $in, "<:raw", $source) or die "$source: $!";
+  local $/;
+  my $block = <$in>;
+  my $length = length $block;
+  my @digits = (0 .. 9, "A" .. "Z");
+  binmode STDOUT;
+  for (my $n = 0; ($n + 1) * $length <= $size; $n++) {
+    my ($i, $name) = ($n, "");
+    for (1 .. 4) { $name = $digits[$i % 36] . $name; $i = int($i / 36); }
+    substr($block, 0, 4) = $name;
+    print $block;
+  }' "$work/silty-sand/silty-sand-soils.txt" "$gib" >"$big"
+cat "$big" >/dev/null
+"$tool" check "$big" >"$work/check.out" || die "check found problems in the 1 GiB file: $(tail -n 3 "$work/check.out")"
+grep -q ' 0 errors, 0 warnings, 0 notes$' "$work/check.out" || die "check: $(tail -n 3 "$work/check.out")"
+CMDS=("$tool check $big > /dev/null" "wc -l $big > /dev/null")
+PREPS=("true" "true")
+rounds check 5 --warmup 1 --runs 3
+row "user_soil_file check on a 1 GiB file of valid blocks: wall time" \
+  "$(calc "%.3f s" "$(time_of check 0)")" "$(calc "%.3f s" "$(time_of check 1)") (wc -l)" \
+  "$(ratio_of check 0 1)" "at most 5"
+/usr/bin/time -v -o "$work/check.time" "$tool" check "$big" >/dev/null
+check_rss=$(peak_kib "$work/check.time")
+row "Peak resident memory: user_soil_file check on the 1 GiB file" \
+  "$(calc "%.2f MiB" "$check_rss / 1024")" "$(calc "%.2f MiB" "$rss_ref / 1024") (make_user_soil_file, first question)" \
+  "$(calc "%.2f" "$check_rss / $rss_ref")" "under 16 MiB"
+rm -f "$big"
 
 # --- Reading and rendering against the batch -------------------------------------------
 shares=$(for r in $(each_round batch); do

@@ -23,6 +23,15 @@ soil_configure_man_page("${CMAKE_INSTALL_PREFIX}" ${PROJECT_BINARY_DIR}/doc/make
 install(TARGETS make_user_soil_file RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_BINARY_DIR}/doc/make_user_soil_file.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# user_soil_file beside it, when it could be built, with its own page (which
+# names no folder, so one page serves every prefix).
+if(TARGET user_soil_file)
+  configure_file(${PROJECT_SOURCE_DIR}/doc/user_soil_file.1.in
+                 ${PROJECT_BINARY_DIR}/doc/user_soil_file.1 @ONLY)
+  install(TARGETS user_soil_file RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_BINARY_DIR}/doc/user_soil_file.1
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/doc/copyright DESTINATION ${SOIL_INSTALL_DOCDIR})
 # Every file of examples/, subfolders included. Git keeps no empty folder, so
 # a checkout may have no examples/ at all.

@@ -9,7 +9,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${SOIL_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${SOIL_PACKAGE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive builder of user soil files")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive builder and checker of user soil files")
 # Debian shows the long description as it stands: lines under 80 columns.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "make_user_soil_file builds and extends a user soil file: a plain text\n"
@@ -20,7 +20,13 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "\n"
   "The program asks one question per line, with a help text for every\n"
   "property, and appends each answer to the file at once. The replies\n"
-  "may be typed at the console or piped from a reply file.")
+  "may be typed at the console or piped from a reply file.\n"
+  "\n"
+  "user_soil_file reads such files back: check reports every problem\n"
+  "(records moved, missing or out of order, values that do not read as\n"
+  "their layout, out of range or contradicting each other) with its line\n"
+  "and column, list shows the materials as a table, and export writes\n"
+  "them as CSV or JSON.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

@@ -11,6 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "proof_support.h"
 
@@ -241,6 +245,9 @@ int main(int argc, char** argv) {
   }
   std::string out;
   Generator(std::strtoull(argv[1], nullptr, 10), out).Run();
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY); // the stream's own bytes, no CR put before each LF
+#endif
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -26,6 +26,9 @@ int RunTool(const std::vector<std::string>& args) {
   app.fallthrough(false);
   ToolRun run;
   // The subcommands, in the order --help lists them.
+  AddCheckCommand(app, run);
+  AddListCommand(app, run);
+  AddExportCommand(app, run);
   AddClassifyCommand(app, run);
   AddRepliesCommand(app, run);
 

@@ -1,0 +1,72 @@
+// Fuzzing the user soil file reader: arbitrary bytes read as a user soil
+// file, with the checks of `user_soil_file check`, once at a time and once
+// in pieces of varying size.
+//
+// The input: one control byte, then the file.
+//   byte 0     the sizes of the pieces: 1 + b % 32, or the whole file when
+//              b >= 0xf0
+//
+// Checked:
+//   - nothing crashes, and every problem comes out as a diagnostic with a
+//     message, a line no later than the file's last line plus one, in the
+//     order of the lines;
+//   - a material's values are those its field texts show: a number only
+//     where a record stands and its field is no asterisks;
+//   - reading in pieces gives exactly what reading at once gives.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "soilfile/material_checks.h"
+#include "soilfile/soil_file_reader.h"
+
+namespace {
+
+class RecordingSink final : public soil::SoilFileSink {
+public:
+  std::string trace;
+  std::uint64_t last_line = 0;
+
+  void OnMaterial(const soil::Material& material) override {
+    trace += "material " + std::to_string(material.line) + "\n";
+    for (const soil::FieldValue& field : material.fields) {
+      if (field.number && (!field.present || field.asterisks)) std::abort();
+      trace += field.text;
+      trace += '|';
+    }
+    trace += '\n';
+  }
+  void OnDiagnostic(const soil::Diagnostic& diagnostic) override {
+    if (diagnostic.message.empty() || diagnostic.line < last_line) std::abort();
+    last_line = diagnostic.line;
+    trace += std::to_string(diagnostic.line) + ":" + std::to_string(diagnostic.column) + ":" +
+             std::to_string(static_cast<int>(diagnostic.severity)) + ":" + diagnostic.message +
+             "\n";
+  }
+};
+
+std::string Read(std::string_view file, std::size_t piece, std::uint64_t lines) {
+  RecordingSink sink;
+  soil::MaterialChecks checks;
+  soil::SoilFileReader reader(sink, &checks);
+  for (std::size_t at = 0; at < file.size(); at += piece)
+    reader.Feed(file.substr(at, piece));
+  reader.Finish();
+  if (sink.last_line > lines + 1) std::abort();
+  return sink.trace + (reader.SawRecordLine() ? "soil file\n" : "other\n");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  std::string_view file(reinterpret_cast<const char*>(data) + 1, size - 1);
+  std::uint64_t lines = 0;
+  for (char c : file)
+    if (c == '\n') ++lines;
+  std::size_t piece = data[0] >= 0xf0 ? file.size() + 1 : 1 + data[0] % 32;
+  if (Read(file, file.size() + 1, lines) != Read(file, piece, lines)) std::abort();
+  return 0;
+}
