@@ -1,6 +1,12 @@
 // Reading a user soil file back: a stream of bytes in, each material block
 // and every problem found out, in file order, in bounded memory whatever
 // the file's size. Knows no files or streams of the operating system.
+//
+// Lines are counted from 1 and columns from 1, in bytes. A record is known
+// by its comment (compared without trailing blanks), since several records
+// share a layout; a block starts at a record-1 line. Whatever stands before
+// the first record line (the file's content before the program's first run)
+// is kept by the program and not read here.
 #pragma once
 
 #include <array>
@@ -33,11 +39,12 @@ struct FieldValue {
   std::string text;             ///< the field's columns, exactly as in the file
   std::optional<double> number; ///< the value the field shows (the name: none)
   bool asterisks = false;       ///< a field of asterisks: the value was too wide
+  std::uint64_t line = 0;       ///< the line of the record
 };
 
 /// One material block.
 struct Material {
-  std::uint64_t line = 0;                      ///< the line of its record 1
+  std::uint64_t line = 0;                      ///< the line of its record 1 (else its first line)
   NameText name{};                             ///< columns 1 to 4 of record 1
   std::array<FieldValue, kRecordCount> fields; ///< by record: fields[n - 1] is record n
   bool has_errors = false;                     ///< an error was reported inside the block
@@ -50,20 +57,34 @@ struct Material {
   std::optional<double> Number(std::string_view key) const;
 };
 
+/// True when `name` is the name never given: four NUL characters.
+bool NameNeverGiven(const NameText& name);
+
 /// Where the reader hands what it finds.
 class SoilFileSink {
 public:
   virtual ~SoilFileSink() = default;
-  /// A material block, complete or cut short, once its last line was read.
+  /// A material block, complete or cut short, once its last line was read;
+  /// every diagnostic about its lines was handed on before it.
   virtual void OnMaterial(const Material& material) = 0;
   /// A problem, in the order of the lines it is about.
   virtual void OnDiagnostic(const Diagnostic& diagnostic) = 0;
 };
 
+/// Further findings about each material, made once its block is read: the
+/// reader hands them on among its own, in line order.
+class MaterialCheck {
+public:
+  virtual ~MaterialCheck() = default;
+  /// Appends to `out` what is found in `material`.
+  virtual void Check(const Material& material, std::vector<Diagnostic>& out) = 0;
+};
+
 /// Feed the file's bytes in pieces of any size, then Finish.
 class SoilFileReader {
 public:
-  explicit SoilFileReader(SoilFileSink& sink);
+  /// `check`, when given, adds its findings about each material.
+  explicit SoilFileReader(SoilFileSink& sink, MaterialCheck* check = nullptr);
   ~SoilFileReader();
   SoilFileReader(const SoilFileReader&) = delete;
   SoilFileReader& operator=(const SoilFileReader&) = delete;
@@ -86,6 +107,6 @@ struct SoilFileContent {
   std::vector<Diagnostic> diagnostics;
   bool saw_record_line = false;
 };
-SoilFileContent ReadSoilFile(std::string_view bytes);
+SoilFileContent ReadSoilFile(std::string_view bytes, MaterialCheck* check = nullptr);
 
 } // namespace soil

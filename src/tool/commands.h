@@ -26,4 +26,11 @@ struct ToolRun {
 // One function per subcommand; each registers its subcommand on `app`, and
 // the subcommand's callback sets `run`.
 
+/// check FILE...: every problem of each user soil file, then a summary each.
+void AddCheckCommand(CLI::App& app, ToolRun& run);
+/// list FILE: the materials of a user soil file as an aligned table.
+void AddListCommand(CLI::App& app, ToolRun& run);
+/// export FILE --format csv|json: the materials for other programs.
+void AddExportCommand(CLI::App& app, ToolRun& run);
+
 } // namespace soil::tool

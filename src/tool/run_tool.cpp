@@ -26,6 +26,9 @@ int RunTool(const std::vector<std::string>& args) {
   app.fallthrough(false);
   ToolRun run;
   // The subcommands, in the order --help lists them.
+  AddCheckCommand(app, run);
+  AddListCommand(app, run);
+  AddExportCommand(app, run);
 
   std::vector<const char*> argv;
   for (const std::string& arg : args)

@@ -1,0 +1,84 @@
+#include "soilfile/material_export.h"
+
+#include <array>
+#include <charconv>
+
+#include "soilfile/csv_table.h"
+#include "soilfile/material_checks.h"
+#include "soilfile/utf8_text.h"
+
+namespace soil {
+
+std::string ShortestText(double value) {
+  std::array<char, 32> buffer{};
+  auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return {buffer.data(), result.ptr};
+}
+
+std::optional<std::string> NameAsUtf8(const NameText& name) {
+  if (NameNeverGiven(name)) return std::nullopt;
+  std::string_view bytes(name.data(), name.size());
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size();) {
+    Utf8Step step = DecodeUtf8(bytes, i);
+    if (step.length > 0) {
+      text.append(bytes.substr(i, step.length));
+      i += step.length;
+    } else {
+      auto byte = static_cast<unsigned char>(bytes[i++]);
+      text += static_cast<char>(0xC0 | (byte >> 6));
+      text += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return text;
+}
+
+std::optional<double> ExportedNumber(const FieldValue& value, const ExportOptions& options) {
+  if (!value.number) return std::nullopt;
+  if (options.unknown_as_null && *value.number == kUnknownValue) return std::nullopt;
+  return value.number;
+}
+
+std::string CsvHeader() {
+  std::string header;
+  for (const MaterialField& field : MaterialFields()) {
+    header += field.key;
+    header += ',';
+  }
+  header += "line\r\n";
+  return header;
+}
+
+void AppendCsvRow(std::string& out, const Material& material, const ExportOptions& options) {
+  for (const MaterialField& field : MaterialFields()) {
+    if (field.kind() == ValueKind::kText) {
+      if (auto name = NameAsUtf8(material.name); name && material[field].present)
+        out += CsvField(*name);
+    } else if (auto number = ExportedNumber(material[field], options)) {
+      out += ShortestText(*number);
+    }
+    out += ',';
+  }
+  out += std::to_string(material.line);
+  out += "\r\n";
+}
+
+nlohmann::ordered_json MaterialJson(const Material& material, const ExportOptions& options) {
+  nlohmann::ordered_json object = nlohmann::ordered_json::object();
+  for (const MaterialField& field : MaterialFields()) {
+    nlohmann::ordered_json& value = object[std::string(field.key)];
+    if (field.kind() == ValueKind::kText) {
+      if (auto name = NameAsUtf8(material.name); name && material[field].present) value = *name;
+    } else if (auto number = ExportedNumber(material[field], options)) {
+      if (field.kind() == ValueKind::kInteger) {
+        value = static_cast<std::int64_t>(*number);
+      } else {
+        value = *number;
+      }
+    }
+  }
+  object["line"] = material.line;
+  return object;
+}
+
+} // namespace soil

@@ -1,0 +1,572 @@
+#include "soilfile/soil_file_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "format/records.h"
+#include "soilfile/block_order.h"
+#include "soilfile/byte_scan.h"
+#include "soilfile/field_memo.h"
+#include "soilfile/record_comment.h"
+
+namespace soil {
+
+namespace {
+
+// The bytes of a line kept for reading it: every record fits with room to
+// spare; of a longer line only whether it holds more than blanks is kept.
+constexpr std::size_t kKeptBytes = 256;
+
+// A block is closed after this many lines even without a separator, so that
+// a file of record lines that never start a new block still reads in
+// bounded memory.
+constexpr std::size_t kMostBlockLines = 3 * kRecordCount;
+
+constexpr std::size_t kMarkOffset = kValueAreaWidth; // the comment's column, from 0
+
+// One line as read: its first bytes and what is known of the rest.
+struct LineView {
+  std::string_view head;      ///< the first kKeptBytes bytes, CRs included, the LF not
+  std::uint64_t length = 0;   ///< all of its bytes before the LF
+  std::uint64_t first_cr = 0; ///< the column of its first CR; 0 for none
+  bool last_is_cr = false;    ///< its last byte before the LF is a CR
+  bool tail_nonblank = false; ///< a byte beyond head other than a blank or CR
+  bool lf = false;            ///< it ends with LF (else: the end of the file)
+};
+
+bool NonBlankTail(std::string_view tail) {
+  return std::any_of(tail.begin(), tail.end(), [](char c) { return c != ' ' && c != '\r'; });
+}
+
+// True when `text` holds nothing but blanks (a CR, reported apart, counts
+// as one).
+bool AllBlank(std::string_view text) {
+  if (AllBytesAre(text, ' ')) return true;
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\r'; });
+}
+
+std::string_view TrimBlanksAndCrs(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\r'))
+    --end;
+  return text.substr(0, end);
+}
+
+std::string RecordName(int record) {
+  return "record " + std::to_string(record) + " (" + std::string(FieldOfRecord(record).key) + ")";
+}
+
+std::string Columns(int first, int last) {
+  return "columns " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+std::string LayoutName(const MaterialField& field) {
+  if (field.kind() == ValueKind::kInteger) return "I" + std::to_string(field.width());
+  return "F" + std::to_string(field.width()) + "." + std::to_string(field.decimals());
+}
+
+// Why the block was closed.
+enum class BlockEnd { kSeparator, kNextBlock, kFull, kEndOfFile };
+
+// Where the lines of a block stand when it is exactly as the program writes
+// it: 23 records and the separator, each line of a fixed length.
+struct BlockTemplate {
+  struct Line {
+    std::size_t offset; // of its first byte in the block
+    std::string tail;   // its comment and CR LF
+    std::size_t first;  // the value field's first column, from 0
+    std::size_t width;  // and width
+  };
+  std::vector<Line> lines;
+  std::size_t separator = 0; // the offset of the separator line
+  std::size_t size = 0;      // the whole block's
+
+  BlockTemplate() {
+    for (const MaterialField& field : MaterialFields()) {
+      std::string tail(field.comment);
+      tail += kLineEnd;
+      lines.push_back({size, tail, static_cast<std::size_t>(field.blanks_before),
+                       static_cast<std::size_t>(field.width())});
+      size += kMarkOffset + tail.size();
+    }
+    separator = size;
+    size += kSeparatorLine.size();
+  }
+};
+
+// A line of the block being read.
+struct BlockLine {
+  std::uint64_t line = 0;
+  int record = 0;           // 0: no record line
+  std::uint64_t column = 0; // the column of its comment
+};
+
+} // namespace
+
+std::optional<double> Material::Number(std::string_view key) const {
+  const MaterialField* field = FieldOfKey(key);
+  if (field == nullptr) return std::nullopt;
+  return (*this)[*field].number;
+}
+
+bool NameNeverGiven(const NameText& name) {
+  return std::all_of(name.begin(), name.end(), [](char c) { return c == '\0'; });
+}
+
+class SoilFileReader::Impl {
+public:
+  Impl(SoilFileSink& sink, MaterialCheck* check) : sink_(sink), check_(check) {
+    block_.resize(kMostBlockLines);
+  }
+
+  void Feed(std::string_view bytes) {
+    while (!bytes.empty()) {
+      if (!partial_open_ && !preamble_ && !in_block_ && bytes.size() >= template_.size &&
+          WholeBlock(bytes)) {
+        bytes.remove_prefix(template_.size);
+        continue;
+      }
+      const void* found = std::memchr(bytes.data(), '\n', bytes.size());
+      if (found == nullptr) {
+        Append(bytes);
+        return;
+      }
+      std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+      std::string_view segment = bytes.substr(0, end);
+      if (!partial_open_) {
+        Line(WholeLine(segment));
+      } else {
+        Append(segment);
+        Line(PartialLine(true));
+      }
+      bytes.remove_prefix(end + 1);
+    }
+  }
+
+  void Finish() {
+    if (partial_open_) Line(PartialLine(false));
+    if (in_block_) Flush(BlockEnd::kEndOfFile);
+    if (preamble_ && line_ > 0) {
+      Emit({1, 1, Severity::kNote,
+            "no material block: the " + std::to_string(line_) + " lines of the file are not read"});
+    }
+  }
+
+  bool saw_record_line() const { return saw_record_line_; }
+
+private:
+  // --- Lines -------------------------------------------------------------
+
+  static LineView WholeLine(std::string_view bytes) {
+    LineView view;
+    view.head = bytes.substr(0, std::min(bytes.size(), kKeptBytes));
+    view.length = bytes.size();
+    view.last_is_cr = !bytes.empty() && bytes.back() == '\r';
+    // Mostly the one CR is the last byte, before the LF.
+    std::size_t cr = FindByte(bytes.substr(0, bytes.size() - (view.last_is_cr ? 1 : 0)), '\r');
+    if (cr != std::string_view::npos) {
+      view.first_cr = cr + 1;
+    } else if (view.last_is_cr) {
+      view.first_cr = bytes.size();
+    }
+    view.tail_nonblank = bytes.size() > kKeptBytes && NonBlankTail(bytes.substr(kKeptBytes));
+    view.lf = true;
+    return view;
+  }
+
+  // A line that comes in several pieces.
+  void Append(std::string_view bytes) {
+    if (bytes.empty()) return;
+    partial_open_ = true;
+    const void* cr = std::memchr(bytes.data(), '\r', bytes.size());
+    if (cr != nullptr && partial_first_cr_ == 0)
+      partial_first_cr_ = partial_length_ + (static_cast<const char*>(cr) - bytes.data()) + 1;
+    std::size_t room = kKeptBytes - partial_.size();
+    std::size_t kept = std::min(room, bytes.size());
+    partial_.append(bytes.substr(0, kept));
+    if (kept < bytes.size() && NonBlankTail(bytes.substr(kept))) partial_tail_nonblank_ = true;
+    partial_length_ += bytes.size();
+    partial_last_is_cr_ = bytes.back() == '\r';
+  }
+
+  LineView PartialLine(bool lf) {
+    LineView view;
+    view.head = partial_;
+    view.length = partial_length_;
+    view.first_cr = partial_first_cr_;
+    view.last_is_cr = partial_last_is_cr_;
+    view.tail_nonblank = partial_tail_nonblank_;
+    view.lf = lf;
+    partial_open_ = false;
+    partial_length_ = 0;
+    partial_first_cr_ = 0;
+    partial_last_is_cr_ = false;
+    partial_tail_nonblank_ = false;
+    return view;
+  }
+
+  // Called with partial_ still holding the line's bytes when it came in
+  // pieces; cleared after.
+  void Line(const LineView& view) {
+    ++line_;
+    bool crlf = view.lf && view.last_is_cr;
+    std::uint64_t content_length = view.length - (crlf ? 1 : 0);
+    std::string_view content =
+        view.head.substr(0, std::min<std::uint64_t>(view.head.size(), content_length));
+    if (content.size() > kMarkOffset && content[kMarkOffset] == kCommentMark)
+      saw_record_line_ = true;
+
+    // What the line is: blank, a record, or something else.
+    std::string_view trimmed = TrimBlanksAndCrs(content);
+    bool other = view.tail_nonblank;
+    CommentMatch match;
+    if (!other && !trimmed.empty()) {
+      match = MatchRecordComment(trimmed, next_record_);
+      other = match.record == 0;
+    }
+    bool blank = !other && trimmed.empty();
+
+    if (preamble_) {
+      if (match.record == 0) {
+        partial_.clear();
+        return;
+      }
+      preamble_ = false;
+      if (line_ > 1) {
+        Emit({1, 1, Severity::kNote,
+              "the " + std::to_string(line_ - 1) + (line_ == 2 ? " line" : " lines") +
+                  " before the first material block are kept as they are and not read"});
+      }
+    }
+
+    // Which block the line belongs to.
+    if (match.record != 0) {
+      if (in_block_ && match.record == 1) Flush(BlockEnd::kNextBlock);
+      if (!in_block_) StartBlock();
+      in_block_ = true;
+    } else if (blank && in_block_) {
+      Flush(BlockEnd::kSeparator);
+    }
+
+    // What is wrong with the line as a line.
+    std::uint64_t stray_cr = view.first_cr;
+    if (crlf && stray_cr == view.length) stray_cr = 0;
+    if (stray_cr != 0)
+      Add({line_, stray_cr, Severity::kError, "a carriage return inside the line"});
+    if (view.lf && !crlf && !reported_lf_only_) {
+      reported_lf_only_ = true;
+      Add({line_, content_length + 1, Severity::kWarning,
+           "the line ends with LF alone, not CR LF (later such lines are not reported)"});
+    }
+    if (!view.lf)
+      Add({line_, content_length + 1, Severity::kWarning, "no line end after the last line"});
+
+    if (match.record != 0) {
+      RecordLine(content, match);
+    } else if (other) {
+      if (in_block_) {
+        BlockLine& entry = block_[count_++];
+        entry.line = line_;
+        entry.record = 0;
+        entry.column = 1;
+      } else {
+        Add({line_, 1, Severity::kError,
+             "a line between material blocks that is neither a separator nor blank"});
+      }
+    }
+    if (count_ == kMostBlockLines) Flush(BlockEnd::kFull);
+    partial_.clear();
+  }
+
+  // --- Records -----------------------------------------------------------
+
+  void RecordLine(std::string_view content, const CommentMatch& match) {
+    const int record = match.record;
+    const MaterialField& field = FieldOfRecord(record);
+    BlockLine& entry = block_[count_++];
+    entry.line = line_;
+    entry.record = record;
+    entry.column = match.mark + 1;
+    next_record_ = record < kRecordCount ? record + 1 : 1;
+
+    if (match.mark_missing) {
+      Add({line_, kMarkOffset + 1, Severity::kError,
+           RecordName(record) + ": its comment does not begin with '!'"});
+    } else if (match.mark != kMarkOffset) {
+      Add({line_, match.mark + 1, Severity::kError,
+           RecordName(record) + ": its comment starts in column " + std::to_string(match.mark + 1) +
+               ", not 23"});
+    }
+
+    // The value area: every column before the comment.
+    std::string_view area = content.substr(0, match.mark);
+    const std::size_t first = static_cast<std::size_t>(field.blanks_before);
+    const std::size_t width = static_cast<std::size_t>(field.width());
+    if (!AllBlank(area.substr(0, std::min(first, area.size()))) ||
+        (first + width < area.size() && !AllBlank(area.substr(first + width)))) {
+      for (std::size_t i = 0; i < area.size(); ++i) {
+        if (i >= first && i < first + width) continue;
+        if (area[i] != ' ' && area[i] != '\r') {
+          Add({line_, i + 1, Severity::kError,
+               RecordName(record) + ": a non-blank in column " + std::to_string(i + 1) +
+                   ", outside the field's " +
+                   Columns(static_cast<int>(first + 1), static_cast<int>(first + width))});
+          break;
+        }
+      }
+    }
+
+    Value(area, record);
+  }
+
+  // The value field of record `record` in its value area `area`, on the
+  // current line.
+  void Value(std::string_view area, int record) {
+    const MaterialField& field = FieldOfRecord(record);
+    const std::size_t first = static_cast<std::size_t>(field.blanks_before);
+    const std::size_t width = static_cast<std::size_t>(field.width());
+    // The first appearance of a record gives the material its value.
+    auto slot = static_cast<std::size_t>(record - 1);
+    FieldValue& value = material_.fields[slot].present ? scratch_ : material_.fields[slot];
+    value.present = true;
+    value.line = line_;
+    value.asterisks = false;
+    value.number.reset();
+    value.text.assign(first < area.size() ? area.substr(first, width) : std::string_view());
+
+    if (field.kind() == ValueKind::kText) {
+      NameText name;
+      name.fill(' ');
+      std::copy_n(value.text.begin(), std::min(value.text.size(), name.size()), name.begin());
+      if (&value != &scratch_) material_.name = name;
+      if (NameNeverGiven(name))
+        Add({line_, 1, Severity::kNote, "the name was never given (four NUL characters)"});
+      return;
+    }
+    const FieldReading& reading = memo_.Read(value.text, field);
+    const std::uint64_t column = first + 1;
+    switch (reading.outcome) {
+    case FieldOutcome::kValue:
+      value.number = reading.number;
+      break;
+    case FieldOutcome::kAsterisks:
+      value.asterisks = true;
+      Add({line_, column, Severity::kWarning,
+           RecordName(record) +
+               ": the field is asterisks: the value was too wide for it and is lost"});
+      break;
+    case FieldOutcome::kBlank:
+      Add({line_, column, Severity::kError,
+           RecordName(record) + ": no value in the field's " +
+               Columns(static_cast<int>(column), static_cast<int>(first + width))});
+      break;
+    case FieldOutcome::kMalformed:
+      Add({line_, column + reading.at, Severity::kError,
+           RecordName(record) + ": '" + value.text + "' does not read as " + LayoutName(field) +
+               ": " + std::string(reading.problem)});
+      break;
+    }
+  }
+
+  // --- Blocks ------------------------------------------------------------
+
+  // A block exactly as the program writes it, read at once: every line's
+  // comment, CR LF and the separator in their places, and in each value
+  // area nothing but blanks around the field and no line end. False, with
+  // nothing read, for anything else, which the line by line reading then
+  // takes apart.
+  bool WholeBlock(std::string_view bytes) {
+    const char* at = bytes.data();
+    for (const BlockTemplate::Line& line : template_.lines) {
+      if (!SameBytes(at + line.offset + kMarkOffset, line.tail.data(), line.tail.size()))
+        return false;
+      std::string_view area(at + line.offset, kMarkOffset);
+      if (!HoldsNeither(area, '\n', '\r') || !AllBytesAre(area.substr(0, line.first), ' ') ||
+          !AllBytesAre(area.substr(line.first + line.width), ' '))
+        return false;
+    }
+    if (std::memcmp(at + template_.separator, kSeparatorLine.data(), kSeparatorLine.size()) != 0)
+      return false;
+
+    saw_record_line_ = true;
+    StartBlock();
+    in_block_ = true;
+    for (int record = 1; record <= kRecordCount; ++record) {
+      const BlockTemplate::Line& line = template_.lines[static_cast<std::size_t>(record - 1)];
+      ++line_;
+      block_[count_++] = {line_, record, kMarkOffset + 1};
+      Value(std::string_view(at + line.offset, kMarkOffset), record);
+    }
+    ++line_; // the separator
+    Flush(BlockEnd::kSeparator);
+    return true;
+  }
+
+  void Flush(BlockEnd end) {
+    std::span<const BlockLine> lines(block_.data(), count_);
+    for (std::size_t i = 0; i < count_; ++i)
+      records_[i] = lines[i].record;
+    BlockOrder& order = order_;
+    OrderOfRecords(std::span<const int>(records_.data(), count_), order);
+
+    Material& material = material_;
+    const std::uint64_t last_line = lines.back().line;
+    material.line = lines[0].line;
+    for (const BlockLine& entry : lines) {
+      if (entry.record == 1) {
+        material.line = entry.line;
+        break;
+      }
+    }
+
+    for (const OrderFinding& finding : order.findings) {
+      const BlockLine& at = lines[finding.at];
+      switch (finding.kind) {
+      case OrderFinding::kOutOfOrder:
+        Add({at.line, at.column, Severity::kError,
+             RecordName(finding.first) + ": out of order: it belongs after record " +
+                 std::to_string(finding.first - 1)});
+        break;
+      case OrderFinding::kRepeated:
+        Add({at.line, at.column, Severity::kError,
+             RecordName(finding.first) + ": repeated: the block has it at line " +
+                 std::to_string(lines[finding.earlier].line) + " already"});
+        break;
+      case OrderFinding::kMissing:
+        Add({at.line, at.column, Severity::kError,
+             finding.first == finding.last
+                 ? RecordName(finding.first) + ": missing before this line"
+                 : "records " + std::to_string(finding.first) + " to " +
+                       std::to_string(finding.last) + ": missing before this line"});
+        break;
+      case OrderFinding::kCutShort:
+        Add({last_line, 1, Severity::kError,
+             "the material block is cut short after this line: " +
+                 (finding.first == finding.last
+                      ? "record " + std::to_string(finding.first) + " is missing"
+                      : "records " + std::to_string(finding.first) + " to " +
+                            std::to_string(finding.last) + " are missing")});
+        break;
+      case OrderFinding::kNoRecord:
+        Add({at.line, 1, Severity::kError,
+             "a line in the material block that is no record of it (its comment is none of "
+             "the 23)"});
+        break;
+      case OrderFinding::kAfterBlock:
+        Add({at.line, 1, Severity::kError,
+             "a line between material blocks that is neither a separator nor blank"});
+        break;
+      }
+    }
+    if (end != BlockEnd::kSeparator && !order.cut_short)
+      Add({last_line, 1, Severity::kWarning, "no separator line after the material block"});
+
+    for (const Diagnostic& diagnostic : pending_)
+      if (diagnostic.severity == Severity::kError) material.has_errors = true;
+    if (check_ != nullptr) check_->Check(material, pending_);
+    if (pending_.size() > 1)
+      std::stable_sort(pending_.begin(), pending_.end(),
+                       [](const Diagnostic& a, const Diagnostic& b) {
+                         return a.line != b.line ? a.line < b.line : a.column < b.column;
+                       });
+    in_block_ = false;
+    count_ = 0;
+    for (const Diagnostic& diagnostic : pending_)
+      sink_.OnDiagnostic(diagnostic);
+    pending_.clear();
+    sink_.OnMaterial(material);
+  }
+
+  // A block begins with its first line: the material is cleared.
+  void StartBlock() {
+    Material& material = material_;
+    for (FieldValue& value : material.fields) {
+      value.present = false;
+      value.text.clear();
+      value.number.reset();
+      value.asterisks = false;
+      value.line = 0;
+    }
+    material.name = NameText{};
+    material.has_errors = false;
+    material.line = 0;
+  }
+
+  // A diagnostic about the current line: held with the block it is part of.
+  void Add(Diagnostic diagnostic) {
+    if (in_block_) {
+      pending_.push_back(std::move(diagnostic));
+    } else {
+      sink_.OnDiagnostic(diagnostic);
+    }
+  }
+  void Emit(const Diagnostic& diagnostic) { sink_.OnDiagnostic(diagnostic); }
+
+  SoilFileSink& sink_;
+  MaterialCheck* check_;
+
+  std::uint64_t line_ = 0;
+  bool saw_record_line_ = false;
+  bool preamble_ = true;
+  bool reported_lf_only_ = false;
+
+  std::string partial_;
+  bool partial_open_ = false;
+  std::uint64_t partial_length_ = 0;
+  std::uint64_t partial_first_cr_ = 0;
+  bool partial_last_is_cr_ = false;
+  bool partial_tail_nonblank_ = false;
+
+  bool in_block_ = false;
+  int next_record_ = 1;
+  std::vector<BlockLine> block_;
+  std::size_t count_ = 0;
+  std::array<int, kMostBlockLines> records_{};
+  BlockOrder order_;
+  std::vector<Diagnostic> pending_;
+  Material material_;
+  FieldValue scratch_; // a repeated record's value, read for its problems alone
+  const BlockTemplate template_;
+  FieldMemo memo_;
+};
+
+SoilFileReader::SoilFileReader(SoilFileSink& sink, MaterialCheck* check)
+    : impl_(std::make_unique<Impl>(sink, check)) {}
+SoilFileReader::~SoilFileReader() = default;
+void SoilFileReader::Feed(std::string_view bytes) {
+  impl_->Feed(bytes);
+}
+void SoilFileReader::Finish() {
+  impl_->Finish();
+}
+bool SoilFileReader::SawRecordLine() const {
+  return impl_->saw_record_line();
+}
+
+namespace {
+
+class CollectingSink final : public SoilFileSink {
+public:
+  explicit CollectingSink(SoilFileContent& content) : content_(content) {}
+  void OnMaterial(const Material& material) override { content_.materials.push_back(material); }
+  void OnDiagnostic(const Diagnostic& diagnostic) override {
+    content_.diagnostics.push_back(diagnostic);
+  }
+
+private:
+  SoilFileContent& content_;
+};
+
+} // namespace
+
+SoilFileContent ReadSoilFile(std::string_view bytes, MaterialCheck* check) {
+  SoilFileContent content;
+  CollectingSink sink(content);
+  SoilFileReader reader(sink, check);
+  reader.Feed(bytes);
+  reader.Finish();
+  content.saw_record_line = reader.SawRecordLine();
+  return content;
+}
+
+} // namespace soil

@@ -1,0 +1,115 @@
+// user_soil_file check FILE...: every problem of each file in the form
+// compilers use (FILE:LINE:COLUMN: error: text), then a summary per file.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "soilfile/material_checks.h"
+#include "tool/commands.h"
+#include "tool/output_file.h"
+#include "tool/soil_input.h"
+#include "tool/tool_failure.h"
+
+namespace soil::tool {
+
+namespace {
+
+std::string_view SeverityName(Severity severity) {
+  switch (severity) {
+  case Severity::kError:
+    return "error";
+  case Severity::kWarning:
+    return "warning";
+  case Severity::kNote:
+    return "note";
+  }
+  return "error";
+}
+
+std::string Count(std::uint64_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+// Writes each diagnostic as it comes and counts them.
+class CheckSink final : public SoilFileSink {
+public:
+  CheckSink(std::string shown, HeldOutput& held) : shown_(std::move(shown)), held_(held) {}
+
+  void OnMaterial(const Material& /*material*/) override { ++materials_; }
+  void OnDiagnostic(const Diagnostic& diagnostic) override {
+    std::string& out = held_.out;
+    out += shown_;
+    out += ':';
+    if (diagnostic.line != 0) {
+      out += std::to_string(diagnostic.line);
+      out += ':';
+      if (diagnostic.column != 0) {
+        out += std::to_string(diagnostic.column);
+        out += ':';
+      }
+    }
+    out += ' ';
+    out += SeverityName(diagnostic.severity);
+    out += ": ";
+    out += diagnostic.message;
+    out += '\n';
+    ++counts_[static_cast<std::size_t>(diagnostic.severity)];
+  }
+
+  std::uint64_t count(Severity severity) const {
+    return counts_[static_cast<std::size_t>(severity)];
+  }
+  std::string Summary() const {
+    return shown_ + ": " + Count(materials_, "material", "materials") + ", " +
+           Count(count(Severity::kError), "error", "errors") + ", " +
+           Count(count(Severity::kWarning), "warning", "warnings") + ", " +
+           Count(count(Severity::kNote), "note", "notes") + "\n";
+  }
+
+private:
+  std::string shown_;
+  HeldOutput& held_;
+  std::uint64_t materials_ = 0;
+  std::array<std::uint64_t, 3> counts_{};
+};
+
+int CheckFile(const std::string& name, bool strict) {
+  HeldOutput held;
+  CheckSink sink(ShownName(name), held);
+  MaterialChecks checks;
+  SoilFileReader reader(sink, &checks);
+  ReadSoilInput(name, reader, held);
+  WriteOut(sink.Summary());
+  bool problems =
+      sink.count(Severity::kError) > 0 || (strict && sink.count(Severity::kWarning) > 0);
+  return problems ? kStatusProblems : kStatusClean;
+}
+
+} // namespace
+
+void AddCheckCommand(CLI::App& app, ToolRun& run) {
+  struct Options {
+    std::vector<std::string> files;
+    bool strict = false;
+  };
+  auto options = std::make_shared<Options>();
+  CLI::App* command = app.add_subcommand(
+      "check", "Reports every problem of each user soil file as FILE:LINE:COLUMN: error, "
+               "warning or note, then a summary line per file.");
+  command->add_option("FILE", options->files, "user soil files; - is standard input")->required();
+  command->add_flag("--strict", options->strict, "warnings count as problems (exit status 1)");
+  command->callback([options, &run] {
+    for (const std::string& name : options->files) {
+      try {
+        run.Report(CheckFile(name, options->strict));
+      } catch (const ToolFailure& failure) {
+        WriteErr(std::string("user_soil_file: ") + failure.what() + "\n");
+        run.Report(kStatusFailed);
+      }
+    }
+  });
+}
+
+} // namespace soil::tool

@@ -1,0 +1,145 @@
+// user_soil_file list FILE: one row per material, as an aligned table.
+#include <memory>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "format/classification_help.h"
+#include "soilfile/material_export.h"
+#include "soilfile/utf8_text.h"
+#include "tool/commands.h"
+#include "tool/output_file.h"
+#include "tool/soil_input.h"
+
+namespace soil::tool {
+
+namespace {
+
+// The columns of the table after the line, the name and the classification:
+// the main properties, each as wide as its field.
+struct Column {
+  std::string_view heading;
+  std::string_view key;
+};
+constexpr Column kPropertyColumns[] = {
+    {"BULK", "bulk_density"},
+    {"POROSITY", "porosity"},
+    {"KSAT", "saturated_hydraulic_conductivity"},
+    {"THETA_S", "maximum_water_content"},
+    {"SAND", "sand"},
+    {"SILT", "silt"},
+    {"CLAY", "clay"},
+};
+
+constexpr std::size_t kLineWidth = 7;
+constexpr std::size_t kNameWidth = 4;
+constexpr std::size_t kClassWidth = 5;
+
+// The number of characters `text` shows (UTF-8 code points).
+std::size_t ShownWidth(std::string_view text) {
+  std::size_t width = 0;
+  for (char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++width;
+  return width;
+}
+
+void Cell(std::string& out, std::string_view text, std::size_t width, bool right) {
+  std::size_t shown = ShownWidth(text);
+  std::string padding(shown < width ? width - shown : 0, ' ');
+  out += ' ';
+  if (right) out += padding;
+  out += text;
+  if (!right) out += padding;
+}
+
+std::size_t WidthOf(const Column& column) {
+  auto field_width = static_cast<std::size_t>(FieldOfKey(column.key)->width());
+  return std::max(field_width, column.heading.size());
+}
+
+std::string_view Trim(std::string_view text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The name for a person: control characters as '?', never given as '-'.
+std::string ShownMaterialName(const Material& material) {
+  std::optional<std::string> name = NameAsUtf8(material.name);
+  if (!name || !material.fields[0].present) return "-";
+  for (char& c : *name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return *name;
+}
+
+std::string FieldShown(const FieldValue& value) {
+  if (!value.present) return "-";
+  std::string_view text = Trim(value.text);
+  return text.empty() ? "-" : std::string(text);
+}
+
+class ListSink final : public SoilFileSink {
+public:
+  explicit ListSink(HeldOutput& held) : held_(held) {
+    std::string& out = held_.out;
+    out += ' ';
+    Cell(out, "LINE", kLineWidth, true);
+    Cell(out, "NAME", kNameWidth, false);
+    Cell(out, "CLASS", kClassWidth, true);
+    for (const Column& column : kPropertyColumns)
+      Cell(out, column.heading, WidthOf(column), true);
+    out += "  TYPE\n";
+  }
+
+  void OnMaterial(const Material& material) override {
+    std::string& out = held_.out;
+    out += material.has_errors ? '*' : ' ';
+    if (material.has_errors) with_errors_ = true;
+    Cell(out, std::to_string(material.line), kLineWidth, true);
+    Cell(out, ShownMaterialName(material), kNameWidth, false);
+    const FieldValue& classification = material.fields[1];
+    Cell(out, FieldShown(classification), kClassWidth, true);
+    for (const Column& column : kPropertyColumns)
+      Cell(out, FieldShown(material[*FieldOfKey(column.key)]), WidthOf(column), true);
+    if (classification.number) {
+      if (auto entry = FindClassification(static_cast<std::int32_t>(*classification.number))) {
+        out += "  ";
+        out += entry->description;
+      }
+    }
+    out += '\n';
+  }
+  void OnDiagnostic(const Diagnostic& diagnostic) override {
+    if (diagnostic.severity == Severity::kError) errors_ = true;
+  }
+
+  bool errors() const { return errors_; }
+  bool with_errors() const { return with_errors_; }
+
+private:
+  HeldOutput& held_;
+  bool errors_ = false;
+  bool with_errors_ = false;
+};
+
+} // namespace
+
+void AddListCommand(CLI::App& app, ToolRun& run) {
+  auto file = std::make_shared<std::string>();
+  CLI::App* command = app.add_subcommand(
+      "list", "Lists the materials of a user soil file, one row each: line, name, "
+              "classification and main properties; * marks a material with errors.");
+  command->add_option("FILE", *file, "a user soil file; - is standard input")->required();
+  command->callback([file, &run] {
+    HeldOutput held;
+    ListSink sink(held);
+    SoilFileReader reader(sink);
+    ReadSoilInput(*file, reader, held);
+    if (sink.with_errors())
+      WriteOut("* the material has errors: user_soil_file check " + ShownName(*file) +
+               " tells them\n");
+    run.Report(sink.errors() ? kStatusProblems : kStatusClean);
+  });
+}
+
+} // namespace soil::tool

@@ -1,0 +1,132 @@
+// The checks of `user_soil_file check` on hand-made materials: one value
+// changed from the silty sand, and the warning it must bring, at the line
+// and column of the field it names.
+#include "soilfile/material_checks.h"
+
+#include <gtest/gtest.h>
+
+#include "soilfile/soil_file_text.h"
+
+namespace soil {
+namespace {
+
+using test::Block;
+using test::MaterialValues;
+using test::SiltySand;
+
+std::vector<Diagnostic> Checked(const std::string& file) {
+  MaterialChecks checks;
+  return ReadSoilFile(file, &checks).diagnostics;
+}
+
+std::string Describe(const std::vector<Diagnostic>& diagnostics) {
+  std::string text;
+  for (const Diagnostic& d : diagnostics)
+    text += std::to_string(d.line) + ":" + std::to_string(d.column) + ": " + d.message + "\n";
+  return text.empty() ? "(none)" : text;
+}
+
+TEST(MaterialChecks, TheSiltySandGetsNone) {
+  EXPECT_EQ(Describe(Checked(Block(SiltySand()))), "(none)");
+}
+
+TEST(MaterialChecks, RangeAndConsistencyWarnings) {
+  struct Case {
+    int record;
+    RecordValue value;
+    std::uint64_t column;
+    std::string_view words;
+  };
+  const Case cases[] = {
+      {11, 0.0F, 5, "dry_thermal_conductivity 0 is outside its range (above 0)"},
+      {7, 1.5F, 5, "albedo 1.5 is outside its range (from 0 to 1)"},
+      {17, 0.9F, 5, "van_genuchten_n 0.9 is outside its range (above 1)"},
+      {22, 250.0F, 3, "plastic_limit 250 is outside its range (from 0 to 200)"},
+      {23, 101.0F, 3, "passing_200 101 is outside its range (from 0 to 100)"},
+      {2, std::int32_t{50}, 5, "classification 50 is in neither the USCS list"},
+      {2, std::int32_t{0}, 5, "classification 0 is in neither"},
+      // 1.49 / 2.73 = 0.546; the other values agree with 0.546.
+      {3, 1.8F, 5, "solids_fraction 0.546 differs from bulk_density / intrinsic_density = 0.659"},
+      {4, 2.0F, 5, "solids_fraction 0.546 differs from bulk_density / intrinsic_density = 0.745"},
+      {6, 0.5F, 5, "porosity 0.5 differs from 1 - solids_fraction = 0.454 by more than 0.01"},
+      {14, 0.408F, 5, "residual_water_content 0.408 is not below maximum_water_content 0.408"},
+      {15, 0.47F, 5, "maximum_water_content 0.47 is above porosity 0.454 by more than 0.01"},
+      {18, 0.5F, 5, "sand + silt + clay = 0.680 differs from 1 by more than 0.02"},
+  };
+  for (const Case& c : cases) {
+    MaterialValues values = SiltySand();
+    values[static_cast<std::size_t>(c.record - 1)] = c.value;
+    std::vector<Diagnostic> found = Checked(Block(values));
+    ASSERT_EQ(found.size(), 1U) << c.words << ":\n" << Describe(found);
+    const Diagnostic& d = found[0];
+    const MaterialField* named = FieldOfKey(c.words.substr(0, c.words.find(' ')));
+    std::uint64_t line = named != nullptr ? static_cast<std::uint64_t>(named->record) : 2;
+    EXPECT_EQ(d.severity, Severity::kWarning) << c.words;
+    EXPECT_EQ(d.line, line) << c.words;
+    EXPECT_EQ(d.column, c.column) << c.words;
+    EXPECT_NE(d.message.find(c.words), std::string::npos) << d.message;
+  }
+}
+
+TEST(MaterialChecks, WithinTheTolerancesNothingFires) {
+  MaterialValues values = SiltySand();
+  values[4] = 0.555F;  // solids: 0.009 from 1.49 / 2.73
+  values[5] = 0.445F;  // porosity: 1 - 0.555
+  values[14] = 0.454F; // maximum water content: the porosity itself
+  values[17] = 0.835F; // sand + silt + clay = 1.015
+  EXPECT_EQ(Describe(Checked(Block(values))), "(none)");
+}
+
+TEST(MaterialChecks, UnknownValuesAreNotesAndSkipTheirChecks) {
+  MaterialValues values = SiltySand();
+  values[2] = 999.0F;  // bulk density: no range, no solids check
+  values[16] = 999.0F; // n: no range warning although 999 > 1 holds anyway
+  values[19] = 999.0F; // clay: no texture sum
+  std::vector<Diagnostic> found = Checked(Block(values));
+  ASSERT_EQ(found.size(), 3U) << Describe(found);
+  for (const Diagnostic& d : found) {
+    EXPECT_EQ(d.severity, Severity::kNote);
+    EXPECT_NE(d.message.find("is 999.0: unknown"), std::string::npos) << d.message;
+  }
+  EXPECT_EQ(found[0].line, 3U);
+  EXPECT_EQ(found[2].line, 20U);
+}
+
+TEST(MaterialChecks, NamesGivenTwice) {
+  MaterialValues other = SiltySand();
+  other[0] = NameText{'C', 'L', '0', '2'};
+  MaterialValues never = SiltySand();
+  never[0] = NameText{};
+  const std::string file =
+      Block(SiltySand()) + Block(other) + Block(never) + Block(never) + Block(SiltySand());
+  std::vector<Diagnostic> found = Checked(file);
+  std::vector<Diagnostic> warnings;
+  for (const Diagnostic& d : found)
+    if (d.severity == Severity::kWarning) warnings.push_back(d);
+  // A name never given is no name: given twice, it is only noted twice.
+  ASSERT_EQ(warnings.size(), 1U) << Describe(found);
+  EXPECT_EQ(warnings[0].line, 4U * 24 + 1);
+  EXPECT_NE(warnings[0].message.find("the name 'SM01' is given to an earlier material"),
+            std::string::npos);
+}
+
+TEST(NameSet, ManyDistinctNamesAndTheirRepeats) {
+  NameSet names;
+  auto name = [](std::uint32_t i) {
+    return NameText{static_cast<char>(i), static_cast<char>(i >> 8), static_cast<char>(i >> 16),
+                    static_cast<char>(i >> 24)};
+  };
+  for (std::uint32_t i = 0; i < 200000; ++i)
+    ASSERT_TRUE(names.Insert(name(i * 2654435761U))) << i;
+  for (std::uint32_t i = 0; i < 200000; ++i)
+    ASSERT_FALSE(names.Insert(name(i * 2654435761U))) << i;
+  EXPECT_EQ(names.size(), 200000U);
+}
+
+TEST(PrintableName, OtherBytesAreEscaped) {
+  EXPECT_EQ(PrintableName({'S', 'M', ' ', ' '}), "SM  ");
+  EXPECT_EQ(PrintableName({'\xE9', '\\', '\0', 'x'}), "\\xE9\\x5C\\x00x");
+}
+
+} // namespace
+} // namespace soil

@@ -1,0 +1,229 @@
+// The reader on hand-broken files: each fault gives its diagnostic at its
+// line and column; files as the program writes them read clean, in pieces
+// of any size.
+#include "soilfile/soil_file_reader.h"
+
+#include <functional>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "soilfile/soil_file_text.h"
+
+namespace soil {
+namespace {
+
+using test::Block;
+using test::JoinLines;
+using test::SiltySand;
+using test::SplitLines;
+
+std::string SeverityText(Severity severity) {
+  return severity == Severity::kError     ? "error"
+         : severity == Severity::kWarning ? "warning"
+                                          : "note";
+}
+
+std::string Describe(const std::vector<Diagnostic>& diagnostics) {
+  std::string text;
+  for (const Diagnostic& d : diagnostics)
+    text += std::to_string(d.line) + ":" + std::to_string(d.column) + ": " +
+            SeverityText(d.severity) + ": " + d.message + "\n";
+  return text.empty() ? "(none)\n" : text;
+}
+
+struct Expected {
+  std::uint64_t line;
+  std::uint64_t column;
+  Severity severity;
+  std::string_view words; // part of the message
+};
+
+bool Holds(const std::vector<Diagnostic>& diagnostics, const Expected& expected) {
+  for (const Diagnostic& d : diagnostics)
+    if (d.line == expected.line && d.column == expected.column && d.severity == expected.severity &&
+        d.message.find(expected.words) != std::string::npos)
+      return true;
+  return false;
+}
+
+// A good file of two blocks, broken by `edit` on its lines.
+struct BrokenCase {
+  std::string_view what;
+  std::function<void(std::vector<std::string>&)> edit;
+  std::vector<Expected> expected; // every error and warning the file gets
+};
+
+TEST(SoilFileReader, HandBrokenFiles) {
+  const std::string good = Block(SiltySand()) + Block(SiltySand());
+  const BrokenCase cases[] = {
+      {"comment moved one column",
+       [](auto& lines) { lines[4].insert(22, " "); },
+       {{5, 24, Severity::kError, "record 5 (solids_fraction): its comment starts in column 24"}}},
+      {"comment without its mark",
+       [](auto& lines) { lines[5][22] = ' '; },
+       {{6, 23, Severity::kError, "record 6 (porosity): its comment does not begin with '!'"}}},
+      {"record deleted",
+       [](auto& lines) { lines.erase(lines.begin() + 3); },
+       {{4, 23, Severity::kError, "record 4 (intrinsic_density): missing before this line"}}},
+      {"two records deleted",
+       [](auto& lines) { lines.erase(lines.begin() + 10, lines.begin() + 12); },
+       {{11, 23, Severity::kError, "records 11 to 12: missing before this line"}}},
+      {"two records swapped",
+       [](auto& lines) { std::swap(lines[3], lines[4]); },
+       {{5, 23, Severity::kError, "record 4 (intrinsic_density): out of order"}}},
+      {"record repeated",
+       [](auto& lines) { lines.insert(lines.begin() + 7, lines[6]); },
+       {{8, 23, Severity::kError, "record 7 (albedo): repeated: the block has it at line 7"}}},
+      {"value too wide for its field",
+       [](auto& lines) { lines[2].replace(0, 22, "   12345.6789         "); },
+       {{3, 12, Severity::kError,
+         "a non-blank in column 12, outside the field's columns 4 to 11"}}},
+      {"field of asterisks",
+       [](auto& lines) { lines[2].replace(3, 8, "********"); },
+       {{3, 4, Severity::kWarning, "record 3 (bulk_density): the field is asterisks"}}},
+      {"not a number",
+       [](auto& lines) { lines[2].replace(3, 8, "   1.4x0"); },
+       {{3, 10, Severity::kError, "'   1.4x0' does not read as F8.3: not a number"}}},
+      {"real without its decimal point",
+       [](auto& lines) { lines[2].replace(3, 8, "    1490"); },
+       {{3, 8, Severity::kError, "does not read as F8.3: no decimal point"}}},
+      {"sign out of place",
+       [](auto& lines) { lines[2].replace(3, 8, "  1.49- "); },
+       {{3, 10, Severity::kError, "a sign out of place"}}},
+      {"point in the classification",
+       [](auto& lines) { lines[1].replace(4, 3, "7.0"); },
+       {{2, 6, Severity::kError, "'7.0' does not read as I3: a decimal point in an integer"}}},
+      {"blank field",
+       [](auto& lines) { lines[8].replace(4, 7, "       "); },
+       {{9, 5, Severity::kError,
+         "record 9 (quartz_content): no value in the field's columns 5 to 11"}}},
+      {"stray carriage return",
+       [](auto& lines) { lines[6][14] = '\r'; },
+       {{7, 15, Severity::kError, "a carriage return inside the line"}}},
+      {"LF-only line ends",
+       [](auto& lines) {
+         for (auto& line : lines)
+           line.erase(line.size() - 2, 1);
+       },
+       {{1, 37, Severity::kWarning, "the line ends with LF alone"}}},
+      {"block cut short",
+       [](auto& lines) { lines.erase(lines.begin() + 10, lines.begin() + 24); },
+       {{10, 1, Severity::kError, "cut short after this line: records 11 to 23 are missing"}}},
+      {"truncated last line",
+       [](auto& lines) {
+         lines.resize(34);
+         lines.back().resize(9);
+       },
+       {{34, 1, Severity::kError, "a line in the material block that is no record of it"},
+        {34, 10, Severity::kWarning, "no line end after the last line"},
+        {34, 1, Severity::kError, "cut short after this line: records 10 to 23 are missing"}}},
+      {"line between blocks",
+       [](auto& lines) { lines.insert(lines.begin() + 24, "not a separator\r\n"); },
+       {{25, 1, Severity::kError, "a line between material blocks that is neither a separator"}}},
+      {"no separator between blocks",
+       [](auto& lines) { lines.erase(lines.begin() + 23); },
+       {{23, 1, Severity::kWarning, "no separator line after the material block"}}},
+  };
+  for (const BrokenCase& c : cases) {
+    std::vector<std::string> lines = SplitLines(good);
+    c.edit(lines);
+    SoilFileContent content = ReadSoilFile(JoinLines(lines));
+    std::vector<Diagnostic> problems;
+    for (const Diagnostic& d : content.diagnostics)
+      if (d.severity != Severity::kNote) problems.push_back(d);
+    for (const Expected& expected : c.expected)
+      EXPECT_TRUE(Holds(problems, expected))
+          << c.what << ": expected " << expected.line << ":" << expected.column << ": "
+          << expected.words << "\ngot:\n"
+          << Describe(problems);
+    EXPECT_EQ(problems.size(), c.expected.size()) << c.what << ":\n" << Describe(problems);
+    EXPECT_TRUE(content.saw_record_line) << c.what;
+  }
+}
+
+TEST(SoilFileReader, ErrorsMarkTheirMaterialAlone) {
+  std::vector<std::string> lines = SplitLines(Block(SiltySand()) + Block(SiltySand()));
+  lines[30].replace(4, 7, "  x.xxx"); // record 7 of the second block
+  SoilFileContent content = ReadSoilFile(JoinLines(lines));
+  ASSERT_EQ(content.materials.size(), 2U);
+  EXPECT_FALSE(content.materials[0].has_errors);
+  EXPECT_TRUE(content.materials[1].has_errors);
+  EXPECT_EQ(content.materials[1].line, 25U);
+  EXPECT_FALSE(content.materials[1].Number("albedo").has_value());
+  EXPECT_EQ(content.materials[1].Number("bulk_density"), 1.49);
+}
+
+TEST(SoilFileReader, WhatStandsBeforeTheFirstBlockIsANote) {
+  // What a second run leaves: earlier content without a last line end,
+  // continued by the opening separator, then the block.
+  const std::string file = "abc\r\ndef  \r\n" + Block(SiltySand());
+  SoilFileContent content = ReadSoilFile(file);
+  ASSERT_EQ(content.diagnostics.size(), 1U) << Describe(content.diagnostics);
+  EXPECT_TRUE(Holds(content.diagnostics,
+                    {1, 1, Severity::kNote, "the 2 lines before the first material block"}));
+  ASSERT_EQ(content.materials.size(), 1U);
+  EXPECT_EQ(content.materials[0].line, 3U);
+  EXPECT_FALSE(content.materials[0].has_errors);
+}
+
+TEST(SoilFileReader, NameNeverGivenIsANote) {
+  auto values = SiltySand();
+  values[0] = NameText{};
+  SoilFileContent content = ReadSoilFile(Block(values));
+  ASSERT_EQ(content.diagnostics.size(), 1U) << Describe(content.diagnostics);
+  EXPECT_TRUE(Holds(content.diagnostics,
+                    {1, 1, Severity::kNote, "the name was never given (four NUL characters)"}));
+  EXPECT_TRUE(NameNeverGiven(content.materials.at(0).name));
+}
+
+TEST(SoilFileReader, OtherFilesAreNoUserSoilFiles) {
+  // Random bytes, with no "!" among them.
+  std::mt19937 random(11);
+  std::string bytes(1 << 16, '\0');
+  for (char& c : bytes) {
+    c = static_cast<char>(random());
+    if (c == '!') c = '?';
+  }
+  for (const std::string& text : {std::string(), std::string("hello\nworld\n"), bytes}) {
+    SoilFileContent content = ReadSoilFile(text);
+    EXPECT_FALSE(content.saw_record_line);
+    EXPECT_TRUE(content.materials.empty());
+  }
+}
+
+TEST(SoilFileReader, PiecesOfAnySizeReadAlike) {
+  // Broken and whole blocks, long lines, LF-only and CR LF lines, no last
+  // line end: everything the line reading has to carry across pieces.
+  std::vector<std::string> lines = SplitLines(Block(SiltySand()) + Block(SiltySand()));
+  lines[3].insert(22, " ");
+  lines[30][14] = '\r';
+  lines[40].erase(lines[40].size() - 2, 1);
+  const std::string file = std::string(5000, 'x') + "\n" + std::string(3000, ' ') + "\r\n" +
+                           JoinLines(lines) + Block(SiltySand()) + "tail";
+  const SoilFileContent whole = ReadSoilFile(file);
+  ASSERT_EQ(whole.materials.size(), 3U);
+  for (std::size_t piece : {1U, 2U, 3U, 7U, 64U, 1000U, 4096U}) {
+    SoilFileContent content;
+    struct Sink final : SoilFileSink {
+      SoilFileContent& content;
+      explicit Sink(SoilFileContent& c) : content(c) {}
+      void OnMaterial(const Material& m) override { content.materials.push_back(m); }
+      void OnDiagnostic(const Diagnostic& d) override { content.diagnostics.push_back(d); }
+    } sink(content);
+    SoilFileReader reader(sink);
+    for (std::size_t at = 0; at < file.size(); at += piece)
+      reader.Feed(std::string_view(file).substr(at, piece));
+    reader.Finish();
+    EXPECT_EQ(Describe(content.diagnostics), Describe(whole.diagnostics)) << "pieces of " << piece;
+    ASSERT_EQ(content.materials.size(), whole.materials.size());
+    for (std::size_t m = 0; m < content.materials.size(); ++m) {
+      EXPECT_EQ(content.materials[m].line, whole.materials[m].line);
+      for (std::size_t f = 0; f < kRecordCount; ++f)
+        EXPECT_EQ(content.materials[m].fields[f].text, whole.materials[m].fields[f].text);
+    }
+  }
+}
+
+} // namespace
+} // namespace soil
