@@ -32,5 +32,7 @@ void AddCheckCommand(CLI::App& app, ToolRun& run);
 void AddListCommand(CLI::App& app, ToolRun& run);
 /// export FILE --format csv|json: the materials for other programs.
 void AddExportCommand(CLI::App& app, ToolRun& run);
+/// plot FILE --out SVG: the materials' curves and texture as one picture.
+void AddPlotCommand(CLI::App& app, ToolRun& run);
 
 } // namespace soil::tool

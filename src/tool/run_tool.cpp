@@ -29,6 +29,7 @@ int RunTool(const std::vector<std::string>& args) {
   AddCheckCommand(app, run);
   AddListCommand(app, run);
   AddExportCommand(app, run);
+  AddPlotCommand(app, run);
 
   std::vector<const char*> argv;
   for (const std::string& arg : args)
