@@ -37,5 +37,7 @@ void AddClassifyCommand(CLI::App& app, ToolRun& run);
 
 /// replies: the reply stream that builds a file of the materials given.
 void AddRepliesCommand(CLI::App& app, ToolRun& run);
+/// plot FILE --out SVG: the materials' curves and texture as one picture.
+void AddPlotCommand(CLI::App& app, ToolRun& run);
 
 } // namespace soil::tool

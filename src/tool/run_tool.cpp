@@ -31,6 +31,7 @@ int RunTool(const std::vector<std::string>& args) {
   AddExportCommand(app, run);
   AddClassifyCommand(app, run);
   AddRepliesCommand(app, run);
+  AddPlotCommand(app, run);
 
   std::vector<const char*> argv;
   argv.reserve(args.size());

@@ -1,0 +1,31 @@
+// The texture classes' regions as polygons of the triangle, for drawing:
+// each region of texture_class.h's table clipped out of the triangle by its
+// own inequalities, so that the picture and the classification never part.
+#pragma once
+
+#include <vector>
+
+#include "soilscience/texture_class.h"
+
+namespace soil {
+
+/// A texture in percents of sand, silt and clay that add up to 100.
+struct TexturePoint {
+  double sand;
+  double silt;
+  double clay;
+};
+
+/// The corners of the region (a convex polygon, since it is the triangle
+/// cut by half-planes) in order around it; empty when the region has no
+/// area. Strict and non-strict inequalities give the same polygon.
+std::vector<TexturePoint> RegionPolygon(TextureRegion region);
+
+/// The centre of mass of a polygon of the triangle.
+TexturePoint PolygonCentroid(const std::vector<TexturePoint>& polygon);
+
+/// The area of a polygon of the triangle, in squared percents of the plane
+/// (silt, clay).
+double PolygonArea(const std::vector<TexturePoint>& polygon);
+
+} // namespace soil

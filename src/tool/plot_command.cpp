@@ -1,0 +1,140 @@
+// user_soil_file plot: the materials of a file as one SVG picture.
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+
+#include "soilfile/soil_file_reader.h"
+#include "tool/commands.h"
+#include "tool/output_file.h"
+#include "tool/plot_document.h"
+#include "tool/soil_input.h"
+#include "tool/tool_failure.h"
+
+namespace soil::tool {
+
+namespace {
+
+struct PlotOptions {
+  std::string file;
+  std::string out = "-";
+  std::vector<std::string> materials;
+};
+
+// Keeps every material of the file.
+class MaterialCollector final : public SoilFileSink {
+public:
+  void OnMaterial(const Material& material) override { materials.push_back(material); }
+  void OnDiagnostic(const Diagnostic& /*diagnostic*/) override {}
+  std::vector<Material> materials;
+};
+
+std::string NameOf(const Material& material) {
+  std::string name(material.name.begin(), material.name.end());
+  return name.substr(0, name.find_last_not_of(' ') + 1);
+}
+
+// The name as a terminal can show it.
+std::string Printable(const std::string& name) {
+  std::string shown;
+  for (char c : name)
+    shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+  return shown;
+}
+
+// The value of a key that a curve or a point needs: nothing, with the
+// reason, when the field is unknown (999.0), shows no number or stands
+// outside its field's range.
+std::optional<double> Needed(const Material& material, std::string_view key, std::string& problem) {
+  std::optional<double> value = material.Number(key);
+  if (!value) {
+    problem = std::string(key) + " shows no value";
+  } else if (*value == 999.0) {
+    problem = std::string(key) + " is unknown (999.0)";
+  } else if (!FieldOfKey(key)->range.Contains(*value)) {
+    problem = std::string(key) + " is outside its range";
+  } else {
+    return value;
+  }
+  return std::nullopt;
+}
+
+std::optional<VanGenuchten> CurveOf(const Material& material, std::string& problem) {
+  auto theta_r = Needed(material, "residual_water_content", problem);
+  auto theta_s = Needed(material, "maximum_water_content", problem);
+  auto head = Needed(material, "bubbling_pressure_head", problem);
+  auto n = Needed(material, "van_genuchten_n", problem);
+  if (!theta_r || !theta_s || !head || !n) return std::nullopt;
+  if (*theta_r >= *theta_s) {
+    problem = "residual_water_content is not below maximum_water_content";
+    return std::nullopt;
+  }
+  return VanGenuchten{*theta_r, *theta_s, 1.0 / *head, *n};
+}
+
+std::optional<TexturePoint> TextureOf(const Material& material, std::string& problem) {
+  auto sand = Needed(material, "sand", problem);
+  auto silt = Needed(material, "silt", problem);
+  auto clay = Needed(material, "clay", problem);
+  if (!sand || !silt || !clay) return std::nullopt;
+  double sum = *sand + *silt + *clay;
+  if (sum <= 0) {
+    problem = "sand, silt and clay are all 0";
+    return std::nullopt;
+  }
+  // Drawn where the three stand in proportion.
+  return TexturePoint{100 * *sand / sum, 100 * *silt / sum, 100 * *clay / sum};
+}
+
+void RunPlot(const PlotOptions& options, ToolRun& run) {
+  MaterialCollector collector;
+  SoilFileReader reader(collector);
+  HeldOutput held;
+  ReadSoilInput(options.file, reader, held);
+  const std::string shown = ShownName(options.file);
+
+  std::set<std::string> wanted(options.materials.begin(), options.materials.end());
+  std::set<std::string> found;
+  std::vector<PlotMaterial> drawn;
+  for (const Material& material : collector.materials) {
+    std::string name = NameOf(material);
+    if (!wanted.empty() && wanted.count(name) == 0) continue;
+    found.insert(name);
+    auto note = [&](const std::string& text) {
+      WriteErr(shown + ":" + std::to_string(material.line) + ": note: " + Printable(name) + ": " +
+               text + "\n");
+    };
+    PlotMaterial plot{std::string(material.name.begin(), material.name.end()), {}, {}};
+    std::string problem;
+    plot.curve = CurveOf(material, problem);
+    if (!plot.curve) note("no curves drawn: " + problem);
+    problem.clear();
+    plot.texture = TextureOf(material, problem);
+    if (!plot.texture) note("no point in the triangle: " + problem);
+    if (plot.curve || plot.texture) drawn.push_back(std::move(plot));
+  }
+  for (const std::string& name : wanted)
+    if (found.count(name) == 0)
+      throw ToolFailure(shown + ": no material named '" + Printable(name) + "'");
+  WriteWholeFile(options.out, RenderPlot(drawn));
+  run.Report(kStatusClean);
+}
+
+} // namespace
+
+void AddPlotCommand(CLI::App& app, ToolRun& run) {
+  auto options = std::make_shared<PlotOptions>();
+  CLI::App* plot = app.add_subcommand(
+      "plot", "Draw the water retention and conductivity curves and the texture triangle "
+              "of a file's materials as SVG");
+  plot->add_option("FILE", options->file, "The user soil file; - reads standard input")->required();
+  plot->add_option("--out,-o", options->out,
+                   "Where the SVG goes; - (the default) is standard output");
+  plot->add_option("--material", options->materials,
+                   "Draw only the material of this name (repeatable); all by default");
+  plot->callback([options, &run] { RunPlot(*options, run); });
+}
+
+} // namespace soil::tool

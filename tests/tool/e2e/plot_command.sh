@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# user_soil_file plot through the built programs: files that
+# make_user_soil_file wrote are drawn, the SVG parses as XML (xmllint) and
+# renders to a picture that is not blank (rsvg-convert), for one material
+# and for fifty; materials without usable values get notes, not curves.
+. "$(dirname "$0")/../e2e_lib.sh"
+fresh_folder
+src=$SOIL_SOURCE_DIR
+
+# renders WHAT SVG: well-formed XML that renders to a picture with ink.
+renders() {
+  xmllint --noout "$2" || fail "$1: not well-formed XML"
+  rsvg-convert --width 600 "$2" -o "$2.png" || fail "$1: rsvg-convert failed"
+  python3 "$src/tests/tool/png_not_blank.py" "$2.png" >/dev/null || fail "$1: blank picture"
+}
+
+# count PATTERN FILE: how many times PATTERN stands in FILE.
+count() { grep -o "$1" "$2" | wc -l | tr -d ' '; }
+
+# The example material.
+run_program <"$src/examples/silty-sand.txt" >/dev/null
+run_tool plot silty-sand-soils.txt --out example.svg 2>err
+expect_status "example" 0 $?
+[ -s err ] && fail "example: notes for a complete material: $(cat err)"
+renders "example" example.svg
+[ "$(count 'class="retention"' example.svg)" = 1 ] || fail "example: not one retention curve"
+[ "$(count 'class="conductivity"' example.svg)" = 1 ] || fail "example: not one conductivity curve"
+[ "$(count 'class="texture"' example.svg)" = 1 ] || fail "example: not one point in the triangle"
+grep -q '>SM01</text>' example.svg || fail "example: no label SM01"
+# The README's picture is rendered from this very document.
+same_bytes "the README's picture" "$src/doc/silty-sand.svg" example.svg
+
+# Without --out the document goes to standard output.
+run_tool plot silty-sand-soils.txt >stdout.svg
+expect_status "standard output" 0 $?
+cmp -s example.svg stdout.svg || fail "standard output: another document than --out writes"
+
+# Fifty materials, each with curves and a texture of its own.
+{
+  echo fifty.txt
+  for i in $(seq 1 50); do
+    sand=$((i * 19 % 90 + 5))
+    clay=$((i * 7 % (95 - sand)))
+    silt=$((100 - sand - clay))
+    printf 'M%03d\n%d\n1.4\n2.65\n0.53\n0.47\n0.3\n0.95\n0.5\n0.01\n0.25\n800\n0.001\n' \
+      "$i" $((101 + i % 12))
+    printf '0.0%d\n0.%d\n%d\n1.%02d\n' $((i % 9)) $((35 + i % 20)) $((10 + 40 * i)) $((5 + i))
+    printf '0.%02d\n0.%02d\n0.%02d\n0.01\n20\n50\n' "$sand" "$silt" "$clay"
+    [ "$i" -lt 50 ] && echo 1 || echo 2
+  done
+} >fifty-replies.txt
+run_program <fifty-replies.txt >/dev/null || fail "fifty: make_user_soil_file failed"
+run_tool plot fifty.txt --out fifty.svg 2>err
+expect_status "fifty" 0 $?
+[ -s err ] && fail "fifty: notes: $(head -n 3 err)"
+renders "fifty" fifty.svg
+[ "$(count 'class="retention"' fifty.svg)" = 50 ] || fail "fifty: not 50 retention curves"
+[ "$(count 'class="texture"' fifty.svg)" = 50 ] || fail "fifty: not 50 points"
+
+# --material picks materials by name; a name the file lacks is an error.
+run_tool plot fifty.txt --material M007 --material M042 --out two.svg
+expect_status "two of fifty" 0 $?
+[ "$(count 'class="retention"' two.svg)" = 2 ] || fail "two of fifty: not two curves"
+grep -q '>M042</text>' two.svg || fail "two of fifty: no M042"
+run_tool plot fifty.txt --material NONE --out none.svg 2>err
+expect_status "unknown material" 2 $?
+grep -q "no material named 'NONE'" err || fail "unknown material: message: $(cat err)"
+[ -e none.svg ] && fail "unknown material: a document was written"
+
+# Unknown values: no point for a sand of 999.0, no curves for an n of
+# 999.0; a name never given (a null reply to the first name question) is
+# drawn as replacement characters.
+{
+  echo unknowns.txt
+  echo ,
+  sed -n '3,24p' "$src/examples/silty-sand.txt" | sed '17s/.*/999.0/'
+  echo 1
+  sed -n '2,24p' "$src/examples/silty-sand.txt" | sed '17s/.*/999.0/'
+  echo 2
+} >unknown-replies.txt
+run_program <unknown-replies.txt >/dev/null || fail "unknowns: make_user_soil_file failed"
+run_tool plot unknowns.txt --out unknowns.svg 2>err
+expect_status "unknowns" 0 $?
+grep -q '^unknowns.txt:1: note: ????: no point in the triangle: sand is unknown (999.0)$' err ||
+  fail "unknowns: no note on sand: $(cat err)"
+grep -q '^unknowns.txt:25: note: SM01: no curves drawn: van_genuchten_n is unknown (999.0)$' err ||
+  fail "unknowns: no note on n: $(cat err)"
+[ "$(wc -l <err)" = 2 ] || fail "unknowns: other notes: $(cat err)"
+renders "unknowns" unknowns.svg
+[ "$(count 'class="retention"' unknowns.svg)" = 1 ] || fail "unknowns: not one curve"
+[ "$(count 'class="texture"' unknowns.svg)" = 1 ] || fail "unknowns: not one point"
+grep -q $'\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD' unknowns.svg ||
+  fail "unknowns: the name never given is not shown as replacement characters"
+
+# What is not a user soil file is refused.
+printf 'just some text\n' >notes.txt
+run_tool plot notes.txt --out notes.svg 2>err
+expect_status "not a user soil file" 2 $?
+[ -e notes.svg ] && fail "not a user soil file: a document was written"
+
+finish

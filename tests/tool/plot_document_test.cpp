@@ -1,0 +1,132 @@
+// The picture: its curves against the formulas they draw, at the points
+// drawn and between them, and the names as XML can hold them.
+#include "tool/plot_document.h"
+
+#include <cmath>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include "tool/svg_text.h"
+
+namespace soil::tool {
+namespace {
+
+const VanGenuchten kCurves[] = {
+    {0.026, 0.408, 1.0 / 2310, 1.5}, // the silty sand example
+    {0.045, 0.43, 0.145, 2.68},      // sand
+    {0.068, 0.38, 0.008, 1.09},      // clay
+    {0.0, 1.0, 1.0, 8.0},            // a steep curve
+};
+
+// Each point, and each segment's middle, within a pixel of the function.
+void ExpectWithinAPixel(const PlotPanel& panel, const std::vector<PixelPoint>& points,
+                        const std::function<double(double)>& value) {
+  ASSERT_GE(points.size(), 2U);
+  EXPECT_DOUBLE_EQ(points.front().x, panel.left);
+  EXPECT_DOUBLE_EQ(points.back().x, panel.left + panel.width);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    double truth = panel.Y(value(panel.DataX(points[i].x)));
+    EXPECT_NEAR(points[i].y, truth, 1e-9) << i;
+    if (i == 0) continue;
+    EXPECT_GT(points[i].x, points[i - 1].x);
+    double mid_x = (points[i].x + points[i - 1].x) / 2;
+    double mid_truth = panel.Y(value(panel.DataX(mid_x)));
+    EXPECT_LE(std::fabs((points[i].y + points[i - 1].y) / 2 - mid_truth), 1.0) << i;
+  }
+}
+
+TEST(SampleCurve, RetentionAndConductivityWithinAPixel) {
+  std::vector<PlotMaterial> materials;
+  for (const VanGenuchten& curve : kCurves)
+    materials.push_back({"X", curve, std::nullopt});
+  PlotPanel retention = RetentionPanel(materials);
+  EXPECT_DOUBLE_EQ(retention.y_max, 1.0);
+  PlotPanel conductivity = ConductivityPanel();
+  for (const VanGenuchten& curve : kCurves) {
+    auto theta = [&](double x) { return WaterContent(curve, std::pow(10.0, x)); };
+    ExpectWithinAPixel(retention, SampleCurve(retention, theta), theta);
+    auto kr = [&](double x) {
+      return std::max(std::log10(RelativeConductivity(curve, std::pow(10.0, x))), -12.0);
+    };
+    ExpectWithinAPixel(conductivity, SampleCurve(conductivity, kr), kr);
+  }
+}
+
+TEST(SampleCurve, PointsAtSampledHeadsMatchTheFormula) {
+  // theta(h) = theta_r + (theta_s - theta_r) / (1 + (alpha h)^n)^m, written out.
+  const VanGenuchten& c = kCurves[0];
+  std::vector<PlotMaterial> one = {{"SM01", c, std::nullopt}};
+  PlotPanel panel = RetentionPanel(one);
+  EXPECT_DOUBLE_EQ(panel.y_max, 0.5);
+  for (double h : {0.1, 1.0, 33.0, 330.0, 2310.0, 15000.0, 1e7}) {
+    double m = 1 - 1 / c.n;
+    double expected =
+        c.theta_r + (c.theta_s - c.theta_r) / std::pow(1 + std::pow(c.alpha * h, c.n), m);
+    EXPECT_NEAR(WaterContent(c, h), expected, 1e-12) << h;
+  }
+}
+
+TEST(RenderPlot, ConductivityEndsAtItsFloor) {
+  std::vector<PlotMaterial> one = {{"CLAY", kCurves[2], std::nullopt}};
+  std::string svg = RenderPlot(one);
+  std::smatch match;
+  ASSERT_TRUE(
+      std::regex_search(svg, match, std::regex("class=\"conductivity\"[^>]*points=\"([^\"]*)\"")));
+  std::string points = match[1];
+  // The last point stands on the floor, and no other does.
+  PlotPanel panel = ConductivityPanel();
+  std::string floor = "," + Px(panel.top + panel.height);
+  EXPECT_TRUE(points.ends_with(floor)) << points.substr(points.size() - 40);
+  EXPECT_EQ(points.find(floor + " "), std::string::npos);
+}
+
+TEST(RenderPlot, OneElementOfEachKindPerMaterial) {
+  std::vector<PlotMaterial> materials = {
+      {"SM01", kCurves[0], TexturePoint{82, 12, 6}},
+      {"NOCU", std::nullopt, TexturePoint{20, 20, 60}},
+      {"NOTX", kCurves[1], std::nullopt},
+  };
+  std::string svg = RenderPlot(materials);
+  auto count = [&](const std::string& pattern) {
+    std::regex re(pattern);
+    return std::distance(std::sregex_iterator(svg.begin(), svg.end(), re), std::sregex_iterator());
+  };
+  EXPECT_EQ(count("class=\"retention\""), 2);
+  EXPECT_EQ(count("class=\"conductivity\""), 2);
+  EXPECT_EQ(count("class=\"texture\""), 2);
+  EXPECT_EQ(count("class=\"texture-class\""), 14); // twelve classes, two of them in two parts
+  EXPECT_NE(svg.find("height=\"" + Px(DocumentHeight(3)) + "\""), std::string::npos);
+  EXPECT_GT(DocumentHeight(50), DocumentHeight(3));
+}
+
+TEST(XmlText, EscapesAndReplaces) {
+  struct Case {
+    std::string bytes;
+    std::string text;
+  };
+  const std::string fffd = "\xEF\xBF\xBD";
+  const Case cases[] = {
+      {"SM01", "SM01"},
+      {"a<b", "a&lt;b"},
+      {"&'\">", "&amp;&apos;&quot;&gt;"},
+      {std::string(4, '\0'), fffd + fffd + fffd + fffd},
+      {"a\tb\x7F", "a" + fffd + "b" + fffd},
+      {"\xC3\xA9t\xE9", "\xC3\xA9t" + fffd},    // a Latin-1 byte among UTF-8
+      {"\xEF\xBF\xBE", fffd},                   // U+FFFE, no XML character
+      {"\xED\xA0\x80", fffd + fffd + fffd},     // a surrogate: three stray bytes
+      {"\xF0\x9F\x8C\xB1", "\xF0\x9F\x8C\xB1"}, // a seedling stays
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(XmlText(c.bytes), c.text);
+}
+
+TEST(Px, TwoDecimals) {
+  EXPECT_EQ(Px(0), "0.00");
+  EXPECT_EQ(Px(-0.001), "0.00");
+  EXPECT_EQ(Px(12.345), "12.35"); // 12.345 is stored a little above: rounds up
+  EXPECT_EQ(Px(1500), "1500.00");
+}
+
+} // namespace
+} // namespace soil::tool
