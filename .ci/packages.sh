@@ -19,3 +19,7 @@ install_missing() {
 
 # The header-only libraries that user_soil_file is built with.
 SOIL_TOOL_PACKAGES=(libcli11-dev nlohmann-json3-dev libeigen3-dev libboost-dev)
+
+# What the test suite of user_soil_file runs besides the programs: an XML
+# parser and an SVG renderer for the pictures, Python for reading the PNG.
+SOIL_TEST_PACKAGES=(libxml2-utils librsvg2-bin python3)

@@ -15,7 +15,7 @@ root=$(pwd)
 build=$root/build-asan
 
 . .ci/packages.sh
-install_missing cmake make g++ libgtest-dev "${SOIL_TOOL_PACKAGES[@]}"
+install_missing cmake make g++ libgtest-dev "${SOIL_TOOL_PACKAGES[@]}" "${SOIL_TEST_PACKAGES[@]}"
 
 echo "== configuring and building build-asan/ with the sanitizers"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOIL_SANITIZE=ON

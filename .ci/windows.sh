@@ -12,7 +12,7 @@ jobs=$(nproc)
 
 . .ci/packages.sh
 install_missing cmake g++ perl g++-mingw-w64-x86-64 wine wine64 googletest bsdutils procps \
-  "${SOIL_TOOL_PACKAGES[@]}"
+  "${SOIL_TOOL_PACKAGES[@]}" "${SOIL_TEST_PACKAGES[@]}"
 
 echo "== Building the Windows executable and its tests"
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
