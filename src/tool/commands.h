@@ -26,4 +26,7 @@ struct ToolRun {
 // One function per subcommand; each registers its subcommand on `app`, and
 // the subcommand's callback sets `run`.
 
+/// fit: van Genuchten–Mualem parameters from measured points.
+void AddFitCommand(CLI::App& app, ToolRun& run);
+
 } // namespace soil::tool

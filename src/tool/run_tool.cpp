@@ -26,6 +26,7 @@ int RunTool(const std::vector<std::string>& args) {
   app.fallthrough(false);
   ToolRun run;
   // The subcommands, in the order --help lists them.
+  AddFitCommand(app, run);
 
   std::vector<const char*> argv;
   for (const std::string& arg : args)
