@@ -281,6 +281,15 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
           limit = std::pow(10.0, limit);
     }
   }
+  for (const FittedParameter& p : fit.parameters) {
+    bool finite =
+        std::isfinite(p.value) && (!p.standard_error || std::isfinite(*p.standard_error)) &&
+        (!p.interval || (std::isfinite((*p.interval)[0]) && std::isfinite((*p.interval)[1])));
+    if (p.present && !finite) {
+      fit.problem = FitProblem::kNotFinite;
+      return fit;
+    }
+  }
   fit.correlations = uncertainty.correlations;
   fit.weighted_sum_of_squares = rows.WeightedSumOfSquares(values);
   double theta_sum = rows.ThetaSumOfSquares(values);

@@ -46,7 +46,8 @@ enum class FitProblem {
   kNoWaterContent,  ///< no point has a water content
   kTooFewValues,    ///< values < free parameters + 1
   kTooFewHeads,     ///< distinct heads with a water content < free retention parameters
-  kNoConvergence,   ///< the solver did not converge, or values are not finite
+  kNoConvergence,   ///< the solver did not converge
+  kNotFinite,       ///< it did, but a value, error or limit in the file's terms is not finite
   kNotIdentifiable, ///< the Jacobian at the optimum is rank-deficient
 };
 

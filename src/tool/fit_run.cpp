@@ -37,6 +37,8 @@ std::string ProblemText(const CurveFit& fit, const FitSettings& settings) {
   }
   case FitProblem::kNoConvergence:
     return "the fit did not converge (solver status " + std::to_string(fit.solver_status) + ")";
+  case FitProblem::kNotFinite:
+    return "the fit did not converge: its values are not finite";
   case FitProblem::kNotIdentifiable:
     return "not identifiable: the points do not determine the free parameters";
   case FitProblem::kNone:

@@ -99,8 +99,9 @@ TEST(FitCurves, SamplesThatCannotBeFitted) {
   std::vector<CurvePoint> flat;
   for (double head : kLabHeads)
     flat.push_back({head, 0.3, {}});
-  std::vector<CurvePoint> with_k_too_few = ExactPoints(loam);
-  with_k_too_few.resize(5);
+  // log10 K = 300 fits; 10^(log10 Ks) is no double.
+  std::vector<CurvePoint> huge_k = {
+      {0, 0.43, 300.0}, {1e300, 0.05, -300.0}, {1e-300, 0.42, {}}, {33, 0.3, {}}, {1000, 0.1, {}}};
   FitSettings held_three;
   held_three.held[kResidualContent] = 0.078;
   held_three.held[kSaturatedContent] = 0.43;
@@ -117,6 +118,7 @@ TEST(FitCurves, SamplesThatCannotBeFitted) {
       {"three heads for four retention parameters", three_heads, {}, FitProblem::kTooFewHeads},
       {"three heads are enough for one", three_heads, held_three, FitProblem::kNone},
       {"a flat curve: no shape", flat, {}, FitProblem::kNotIdentifiable},
+      {"Ks beyond any double", huge_k, {}, FitProblem::kNotFinite},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FitCurves(c.points, c.settings).problem, c.problem) << c.what;
