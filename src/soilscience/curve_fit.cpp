@@ -101,8 +101,7 @@ CurveMask WorthReleasing(const CurveResiduals& rows, const CurveValues& values,
   CurveMask release{};
   Eigen::VectorXd r(rows.rows());
   Eigen::MatrixXd slopes(rows.rows(), 5);
-  rows.Evaluate(values, r);
-  rows.Slopes(values, slopes);
+  rows.Evaluate(values, r, slopes);
   double sum = r.squaredNorm();
   for (std::size_t j = 0; j < kCurveParameterCount; ++j) {
     if (!at_bound[j]) continue;

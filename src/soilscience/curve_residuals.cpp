@@ -37,17 +37,21 @@ void CurveResiduals::Evaluate(const CurveValues& values, Eigen::Ref<Eigen::Vecto
   }
 }
 
-void CurveResiduals::Slopes(const CurveValues& values, Eigen::Ref<Eigen::MatrixXd> out) const {
+void CurveResiduals::Evaluate(const CurveValues& values, Eigen::Ref<Eigen::VectorXd> out,
+                              Eigen::Ref<Eigen::MatrixXd> slopes) const {
   VanGenuchten curve = CurveOf(values);
   const double log_alpha = values[kLogAlpha];
   Eigen::Index row = 0;
-  for (double log_head : theta_log_heads_) {
-    WaterContentSlopes s = WaterContentWithSlopesAt(curve, log_alpha + log_head);
-    out.row(row++) << s.d_theta_r, s.d_theta_s, s.d_log_alpha, s.d_n, 0.0;
+  for (std::size_t i = 0; i < theta_.size(); ++i) {
+    WaterContentSlopes s = WaterContentWithSlopesAt(curve, log_alpha + theta_log_heads_[i]);
+    out[row] = s.theta - theta_[i];
+    slopes.row(row++) << s.d_theta_r, s.d_theta_s, s.d_log_alpha, s.d_n, 0.0;
   }
-  for (double log_head : k_log_heads_) {
-    ConductivitySlopes s = Log10RelativeConductivityWithSlopesAt(curve.n, log_alpha + log_head);
-    out.row(row++) << 0.0, 0.0, root_weight_ * s.d_log_alpha, root_weight_ * s.d_n, root_weight_;
+  for (std::size_t i = 0; i < log_k_.size(); ++i) {
+    ConductivitySlopes s =
+        Log10RelativeConductivityWithSlopesAt(curve.n, log_alpha + k_log_heads_[i]);
+    out[row] = root_weight_ * (values[kLog10Conductivity] + s.log10_kr - log_k_[i]);
+    slopes.row(row++) << 0.0, 0.0, root_weight_ * s.d_log_alpha, root_weight_ * s.d_n, root_weight_;
   }
 }
 

@@ -38,8 +38,10 @@ public:
   /// The residuals at `values` into `out` (rows() long).
   void Evaluate(const CurveValues& values, Eigen::Ref<Eigen::VectorXd> out) const;
 
-  /// Their slopes in the five values into `out` (rows() × 5).
-  void Slopes(const CurveValues& values, Eigen::Ref<Eigen::MatrixXd> out) const;
+  /// The residuals and their slopes in the five values (rows() × 5), in one
+  /// pass over the points.
+  void Evaluate(const CurveValues& values, Eigen::Ref<Eigen::VectorXd> out,
+                Eigen::Ref<Eigen::MatrixXd> slopes) const;
 
   /// The sum of the squares of the water content residuals alone.
   double ThetaSumOfSquares(const CurveValues& values) const;

@@ -110,18 +110,26 @@ private:
   Eigen::Index count_ = 0;
 };
 
+// The residuals in the variables. Each evaluation computes the slopes too,
+// at little more cost: the solver asks for the slopes only where its last
+// evaluation was, after a step it kept.
 struct CurveFunctor : Eigen::DenseFunctor<double> {
   CurveFunctor(const CurveResiduals& residuals, const CurveVariables& variables)
       : DenseFunctor(static_cast<int>(variables.size()), static_cast<int>(residuals.rows())),
-        residuals_(residuals), variables_(variables), slopes_(residuals.rows(), 5) {}
+        residuals_(residuals), variables_(variables), slopes_(residuals.rows(), 5),
+        scratch_(residuals.rows()) {}
 
-  int operator()(const InputType& x, ValueType& f) const {
-    residuals_.Evaluate(variables_.ToValues(x), f);
+  int operator()(const InputType& x, ValueType& f) {
+    residuals_.Evaluate(variables_.ToValues(x), f, slopes_);
+    at_ = x;
     return 0;
   }
 
   int df(const InputType& x, JacobianType& jacobian) {
-    residuals_.Slopes(variables_.ToValues(x), slopes_);
+    if (at_.size() != x.size() || at_ != x) {
+      residuals_.Evaluate(variables_.ToValues(x), scratch_, slopes_);
+      at_ = x;
+    }
     jacobian.noalias() = slopes_ * variables_.Chain(x);
     return 0;
   }
@@ -129,7 +137,9 @@ struct CurveFunctor : Eigen::DenseFunctor<double> {
 private:
   const CurveResiduals& residuals_;
   const CurveVariables& variables_;
-  Eigen::Matrix<double, Eigen::Dynamic, 5> slopes_;
+  Eigen::Matrix<double, Eigen::Dynamic, 5> slopes_; // at at_
+  Eigen::VectorXd scratch_;
+  Eigen::VectorXd at_;
 };
 
 // True when a free value j is within stop_within[j] of one of its limits.

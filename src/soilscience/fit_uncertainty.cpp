@@ -1,11 +1,31 @@
 #include "soilscience/fit_uncertainty.h"
 
+#include <array>
 #include <cmath>
 
 #include <Eigen/QR>
 #include <boost/math/distributions/students_t.hpp>
 
 namespace soil {
+
+namespace {
+
+// The 97.5% quantile of Student's t with `dof` degrees of freedom, worked
+// out once for the small counts that lab samples have.
+double TQuantile(int dof) {
+  constexpr int kKept = 64;
+  static const std::array<double, kKept> kept = [] {
+    std::array<double, kKept> quantiles{};
+    for (int d = 1; d < kKept; ++d)
+      quantiles[static_cast<std::size_t>(d)] =
+          boost::math::quantile(boost::math::students_t(d), 0.975);
+    return quantiles;
+  }();
+  if (dof < kKept) return kept[static_cast<std::size_t>(dof)];
+  return boost::math::quantile(boost::math::students_t(dof), 0.975);
+}
+
+} // namespace
 
 double FileParameter(const CurveValues& values, std::size_t j) {
   return j == kLogAlpha ? std::exp(-values[kLogAlpha]) : values[j];
@@ -14,8 +34,9 @@ double FileParameter(const CurveValues& values, std::size_t j) {
 CurveUncertainty EstimateUncertainty(const CurveResiduals& residuals, const CurveValues& values,
                                      const CurveMask& free, int degrees_of_freedom) {
   CurveUncertainty result;
+  Eigen::VectorXd rows(residuals.rows());
   Eigen::MatrixXd slopes(residuals.rows(), 5);
-  residuals.Slopes(values, slopes);
+  residuals.Evaluate(values, rows, slopes);
   // In hb = exp(-ln alpha): d/d hb = d/d ln alpha · (-1/hb).
   slopes.col(kLogAlpha) *= -1.0 / FileParameter(values, kLogAlpha);
 
@@ -48,9 +69,8 @@ CurveUncertainty EstimateUncertainty(const CurveResiduals& residuals, const Curv
   Eigen::MatrixXd inverse =
       lengths.cwiseInverse().asDiagonal() * permuted * lengths.cwiseInverse().asDiagonal();
 
-  double s2 = residuals.WeightedSumOfSquares(values) / degrees_of_freedom;
-  boost::math::students_t t_distribution(degrees_of_freedom);
-  double t = boost::math::quantile(t_distribution, 0.975);
+  double s2 = rows.squaredNorm() / degrees_of_freedom;
+  double t = TQuantile(degrees_of_freedom);
   for (Eigen::Index a = 0; a < k; ++a) {
     std::size_t ja = columns[static_cast<std::size_t>(a)];
     double se = std::sqrt(s2 * inverse(a, a));

@@ -183,10 +183,32 @@ std::vector<CurveValues> CoarseStarts(const CurveResiduals& residuals, const Cur
     return grid[a].sum_of_squares < grid[b].sum_of_squares;
   });
   if (minima.size() > count) minima.resize(count);
+
+  // Each minimum moved to the vertex of the parabolas through it and its
+  // neighbours along each axis (log alpha, log(n - 1)), when that scores
+  // better: a closer start, fewer steps of the solver.
+  auto vertex = [](double before, double middle, double after) {
+    double curvature = before - 2 * middle + after;
+    if (!(curvature > 0)) return 0.0;
+    return std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5);
+  };
   std::vector<CurveValues> starts;
   starts.reserve(minima.size());
-  for (std::size_t index : minima)
-    starts.push_back(grid[index].values);
+  for (std::size_t index : minima) {
+    std::size_t i = index / columns;
+    std::size_t j = index % columns;
+    double log_alpha = log_alphas[i];
+    double n = ns[j];
+    if (i > 0 && i + 1 < rows)
+      log_alpha += vertex(at(i - 1, j), at(i, j), at(i + 1, j)) * (log_alphas[1] - log_alphas[0]);
+    if (j > 0 && j + 1 < columns) {
+      double step = std::log((ns[1] - kLowestN) / (ns[0] - kLowestN));
+      n = kLowestN + (n - kLowestN) * std::exp(vertex(at(i, j - 1), at(i, j), at(i, j + 1)) * step);
+    }
+    ShapeScore moved = Score(residuals, log_alpha, n, held, free, scratch);
+    starts.push_back(moved.sum_of_squares < grid[index].sum_of_squares ? moved.values
+                                                                       : grid[index].values);
+  }
   return starts;
 }
 
