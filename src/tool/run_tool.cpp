@@ -29,6 +29,7 @@ int RunTool(const std::vector<std::string>& args) {
   AddFitCommand(app, run);
 
   std::vector<const char*> argv;
+  argv.reserve(args.size());
   for (const std::string& arg : args)
     argv.push_back(arg.c_str());
   int status = kStatusClean;
