@@ -52,7 +52,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 failed=0
-for fuzzer in reply_reader_fuzzer number_fuzzer soil_file_reader_fuzzer; do
+for fuzzer in reply_reader_fuzzer number_fuzzer soil_file_reader_fuzzer points_table_fuzzer; do
   echo "== $fuzzer for ${seconds}s"
   mkdir -p "$work/$fuzzer" "$findings/$fuzzer"
   cp "$root/fuzz/corpus/$fuzzer"/* "$work/$fuzzer/"

@@ -16,6 +16,9 @@
 #  - user_soil_file check on a 1 GiB file of valid blocks, in the page
 #    cache: wall time against wc -l on the same file, and peak resident
 #    memory;
+#  - user_soil_file fit's time per sample (bench/fit_bench, on one core):
+#    the mean and 99th percentile over 10,000 seeded samples of 12 water
+#    contents, alone and with 6 conductivities;
 # and prints a table: each figure beside its reference, as a ratio measured
 # in the same run. Timings run in rounds that take turns between a figure
 # and its reference, so that a change in the machine's load during the run
@@ -344,6 +347,20 @@ material=$(for r in $(each_round batch); do material_ns "$r"; done | median)
 row "Reading 23 replies and rendering 23 records (micro-benchmarks), per material" \
   "$(calc "%.2f µs" "$material / 1e3")" "$(calc "%.2f µs" "$batch * 1e6 / $materials") (batch wall time per material)" \
   "$(calc "%.1f%% (%.1f-%.1f)" "$(median <<<"$shares"), $(head -1 <<<"$shares"), $(tail -1 <<<"$shares")")" "under 5%"
+
+# --- Fitting curves ------------------------------------------------------------------
+log "fitting curves to 10,000 samples, twice"
+one_core=()
+command -v taskset >/dev/null && one_core=(taskset -c 0)
+fit_times=$("${one_core[@]}" "$build/bench/fit_bench")
+fit_row() { # LABEL KIND
+  local mean p99
+  read -r mean p99 < <(awk -v kind="$2" '$1 == kind { print $2, $3 }' <<<"$fit_times")
+  row "Fit of one sample, $1: time per sample" "mean $mean µs, 99th percentile $p99 µs" \
+    "-" "-" "mean well under 100 µs"
+}
+fit_row "12 water contents" retention
+fit_row "12 water contents and 6 conductivities" conductivity
 
 # --- The table ------------------------------------------------------------------------
 echo

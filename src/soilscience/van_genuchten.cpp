@@ -1,16 +1,96 @@
 #include "soilscience/van_genuchten.h"
 
 #include <cmath>
+#include <limits>
+#include <numbers>
 
 namespace soil {
+
+namespace {
+
+// Beyond this log u, 1/u is below 2.3e-16 and log(log1p(1/u)) is -log u to
+// the last digit but -1/(2u), which is below half an ulp of it.
+constexpr double kLargeLogU = 36.0;
+
+// Beyond this y = m·log1p(1/u), 1 - e^-y is 1 and its slopes vanish.
+constexpr double kFlatBracket = 700.0;
+
+// The pieces of the curve at one head h > 0, from t = log(alpha·h) and
+// log u = n·t, each computed so that it keeps its digits.
+struct SuctionTerms {
+  double log_u;   // log u
+  double log1p_u; // log(1 + u)
+  double log1p_v; // log(1 + 1/u)
+  double q;       // u / (1 + u)
+  double p;       // 1 / (1 + u)
+};
+
+SuctionTerms Terms(double n, double t) {
+  SuctionTerms s{};
+  s.log_u = n * t;
+  if (s.log_u > 0) {
+    double v = std::exp(-s.log_u); // 1/u, below 1
+    s.log1p_v = std::log1p(v);
+    s.log1p_u = s.log_u + s.log1p_v;
+    s.q = 1.0 / (1.0 + v);
+    s.p = v / (1.0 + v);
+  } else {
+    double u = std::exp(s.log_u); // at most 1
+    s.log1p_u = std::log1p(u);
+    s.log1p_v = s.log1p_u - s.log_u;
+    s.q = u / (1.0 + u);
+    s.p = 1.0 / (1.0 + u);
+  }
+  return s;
+}
+
+// log(1 + u) alone.
+double Log1pU(double n, double t) {
+  double log_u = n * t;
+  if (log_u > 0) return log_u + std::log1p(std::exp(-log_u));
+  return std::log1p(std::exp(log_u));
+}
+
+// log(log(1 + 1/u)), also where 1/u underflows.
+double LogOfLog1pV(const SuctionTerms& s) {
+  if (s.log_u > kLargeLogU) return -s.log_u - 0.5 * std::exp(-s.log_u);
+  return std::log(s.log1p_v);
+}
+
+// y / (e^y - 1), 1 at y = 0 and 0 where it underflows.
+double OverExpm1(double y) {
+  if (y == 0) return 1.0;
+  if (y > kFlatBracket) return 0.0;
+  return y / std::expm1(y);
+}
+
+double MOf(double n) {
+  return 1.0 - 1.0 / n;
+}
+
+bool AtSaturation(double t) {
+  return t == -std::numeric_limits<double>::infinity();
+}
+
+} // namespace
+
+double LogScaledHead(double log_alpha, double head) {
+  if (head <= 0) return -std::numeric_limits<double>::infinity();
+  return log_alpha + std::log(head);
+}
 
 double ScaledSuction(const VanGenuchten& curve, double head) {
   if (head <= 0) return 0.0;
   return std::exp(curve.n * std::log(curve.alpha * head));
 }
 
+double EffectiveSaturationAt(double n, double log_scaled_head) {
+  if (AtSaturation(log_scaled_head)) return 1.0;
+  return std::exp(-MOf(n) * Log1pU(n, log_scaled_head));
+}
+
 double EffectiveSaturation(const VanGenuchten& curve, double head) {
-  return std::exp(-curve.m() * std::log1p(ScaledSuction(curve, head)));
+  return EffectiveSaturationAt(curve.n, LogScaledHead(std::log(curve.alpha), head));
 }
 
 double WaterContent(const VanGenuchten& curve, double head) {
@@ -18,12 +98,64 @@ double WaterContent(const VanGenuchten& curve, double head) {
 }
 
 double RelativeConductivity(const VanGenuchten& curve, double head) {
-  double u = ScaledSuction(curve, head);
-  if (u == 0) return 1.0;
-  double m = curve.m();
-  double root_se = std::exp(-0.5 * m * std::log1p(u));
-  double bracket = -std::expm1(-m * std::log1p(1.0 / u));
-  return root_se * bracket * bracket;
+  if (head <= 0) return 1.0;
+  return std::exp(Log10RelativeConductivity(curve, head) * std::numbers::ln10);
+}
+
+double Log10RelativeConductivity(const VanGenuchten& curve, double head) {
+  return Log10RelativeConductivityWithSlopes(curve, head).log10_kr;
+}
+
+double Conductivity(const VanGenuchten& curve, double saturated_conductivity, double head) {
+  return saturated_conductivity * RelativeConductivity(curve, head);
+}
+
+WaterContentSlopes WaterContentWithSlopes(const VanGenuchten& curve, double head) {
+  return WaterContentWithSlopesAt(curve, LogScaledHead(std::log(curve.alpha), head));
+}
+
+ConductivitySlopes Log10RelativeConductivityWithSlopes(const VanGenuchten& curve, double head) {
+  return Log10RelativeConductivityWithSlopesAt(curve.n, LogScaledHead(std::log(curve.alpha), head));
+}
+
+WaterContentSlopes WaterContentWithSlopesAt(const VanGenuchten& curve, double log_scaled_head) {
+  if (AtSaturation(log_scaled_head)) return {curve.theta_s, 0.0, 1.0, 0.0, 0.0};
+  double n = curve.n;
+  double t = log_scaled_head;
+  SuctionTerms s = Terms(n, t);
+  double m = MOf(n);
+  double se = std::exp(-m * s.log1p_u);
+  double range = curve.theta_s - curve.theta_r;
+  // d log Se / d ln alpha = -m·n·u/(1+u); d log Se / d n = -log1p(u)/n² - m·t·u/(1+u).
+  double d_log_se_alpha = -m * n * s.q;
+  double d_log_se_n = -s.log1p_u / (n * n) - m * t * s.q;
+  return {curve.theta_r + range * se, 1.0 - se, se, range * se * d_log_se_alpha,
+          range * se * d_log_se_n};
+}
+
+ConductivitySlopes Log10RelativeConductivityWithSlopesAt(double n, double log_scaled_head) {
+  if (AtSaturation(log_scaled_head)) return {0.0, 0.0, 0.0};
+  double t = log_scaled_head;
+  SuctionTerms s = Terms(n, t);
+  double m = MOf(n);
+  // The bracket B = 1 - e^-y with y = m·log1p(1/u). Near y = 0 its log is
+  // log m + log log1p(1/u) - y - log(y / expm1(y)), which stays finite where
+  // y itself underflows.
+  double y = m * s.log1p_v;
+  double g = OverExpm1(y);
+  double log_b = y > 1 ? std::log1p(-std::exp(-y)) : std::log(m) + LogOfLog1pV(s) - y - std::log(g);
+  double log_kr = -0.5 * m * s.log1p_u + 2.0 * log_b;
+
+  // d log B / dx = (dy/dx) / expm1(y), with dy/d ln alpha = -m·n/(1+u) and
+  // dy/dn = log1p(1/u)/n² - m·t/(1+u), rewritten over y / expm1(y) so that
+  // nothing is 0/0 where 1/u underflows.
+  double p_over_v = s.log1p_v > 0 ? s.p / s.log1p_v : 1.0;
+  double d_log_b_alpha = -n * p_over_v * g;
+  double d_log_b_n = m > 0 ? (1.0 / (n * n) - m * t * p_over_v) * g / m : 0.0;
+  double d_alpha = -0.5 * m * n * s.q + 2.0 * d_log_b_alpha;
+  double d_n = 0.5 * (-s.log1p_u / (n * n) - m * t * s.q) + 2.0 * d_log_b_n;
+  constexpr double kLog10E = std::numbers::log10e;
+  return {log_kr * kLog10E, d_alpha * kLog10E, d_n * kLog10E};
 }
 
 } // namespace soil

@@ -2,9 +2,14 @@
 // hydraulic conductivity of Mualem (1976) with it, for suction heads h >= 0
 // in cm: with u = (alpha·h)^n and m = 1 - 1/n,
 //   Se = (1 + u)^-m, theta = theta_r + (theta_s - theta_r)·Se,
-//   Kr = Se^0.5 · [1 - (1 - Se^(1/m))^m]^2.
+//   Kr = Se^0.5 · [1 - (1 - Se^(1/m))^m]^2, K = Ks·Kr.
 // van Genuchten, M. Th. (1980), Soil Sci. Soc. Am. J. 44(5), 892-898.
 // Mualem, Y. (1976), Water Resour. Res. 12(3), 513-522.
+//
+// Everything is computed from log u = n·log(alpha·h), so that neither a
+// tiny nor a huge u loses its digits or overflows; at h = 0 the curve is at
+// saturation (theta = theta_s, K = Ks) and every slope is 0 but that of
+// theta_s. The plot and the fit share these functions.
 #pragma once
 
 namespace soil {
@@ -30,5 +35,42 @@ double WaterContent(const VanGenuchten& curve, double head);
 /// Kr(h), with 1 - (1 - Se^(1/m))^m = -expm1(-m·log1p(1/u)), which keeps its
 /// digits at both ends; 1 at h = 0.
 double RelativeConductivity(const VanGenuchten& curve, double head);
+
+/// log10 Kr(h), finite wherever Kr underflows to 0 but n > 1; 0 at h = 0.
+double Log10RelativeConductivity(const VanGenuchten& curve, double head);
+
+/// K(h) = Ks·Kr(h) in the unit of `saturated_conductivity`; Ks at h = 0.
+double Conductivity(const VanGenuchten& curve, double saturated_conductivity, double head);
+
+/// theta(h) and its partial derivatives in theta_r, theta_s, ln alpha and n.
+struct WaterContentSlopes {
+  double theta;
+  double d_theta_r;
+  double d_theta_s;
+  double d_log_alpha;
+  double d_n;
+};
+WaterContentSlopes WaterContentWithSlopes(const VanGenuchten& curve, double head);
+
+/// log10 Kr(h) and its partial derivatives in ln alpha and n (log10 K adds
+/// log10 Ks, whose slope is 1).
+struct ConductivitySlopes {
+  double log10_kr;
+  double d_log_alpha;
+  double d_n;
+};
+ConductivitySlopes Log10RelativeConductivityWithSlopes(const VanGenuchten& curve, double head);
+
+// The same from t = log(alpha·h) instead of h (-inf at h = 0), for callers
+// that evaluate many curves at the same heads and hold their logs.
+
+/// log(alpha·h), -inf at h = 0.
+double LogScaledHead(double log_alpha, double head);
+/// Se at t.
+double EffectiveSaturationAt(double n, double log_scaled_head);
+/// theta and its slopes at t.
+WaterContentSlopes WaterContentWithSlopesAt(const VanGenuchten& curve, double log_scaled_head);
+/// log10 Kr and its slopes at t.
+ConductivitySlopes Log10RelativeConductivityWithSlopesAt(double n, double log_scaled_head);
 
 } // namespace soil

@@ -34,10 +34,11 @@ void AddListCommand(CLI::App& app, ToolRun& run);
 void AddExportCommand(CLI::App& app, ToolRun& run);
 /// classify SAND SILT CLAY: the USDA texture class and its code.
 void AddClassifyCommand(CLI::App& app, ToolRun& run);
-
 /// replies: the reply stream that builds a file of the materials given.
 void AddRepliesCommand(CLI::App& app, ToolRun& run);
 /// plot FILE --out SVG: the materials' curves and texture as one picture.
 void AddPlotCommand(CLI::App& app, ToolRun& run);
+/// fit: van Genuchten–Mualem parameters from measured points.
+void AddFitCommand(CLI::App& app, ToolRun& run);
 
 } // namespace soil::tool

@@ -32,6 +32,7 @@ int RunTool(const std::vector<std::string>& args) {
   AddClassifyCommand(app, run);
   AddRepliesCommand(app, run);
   AddPlotCommand(app, run);
+  AddFitCommand(app, run);
 
   std::vector<const char*> argv;
   argv.reserve(args.size());

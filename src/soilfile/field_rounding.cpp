@@ -1,0 +1,34 @@
+#include "soilfile/field_rounding.h"
+
+#include <array>
+#include <charconv>
+
+#include "format/field_output.h"
+
+namespace soil {
+
+FieldRounding RoundToField(const MaterialField& field, double value) {
+  FieldRounding result;
+  std::array<char, 400> digits{}; // any double in fixed notation
+  auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                                 std::chars_format::fixed, field.decimals());
+  result.text.assign(digits.data(), ec == std::errc{} ? end : digits.data());
+  double rounded = 0;
+  std::from_chars(result.text.data(), result.text.data() + result.text.size(), rounded);
+  if (rounded == 0 && !result.text.empty() && result.text.front() == '-') result.text.erase(0, 1);
+
+  // What the dialogue makes of the reply: its single precision value, in
+  // the field's layout.
+  auto stored = static_cast<float>(rounded);
+  std::string shown;
+  AppendRealField(shown, stored, field.width(), field.decimals());
+  if (shown.find('*') != std::string::npos)
+    result.fit = FieldFit::kAsterisks;
+  else if (rounded == 0 && value != 0)
+    result.fit = FieldFit::kRoundsToZero;
+  else if (!field.range.Contains(static_cast<double>(stored)))
+    result.fit = FieldFit::kOutOfRange;
+  return result;
+}
+
+} // namespace soil

@@ -1,0 +1,90 @@
+// Fitting the van Genuchten–Mualem curves to one sample's measured points:
+// minimises sum (theta - theta^)² + w·sum (log10 K - log10 K^)² over
+// theta_r, theta_s, alpha, n, and Ks when conductivities were measured,
+// with 0 <= theta_r < theta_s <= 1, alpha > 0 and 1 < n < 20. Starts from
+// the best shapes of a coarse grid, polishes the best few with
+// Levenberg–Marquardt, holds a value that ends at a limit there and fits
+// the rest again, and estimates how sure the result is.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "soilscience/curve_parameters.h"
+#include "soilscience/curve_points.h"
+
+namespace soil {
+
+/// What the fit is told beyond the points.
+struct FitSettings {
+  /// The values to hold, in the file's units: theta_r, theta_s, the
+  /// bubbling pressure head in cm (in the place of ln alpha), n, and Ks in
+  /// cm/s (in the place of log10 Ks).
+  std::array<std::optional<double>, kCurveParameterCount> held{};
+  /// w; by default the ratio of the spreads, sum (theta - mean)² / sum
+  /// (log10 K - mean)², or 1 when either spread is 0.
+  std::optional<double> conductivity_weight;
+};
+
+/// A held value that the fit cannot hold: its place and why.
+struct HeldValueProblem {
+  std::size_t parameter;
+  std::string_view reason; ///< "must be ...", naming the limits
+};
+
+/// The first held value outside the limits, or nothing when all are within
+/// them: theta_r in [0, 1), theta_s in (0, 1], theta_r below theta_s when
+/// both are held, the bubbling pressure head and Ks above 0 and finite, n
+/// in (1, 20).
+std::optional<HeldValueProblem> CheckHeldValues(const FitSettings& settings);
+
+/// Why a sample could not be fitted.
+enum class FitProblem {
+  kNone,
+  kNoWaterContent,  ///< no point has a water content
+  kTooFewValues,    ///< values < free parameters + 1
+  kTooFewHeads,     ///< distinct heads with a water content < free retention parameters
+  kNoConvergence,   ///< the solver did not converge
+  kNotFinite,       ///< it did, but a value, error or limit in the file's terms is not finite
+  kNotIdentifiable, ///< the Jacobian at the optimum is rank-deficient
+};
+
+/// One of the five values, in the file's units: theta_r, theta_s, the
+/// bubbling pressure head (cm), n, Ks (cm/s).
+struct FittedParameter {
+  bool present = false; ///< fitted or held (Ks: only with conductivities or held)
+  double value = 0;
+  bool held = false;     ///< held by the settings
+  bool at_bound = false; ///< ended at a limit and was held there
+  /// For a fitted value: its standard error (Ks: that of log10 Ks) and its
+  /// 95% interval (Ks: symmetric in log10 Ks, shown back-transformed).
+  std::optional<double> standard_error;
+  std::optional<std::array<double, 2>> interval;
+};
+
+struct CurveFit {
+  FitProblem problem = FitProblem::kNone;
+  int theta_values = 0;
+  int conductivity_values = 0;
+  int free_parameters = 0;    ///< those that stay free at the end
+  int degrees_of_freedom = 0; ///< values - free parameters
+  int distinct_heads = 0;     ///< of the water content points
+  int solver_status = 0;      ///< of the solver's last run
+  std::array<FittedParameter, kCurveParameterCount> parameters{};
+  /// Between the free parameters (in the file's terms, log10 Ks).
+  std::array<std::array<std::optional<double>, kCurveParameterCount>, kCurveParameterCount>
+      correlations{};
+  double weighted_sum_of_squares = 0;
+  double rmse = 0;                           ///< sqrt(sum (theta - theta^)² / water contents)
+  std::optional<double> r2;                  ///< none when all water contents are equal
+  std::optional<double> conductivity_weight; ///< w, when conductivities were measured
+  CurveValues values{};                      ///< the result as the fit works on it
+};
+
+/// Fits one sample. Heads >= 0 in cm, water contents in [0, 1], log10 K
+/// finite; the settings' held values pass HeldValueProblem.
+CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settings);
+
+} // namespace soil

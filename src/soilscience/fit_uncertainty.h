@@ -1,0 +1,44 @@
+// How sure a fit is, in the parameters the file holds: theta_r, theta_s,
+// the bubbling pressure head hb = 1/alpha (cm), n, and Ks as log10 Ks.
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "soilscience/curve_parameters.h"
+#include "soilscience/curve_residuals.h"
+
+namespace soil {
+
+/// The file's form of values[j]: hb = exp(-ln alpha) in place of ln alpha;
+/// the others as they are (Ks stays log10 Ks).
+double FileParameter(const CurveValues& values, std::size_t j);
+
+struct CurveUncertainty {
+  /// False when the Jacobian at the optimum is rank-deficient (its columns,
+  /// scaled to unit length, are dependent to within kRankTolerance): then
+  /// nothing below is set.
+  bool identifiable = false;
+  /// s²·(JᵀJ)⁻¹ on its diagonal, square-rooted, for each free parameter.
+  std::array<std::optional<double>, kCurveParameterCount> standard_errors{};
+  /// value ± t·standard error, t the 97.5% quantile of Student's t for the
+  /// degrees of freedom; in the file's parameters (log10 Ks), not clipped.
+  std::array<std::optional<std::array<double, 2>>, kCurveParameterCount> intervals{};
+  /// (JᵀJ)⁻¹ scaled to a unit diagonal, between free parameters; s² plays no
+  /// part, so exact data gives numbers too.
+  std::array<std::array<std::optional<double>, kCurveParameterCount>, kCurveParameterCount>
+      correlations{};
+};
+
+/// Scaled columns whose QR has a diagonal element below this share of the
+/// largest are taken as dependent.
+inline constexpr double kRankTolerance = 1e-9;
+
+/// The uncertainty of the fit at `values` over the parameters `free` marks,
+/// with s² = sum of squares / degrees_of_freedom (> 0). The covariance comes
+/// from a QR of the Jacobian with its columns scaled to unit length, never
+/// from inverting JᵀJ.
+CurveUncertainty EstimateUncertainty(const CurveResiduals& residuals, const CurveValues& values,
+                                     const CurveMask& free, int degrees_of_freedom);
+
+} // namespace soil

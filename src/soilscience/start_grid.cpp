@@ -1,0 +1,215 @@
+#include "soilscience/start_grid.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace soil {
+
+namespace {
+
+// The coarse grid: log10 alpha from -4.5 to 0.5 (bubbling pressure heads
+// from 0.3 cm to 30,000 cm, beyond the heads a laboratory measures at), n - 1
+// from 0.01 to 15, log spaced.
+constexpr double kLowestLog10Alpha = -4.5;
+constexpr double kHighestLog10Alpha = 0.5;
+constexpr int kAlphaSteps = 9;
+constexpr double kLowestNMinusOne = 0.01;
+constexpr double kHighestNMinusOne = 15.0;
+constexpr int kNSteps = 7;
+
+// The sums of the normal equations of theta = r·a + s·b, a = 1 - Se, b = Se.
+struct ContentSums {
+  double aa = 0, ab = 0, bb = 0, at = 0, bt = 0;
+
+  // The sum of squares at (r, s), less the constant sum of theta².
+  double Score(double r, double s) const {
+    return aa * r * r + 2 * ab * r * s + bb * s * s - 2 * (at * r + bt * s);
+  }
+};
+
+ContentSums SumsOf(std::span<const double> se, std::span<const double> theta) {
+  ContentSums sums;
+  for (std::size_t i = 0; i < se.size(); ++i) {
+    double a = 1.0 - se[i];
+    double b = se[i];
+    sums.aa += a * a;
+    sums.ab += a * b;
+    sums.bb += b * b;
+    sums.at += a * theta[i];
+    sums.bt += b * theta[i];
+  }
+  return sums;
+}
+
+// The best value of x on [low, high] for the one-dimensional quadratic
+// c2·x² - 2·c1·x; the middle when it does not depend on x.
+double BestOnSegment(double c2, double c1, double low, double high) {
+  if (c2 <= 0) return 0.5 * (low + high);
+  return std::clamp(c1 / c2, low, high);
+}
+
+// The score of shape (log_alpha, n) with a scratch buffer for Se.
+ShapeScore Score(const CurveResiduals& residuals, double log_alpha, double n,
+                 const CurveValues& held, const CurveMask& free, std::vector<double>& se) {
+  CurveValues values = held;
+  values[kLogAlpha] = log_alpha;
+  values[kShapeN] = n;
+  std::span<const double> heads = residuals.theta_log_heads();
+  std::span<const double> thetas = residuals.thetas();
+  se.resize(heads.size());
+  for (std::size_t i = 0; i < heads.size(); ++i)
+    se[i] = EffectiveSaturationAt(n, log_alpha + heads[i]);
+  std::optional<double> held_r;
+  std::optional<double> held_s;
+  if (!free[kResidualContent]) held_r = held[kResidualContent];
+  if (!free[kSaturatedContent]) held_s = held[kSaturatedContent];
+  ContentPair pair = FitWaterContents(se, thetas, held_r, held_s);
+  values[kResidualContent] = pair.theta_r;
+  values[kSaturatedContent] = pair.theta_s;
+  double sum = 0;
+  for (std::size_t i = 0; i < heads.size(); ++i) {
+    double r = pair.theta_r + (pair.theta_s - pair.theta_r) * se[i] - thetas[i];
+    sum += r * r;
+  }
+
+  std::span<const double> k_heads = residuals.conductivity_log_heads();
+  std::span<const double> log_k = residuals.log10_conductivities();
+  if (!k_heads.empty()) {
+    // se holds log10 K - log10 Kr from here on.
+    se.resize(k_heads.size());
+    double mean = 0;
+    for (std::size_t i = 0; i < k_heads.size(); ++i) {
+      se[i] = log_k[i] - Log10RelativeConductivityWithSlopesAt(n, log_alpha + k_heads[i]).log10_kr;
+      mean += se[i];
+    }
+    mean /= static_cast<double>(k_heads.size());
+    if (free[kLog10Conductivity]) values[kLog10Conductivity] = mean;
+    double k_sum = 0;
+    for (double offset : se) {
+      double r = values[kLog10Conductivity] - offset;
+      k_sum += r * r;
+    }
+    sum += residuals.weight() * k_sum;
+  }
+  if (!std::isfinite(sum)) sum = std::numeric_limits<double>::infinity();
+  return {values, sum};
+}
+
+} // namespace
+
+ContentPair FitWaterContents(std::span<const double> se, std::span<const double> theta,
+                             std::optional<double> held_r, std::optional<double> held_s) {
+  ContentSums sums = SumsOf(se, theta);
+  if (held_r && held_s) return {*held_r, *held_s};
+  if (held_r) return {*held_r, BestOnSegment(sums.bb, sums.bt - *held_r * sums.ab, *held_r, 1.0)};
+  if (held_s) return {BestOnSegment(sums.aa, sums.at - *held_s * sums.ab, 0.0, *held_s), *held_s};
+
+  double det = sums.aa * sums.bb - sums.ab * sums.ab;
+  if (det > 1e-12 * sums.aa * sums.bb) {
+    double r = (sums.at * sums.bb - sums.bt * sums.ab) / det;
+    double s = (sums.bt * sums.aa - sums.at * sums.ab) / det;
+    if (r >= 0 && r <= s && s <= 1) return {r, s};
+  }
+  // The least lies on an edge of the triangle 0 <= r <= s <= 1: r = 0,
+  // s = 1 or r = s (a flat curve, theta = r·(a + b) = r).
+  std::array<ContentPair, 3> edges = {{
+      {0.0, BestOnSegment(sums.bb, sums.bt, 0.0, 1.0)},
+      {BestOnSegment(sums.aa, sums.at - sums.ab, 0.0, 1.0), 1.0},
+      {0.0, 0.0},
+  }};
+  double flat = BestOnSegment(sums.aa + 2 * sums.ab + sums.bb, sums.at + sums.bt, 0.0, 1.0);
+  edges[2] = {flat, flat};
+  return *std::min_element(
+      edges.begin(), edges.end(), [&](const ContentPair& x, const ContentPair& y) {
+        return sums.Score(x.theta_r, x.theta_s) < sums.Score(y.theta_r, y.theta_s);
+      });
+}
+
+ShapeScore BestAtShape(const CurveResiduals& residuals, double log_alpha, double n,
+                       const CurveValues& held, const CurveMask& free) {
+  std::vector<double> scratch;
+  return Score(residuals, log_alpha, n, held, free, scratch);
+}
+
+std::vector<CurveValues> CoarseStarts(const CurveResiduals& residuals, const CurveValues& held,
+                                      const CurveMask& free, std::size_t count) {
+  std::vector<double> log_alphas;
+  if (free[kLogAlpha]) {
+    for (int i = 0; i < kAlphaSteps; ++i)
+      log_alphas.push_back(
+          std::numbers::ln10 *
+          (kLowestLog10Alpha + (kHighestLog10Alpha - kLowestLog10Alpha) * i / (kAlphaSteps - 1)));
+  } else {
+    log_alphas.push_back(held[kLogAlpha]);
+  }
+  std::vector<double> ns;
+  if (free[kShapeN]) {
+    double low = std::log(kLowestNMinusOne);
+    double high = std::log(kHighestNMinusOne);
+    for (int j = 0; j < kNSteps; ++j)
+      ns.push_back(kLowestN + std::exp(low + (high - low) * j / (kNSteps - 1)));
+  } else {
+    ns.push_back(held[kShapeN]);
+  }
+
+  const std::size_t rows = log_alphas.size();
+  const std::size_t columns = ns.size();
+  std::vector<ShapeScore> grid;
+  grid.reserve(rows * columns);
+  std::vector<double> scratch;
+  for (double log_alpha : log_alphas)
+    for (double n : ns)
+      grid.push_back(Score(residuals, log_alpha, n, held, free, scratch));
+
+  // A local minimum is no higher than any of its eight neighbours.
+  auto at = [&](std::size_t i, std::size_t j) { return grid[i * columns + j].sum_of_squares; };
+  std::vector<std::size_t> minima;
+  for (std::size_t i = 0; i < rows; ++i) {
+    for (std::size_t j = 0; j < columns; ++j) {
+      bool lowest = true;
+      for (std::size_t di = i == 0 ? i : i - 1; di <= std::min(i + 1, rows - 1) && lowest; ++di)
+        for (std::size_t dj = j == 0 ? j : j - 1; dj <= std::min(j + 1, columns - 1); ++dj)
+          if (at(di, dj) < at(i, j)) {
+            lowest = false;
+            break;
+          }
+      if (lowest && std::isfinite(at(i, j))) minima.push_back(i * columns + j);
+    }
+  }
+  std::sort(minima.begin(), minima.end(), [&](std::size_t a, std::size_t b) {
+    return grid[a].sum_of_squares < grid[b].sum_of_squares;
+  });
+  if (minima.size() > count) minima.resize(count);
+
+  // Each minimum moved to the vertex of the parabolas through it and its
+  // neighbours along each axis (log alpha, log(n - 1)), when that scores
+  // better: a closer start, fewer steps of the solver.
+  auto vertex = [](double before, double middle, double after) {
+    double curvature = before - 2 * middle + after;
+    if (!(curvature > 0)) return 0.0;
+    return std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5);
+  };
+  std::vector<CurveValues> starts;
+  starts.reserve(minima.size());
+  for (std::size_t index : minima) {
+    std::size_t i = index / columns;
+    std::size_t j = index % columns;
+    double log_alpha = log_alphas[i];
+    double n = ns[j];
+    if (i > 0 && i + 1 < rows)
+      log_alpha += vertex(at(i - 1, j), at(i, j), at(i + 1, j)) * (log_alphas[1] - log_alphas[0]);
+    if (j > 0 && j + 1 < columns) {
+      double step = std::log((ns[1] - kLowestN) / (ns[0] - kLowestN));
+      n = kLowestN + (n - kLowestN) * std::exp(vertex(at(i, j - 1), at(i, j), at(i, j + 1)) * step);
+    }
+    ShapeScore moved = Score(residuals, log_alpha, n, held, free, scratch);
+    starts.push_back(moved.sum_of_squares < grid[index].sum_of_squares ? moved.values
+                                                                       : grid[index].values);
+  }
+  return starts;
+}
+
+} // namespace soil

@@ -1,0 +1,44 @@
+// Where the fit starts. For fixed alpha and n the retention curve is linear
+// in theta_r and theta_s (theta = theta_r·(1 - Se) + theta_s·Se), and log10
+// Ks is a plain offset of log10 Kr; a grid over log alpha and log(n - 1)
+// with those solved exactly therefore scores each shape at its best, and
+// its lowest local minima are the starts that the solver polishes.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "soilscience/curve_parameters.h"
+#include "soilscience/curve_residuals.h"
+
+namespace soil {
+
+/// theta_r and theta_s minimising sum (theta_i - theta_r·(1 - se_i) -
+/// theta_s·se_i)² within 0 <= theta_r <= theta_s <= 1; a held one keeps its
+/// value (and the other stays within its limits around it).
+struct ContentPair {
+  double theta_r;
+  double theta_s;
+};
+ContentPair FitWaterContents(std::span<const double> se, std::span<const double> theta,
+                             std::optional<double> held_r, std::optional<double> held_s);
+
+/// The values at ln alpha and n that fit best: theta_r and theta_s by
+/// FitWaterContents, log10 Ks the mean offset of the conductivity rows, each
+/// unless `free` says it is held at its value in `held`; and the weighted sum
+/// of squares there.
+struct ShapeScore {
+  CurveValues values;
+  double sum_of_squares;
+};
+ShapeScore BestAtShape(const CurveResiduals& residuals, double log_alpha, double n,
+                       const CurveValues& held, const CurveMask& free);
+
+/// The starts: the `count` lowest local minima of a coarse grid over log10
+/// alpha in [-4.5, 0.5] and n - 1 in [0.01, 15] (log spaced), best first;
+/// alpha and n keep their values in `held` when `free` holds them.
+std::vector<CurveValues> CoarseStarts(const CurveResiduals& residuals, const CurveValues& held,
+                                      const CurveMask& free, std::size_t count);
+
+} // namespace soil

@@ -1,0 +1,95 @@
+// user_soil_file fit POINTS: the van Genuchten–Mualem parameters that fit
+// measured points of the water retention and conductivity curves, with how
+// sure they are.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "soilfile/csv_table.h"
+#include "tool/commands.h"
+#include "tool/fit_run.h"
+#include "tool/input_file.h"
+#include "tool/output_file.h"
+#include "tool/tool_failure.h"
+
+namespace soil::tool {
+
+namespace {
+
+struct FitOptions {
+  std::string points;
+  std::string head_unit = "cm";
+  std::string conductivity_unit = "cm/s";
+  std::vector<std::string> fixes;
+  std::string conductivity_weight;
+  std::string format = "table";
+};
+
+std::vector<std::string> Names(std::span<const std::string_view> names) {
+  return {names.begin(), names.end()};
+}
+
+FitFormat FormatNamed(const std::string& name) {
+  if (name == "csv") return FitFormat::kCsv;
+  if (name == "json") return FitFormat::kJson;
+  return FitFormat::kTable;
+}
+
+void RunFitCommand(const FitOptions& options, ToolRun& run) {
+  FitRequest request;
+  request.file_name = options.points == "-" ? "<stdin>" : options.points;
+  request.head_unit = *HeadUnitNamed(options.head_unit);
+  request.conductivity_unit = *ConductivityUnitNamed(options.conductivity_unit);
+  request.format = FormatNamed(options.format);
+  for (const std::string& fix : options.fixes)
+    if (std::optional<std::string> problem = AddHeldValue(fix, request.settings))
+      throw ToolFailure("--fix " + fix + ": " + *problem);
+  if (!options.conductivity_weight.empty()) {
+    std::optional<double> weight = ParseCsvNumber(options.conductivity_weight);
+    if (!weight || !(*weight > 0))
+      throw ToolFailure("--conductivity-weight " + options.conductivity_weight +
+                        ": must be a number above 0");
+    request.settings.conductivity_weight = weight;
+  }
+  std::string table = ReadWholeInput(options.points);
+  FitOutcome outcome = RunFit(table, request);
+  WriteOut(outcome.out);
+  WriteErr(outcome.err);
+  run.Report(outcome.status);
+}
+
+} // namespace
+
+void AddFitCommand(CLI::App& app, ToolRun& run) {
+  CLI::App* fit = app.add_subcommand(
+      "fit", "Fits van Genuchten-Mualem curves to measured points: theta_r, theta_s, the "
+             "bubbling pressure head, n and Ks, with standard errors and 95% intervals");
+  auto options = std::make_shared<FitOptions>();
+  fit->add_option("POINTS", options->points,
+                  "CSV table with the columns name, head, and theta and/or conductivity "
+                  "(- for standard input)")
+      ->required();
+  fit->add_option("--head-unit", options->head_unit, "Unit of the heads")
+      ->check(CLI::IsMember(Names(HeadUnitNames())))
+      ->capture_default_str();
+  fit->add_option("--conductivity-unit", options->conductivity_unit, "Unit of the conductivities")
+      ->check(CLI::IsMember(Names(ConductivityUnitNames())))
+      ->capture_default_str();
+  fit->add_option("--fix", options->fixes,
+                  "Hold KEY at VALUE, in the file's unit (the bubbling pressure head in cm, "
+                  "Ks in cm/s); repeatable")
+      ->type_name("KEY=VALUE")
+      ->allow_extra_args(false);
+  fit->add_option("--conductivity-weight", options->conductivity_weight,
+                  "Weight w of the log10 K residuals (default: the ratio of the spreads of "
+                  "theta and of log10 K)")
+      ->type_name("W");
+  fit->add_option("--format", options->format, "Output: table, csv (for replies --from) or json")
+      ->check(CLI::IsMember({"table", "csv", "json"}))
+      ->capture_default_str();
+  fit->callback([options, &run] { RunFitCommand(*options, run); });
+}
+
+} // namespace soil::tool

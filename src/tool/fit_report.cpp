@@ -1,0 +1,180 @@
+#include "tool/fit_report.h"
+
+#include <algorithm>
+
+#include "soilfile/csv_table.h"
+#include "tool/json_text.h"
+#include "tool/readable_number.h"
+
+namespace soil::tool {
+
+namespace {
+
+constexpr std::array<std::string_view, kCurveParameterCount> kParameterKeys = {
+    "residual_water_content", "maximum_water_content", "bubbling_pressure_head", "van_genuchten_n",
+    "saturated_hydraulic_conductivity"};
+
+std::string Padded(std::string text, std::size_t width, bool right) {
+  if (text.size() >= width) return text;
+  std::string blanks(width - text.size(), ' ');
+  return right ? blanks + text : text + blanks;
+}
+
+// --- table ------------------------------------------------------------------
+
+void TableBlock(std::string& out, const FittedSample& sample) {
+  const CurveFit& fit = sample.fit;
+  out += sample.name + ": " + std::to_string(fit.theta_values) + " water contents, " +
+         std::to_string(fit.conductivity_values) + " conductivities, " +
+         std::to_string(fit.free_parameters) + " free parameters, " +
+         std::to_string(fit.degrees_of_freedom) + " degrees of freedom\n";
+  // Columns: the key and unit, the value, the standard error, the interval.
+  constexpr std::size_t kKeyWidth = 40;
+  constexpr std::size_t kValueWidth = 13;
+  constexpr std::size_t kErrorWidth = 20;
+  out += "  " + Padded("parameter (unit)", kKeyWidth, false) + Padded("value", kValueWidth, true) +
+         Padded("standard error", kErrorWidth, true) + "  95% interval\n";
+  for (std::size_t j : ParametersInRecordOrder()) {
+    const FittedParameter& p = fit.parameters[j];
+    if (!p.present) continue;
+    const MaterialField& field = FieldOfParameter(j);
+    std::string key(field.key);
+    if (!field.unit.empty()) key += " (" + std::string(field.unit) + ")";
+    std::string error;
+    std::string interval;
+    if (p.held) {
+      error = "fixed";
+    } else if (p.at_bound) {
+      error = "at its bound";
+    } else if (p.standard_error && p.interval) {
+      error = Readable(*p.standard_error);
+      if (j == kLog10Conductivity) error += " (log10)";
+      interval = Readable((*p.interval)[0]) + " to " + Readable((*p.interval)[1]);
+    }
+    out += "  " + Padded(key, kKeyWidth, false) + Padded(Readable(p.value), kValueWidth, true) +
+           Padded(error, kErrorWidth, true) + "  " + interval;
+    while (!out.empty() && out.back() == ' ')
+      out.pop_back();
+    out += '\n';
+  }
+  out += "  rmse " + Readable(fit.rmse) + ", r2 " + (fit.r2 ? Readable(*fit.r2) : "none");
+  if (fit.conductivity_weight) out += ", conductivity weight " + Readable(*fit.conductivity_weight);
+  out += '\n';
+}
+
+// --- CSV --------------------------------------------------------------------
+
+std::string Csv(std::span<const FittedSample> samples) {
+  std::vector<std::size_t> columns;
+  for (std::size_t j : ParametersInRecordOrder())
+    if (std::any_of(samples.begin(), samples.end(),
+                    [j](const FittedSample& s) { return s.fit.parameters[j].present; }))
+      columns.push_back(j);
+  std::string out = "name";
+  for (std::size_t j : columns)
+    out += "," + std::string(FieldOfParameter(j).key);
+  out += "\r\n";
+  for (const FittedSample& sample : samples) {
+    out += CsvField(sample.name);
+    for (std::size_t j : columns) {
+      out += ',';
+      if (sample.rounded[j]) out += sample.rounded[j]->text;
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+// --- JSON -------------------------------------------------------------------
+
+std::string JsonBool(bool value) {
+  return value ? "true" : "false";
+}
+
+void JsonSample(std::string& out, const FittedSample& sample) {
+  const CurveFit& fit = sample.fit;
+  std::vector<std::size_t> present;
+  std::vector<std::size_t> correlated;
+  for (std::size_t j : ParametersInRecordOrder()) {
+    if (fit.parameters[j].present) present.push_back(j);
+    if (fit.correlations[j][j]) correlated.push_back(j);
+  }
+  auto key = [](std::size_t j) { return JsonString(FieldOfParameter(j).key); };
+
+  out += "  {\n";
+  out += "    \"name\": " + JsonString(sample.name) + ",\n";
+  out += "    \"values\": " + std::to_string(fit.theta_values + fit.conductivity_values) + ",\n";
+  out += "    \"parameters\": {";
+  for (std::size_t i = 0; i < present.size(); ++i) {
+    const FittedParameter& p = fit.parameters[present[i]];
+    std::string interval = "null";
+    if (p.interval)
+      interval = "[" + JsonNumber((*p.interval)[0]) + ", " + JsonNumber((*p.interval)[1]) + "]";
+    out += i == 0 ? "\n" : ",\n";
+    out += "      " + key(present[i]) + ": {\"value\": " + JsonNumber(p.value) +
+           ", \"standard_error\": " + JsonNumber(p.standard_error) + ", \"interval\": " + interval +
+           ", \"fixed\": " + JsonBool(p.held) + ", \"at_bound\": " + JsonBool(p.at_bound) + "}";
+  }
+  out += present.empty() ? "},\n" : "\n    },\n";
+  out += "    \"correlations\": {";
+  for (std::size_t a = 0; a < correlated.size(); ++a) {
+    out += a == 0 ? "\n" : ",\n";
+    out += "      " + key(correlated[a]) + ": {";
+    for (std::size_t b = 0; b < correlated.size(); ++b) {
+      if (b > 0) out += ", ";
+      out += key(correlated[b]) + ": " + JsonNumber(fit.correlations[correlated[a]][correlated[b]]);
+    }
+    out += "}";
+  }
+  out += correlated.empty() ? "},\n" : "\n    },\n";
+  out += "    \"rmse\": " + JsonNumber(fit.rmse) + ",\n";
+  out += "    \"r2\": " + JsonNumber(fit.r2) + ",\n";
+  out += "    \"conductivity_weight\": " + JsonNumber(fit.conductivity_weight) + ",\n";
+  out += "    \"warnings\": [";
+  for (std::size_t i = 0; i < sample.warnings.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += JsonString(sample.warnings[i]);
+  }
+  out += "]\n  }";
+}
+
+} // namespace
+
+const MaterialField& FieldOfParameter(std::size_t parameter) {
+  return *FieldOfKey(kParameterKeys.at(parameter));
+}
+
+std::array<std::size_t, kCurveParameterCount> ParametersInRecordOrder() {
+  std::array<std::size_t, kCurveParameterCount> order{};
+  for (std::size_t j = 0; j < order.size(); ++j)
+    order[j] = j;
+  std::sort(order.begin(), order.end(), [](std::size_t a, std::size_t b) {
+    return FieldOfParameter(a).record < FieldOfParameter(b).record;
+  });
+  return order;
+}
+
+std::string RenderFitReport(std::span<const FittedSample> samples, FitFormat format) {
+  std::string out;
+  switch (format) {
+  case FitFormat::kTable:
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      if (i > 0) out += '\n';
+      TableBlock(out, samples[i]);
+    }
+    return out;
+  case FitFormat::kCsv:
+    return Csv(samples);
+  case FitFormat::kJson:
+    out = "[";
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      out += i == 0 ? "\n" : ",\n";
+      JsonSample(out, samples[i]);
+    }
+    out += samples.empty() ? "]\n" : "\n]\n";
+    return out;
+  }
+  return out;
+}
+
+} // namespace soil::tool

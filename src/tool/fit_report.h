@@ -1,0 +1,42 @@
+// What the fit command writes for the samples it fitted: one block per
+// sample (table), the replies --from table of their values rounded to the
+// file's fields (CSV), or everything it knows (JSON).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "format/material_fields.h"
+#include "soilfile/field_rounding.h"
+#include "soilscience/curve_fit.h"
+
+namespace soil::tool {
+
+enum class FitFormat { kTable, kCsv, kJson };
+
+/// The field of the material block that each of the fit's parameters is
+/// written to, by CurveParameter.
+const MaterialField& FieldOfParameter(std::size_t parameter);
+
+/// The parameters in the order of their records in the block.
+std::array<std::size_t, kCurveParameterCount> ParametersInRecordOrder();
+
+/// One sample that was fitted.
+struct FittedSample {
+  std::string name;
+  std::uint64_t line = 0; ///< of its first row
+  CurveFit fit;
+  /// The value of each present parameter rounded for its field.
+  std::array<std::optional<FieldRounding>, kCurveParameterCount> rounded{};
+  std::vector<std::string> warnings; ///< without the sample's name
+};
+
+/// The report in `format`; `samples` in table order.
+std::string RenderFitReport(std::span<const FittedSample> samples, FitFormat format);
+
+} // namespace soil::tool

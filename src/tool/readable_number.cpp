@@ -1,0 +1,15 @@
+#include "tool/readable_number.h"
+
+#include <array>
+#include <charconv>
+
+namespace soil::tool {
+
+std::string Readable(double value) {
+  std::array<char, 32> digits{};
+  auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                              std::chars_format::general, 6);
+  return {digits.data(), result.ptr};
+}
+
+} // namespace soil::tool

@@ -1,0 +1,101 @@
+// The exact water contents for a shape: the least squares within
+// 0 <= theta_r <= theta_s <= 1, against a fine search of the triangle.
+#include "soilscience/start_grid.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace soil {
+namespace {
+
+double SumOfSquares(const std::vector<double>& se, const std::vector<double>& theta, double r,
+                    double s) {
+  double sum = 0;
+  for (std::size_t i = 0; i < se.size(); ++i) {
+    double d = r + (s - r) * se[i] - theta[i];
+    sum += d * d;
+  }
+  return sum;
+}
+
+// The best point of a 1/2000 lattice of the allowed region, then the best
+// of a finer lattice around it.
+ContentPair Searched(const std::vector<double>& se, const std::vector<double>& theta,
+                     std::optional<double> held_r, std::optional<double> held_s) {
+  ContentPair best{0, 0};
+  double best_sum = 1e300;
+  auto consider = [&](double r, double s) {
+    if (held_r) r = *held_r;
+    if (held_s) s = *held_s;
+    if (held_s) {
+      r = std::clamp(r, 0.0, s);
+    } else {
+      r = std::clamp(r, 0.0, 1.0);
+      s = std::clamp(s, r, 1.0);
+    }
+    double sum = SumOfSquares(se, theta, r, s);
+    if (sum < best_sum) {
+      best_sum = sum;
+      best = {r, s};
+    }
+  };
+  for (int i = 0; i <= 2000; ++i)
+    for (int j = i; j <= 2000; ++j)
+      consider(i / 2000.0, j / 2000.0);
+  ContentPair coarse = best;
+  for (int i = -100; i <= 100; ++i)
+    for (int j = -100; j <= 100; ++j)
+      consider(coarse.theta_r + i * 1e-5, coarse.theta_s + j * 1e-5);
+  return best;
+}
+
+TEST(FitWaterContents, LeastSquaresWithinTheLimits) {
+  struct Case {
+    const char* what;
+    std::vector<double> se;
+    std::vector<double> theta;
+    std::optional<double> held_r;
+    std::optional<double> held_s;
+  };
+  const std::vector<double> se = {1.0, 0.9, 0.6, 0.3, 0.1, 0.02};
+  auto line = [&](double r, double s, double wobble) {
+    std::vector<double> theta;
+    for (std::size_t i = 0; i < se.size(); ++i)
+      theta.push_back(r + (s - r) * se[i] + (i % 2 ? wobble : -wobble));
+    return theta;
+  };
+  const Case cases[] = {
+      {"inside", se, line(0.08, 0.43, 0.01), {}, {}},
+      {"theta_r below 0", se, line(-0.05, 0.40, 0.005), {}, {}},
+      {"theta_s above 1", se, line(0.2, 1.1, 0.01), {}, {}},
+      {"rising: theta_r above theta_s", se, line(0.4, 0.2, 0.01), {}, {}},
+      {"both out: the corner (0, 1)", se, line(-0.1, 1.2, 0.0), {}, {}},
+      {"all above 1", se, line(1.5, 1.6, 0.0), {}, {}},
+      {"held theta_r", se, line(0.08, 0.43, 0.01), 0.12, {}},
+      {"held theta_r, theta_s would fall below it", se, line(0.3, 0.1, 0.0), 0.2, {}},
+      {"held theta_s", se, line(0.08, 0.43, 0.01), {}, 0.40},
+      {"held theta_s, theta_r would rise above it", se, line(0.5, 0.6, 0.0), {}, 0.3},
+      {"no spread in Se", {0.5, 0.5, 0.5}, {0.2, 0.3, 0.25}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    ContentPair got = FitWaterContents(c.se, c.theta, c.held_r, c.held_s);
+    ContentPair searched = Searched(c.se, c.theta, c.held_r, c.held_s);
+    EXPECT_TRUE(0 <= got.theta_r && got.theta_r <= got.theta_s && got.theta_s <= 1) << c.what;
+    if (c.held_r) {
+      EXPECT_EQ(got.theta_r, *c.held_r) << c.what;
+    }
+    if (c.held_s) {
+      EXPECT_EQ(got.theta_s, *c.held_s) << c.what;
+    }
+    double got_sum = SumOfSquares(c.se, c.theta, got.theta_r, got.theta_s);
+    double searched_sum = SumOfSquares(c.se, c.theta, searched.theta_r, searched.theta_s);
+    EXPECT_LE(got_sum, searched_sum * (1 + 1e-12) + 1e-18)
+        << c.what << ": got " << got.theta_r << ", " << got.theta_s << "; searched "
+        << searched.theta_r << ", " << searched.theta_s;
+  }
+}
+
+} // namespace
+} // namespace soil

@@ -1,0 +1,132 @@
+// The curves of van Genuchten and Mualem: values against the textbook
+// formulas in long double, slopes against finite differences, and the ends
+// of the curve where the textbook formulas lose their digits.
+#include "soilscience/van_genuchten.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+namespace soil {
+namespace {
+
+struct CurveCase {
+  VanGenuchten curve;
+  double head;
+};
+
+// Sand to clay, at heads from near saturation to oven dry.
+const CurveCase kCases[] = {
+    {{0.045, 0.43, 0.145, 2.68}, 1},    {{0.045, 0.43, 0.145, 2.68}, 33},
+    {{0.078, 0.43, 0.036, 1.56}, 10},   {{0.078, 0.43, 0.036, 1.56}, 15000},
+    {{0.068, 0.38, 0.008, 1.09}, 0.5},  {{0.068, 0.38, 0.008, 1.09}, 330},
+    {{0.1, 0.39, 0.059, 1.48}, 1e6},    {{0.0, 1.0, 1.0, 19.5}, 0.9},
+    {{0.07, 0.36, 0.005, 1.0001}, 100}, {{0.3, 0.31, 2.0, 5.0}, 7},
+};
+
+// The textbook forms, in long double.
+long double TextbookSe(const VanGenuchten& c, long double h) {
+  long double m = 1.0L - 1.0L / c.n;
+  return std::pow(1.0L + std::pow(static_cast<long double>(c.alpha) * h, c.n), -m);
+}
+long double TextbookKr(const VanGenuchten& c, long double h) {
+  long double m = 1.0L - 1.0L / c.n;
+  long double se = TextbookSe(c, h);
+  long double bracket = 1.0L - std::pow(1.0L - std::pow(se, 1.0L / m), m);
+  return std::sqrt(se) * bracket * bracket;
+}
+
+TEST(VanGenuchten, ValuesMatchTheTextbookForms) {
+  for (const CurveCase& c : kCases) {
+    long double se = TextbookSe(c.curve, c.head);
+    long double theta = c.curve.theta_r + (c.curve.theta_s - c.curve.theta_r) * se;
+    EXPECT_NEAR(WaterContent(c.curve, c.head), static_cast<double>(theta), 1e-14 * theta)
+        << "n " << c.curve.n << " h " << c.head;
+    long double kr = TextbookKr(c.curve, c.head);
+    if (kr > 1e-12L) { // below that the textbook form has lost its digits
+      EXPECT_NEAR(RelativeConductivity(c.curve, c.head), static_cast<double>(kr), 1e-9 * kr)
+          << "n " << c.curve.n << " h " << c.head;
+      EXPECT_NEAR(Conductivity(c.curve, 3e-4, c.head), static_cast<double>(3e-4L * kr),
+                  1e-9 * 3e-4 * kr);
+    }
+  }
+}
+
+TEST(VanGenuchten, SaturationAtZeroHead) {
+  VanGenuchten curve{0.078, 0.43, 0.036, 1.56};
+  EXPECT_EQ(WaterContent(curve, 0), 0.43);
+  EXPECT_EQ(RelativeConductivity(curve, 0), 1.0);
+  EXPECT_EQ(Conductivity(curve, 2.9e-4, 0), 2.9e-4);
+  WaterContentSlopes theta = WaterContentWithSlopes(curve, 0);
+  EXPECT_EQ(theta.theta, 0.43);
+  EXPECT_EQ(theta.d_theta_r, 0.0);
+  EXPECT_EQ(theta.d_theta_s, 1.0);
+  EXPECT_EQ(theta.d_log_alpha, 0.0);
+  EXPECT_EQ(theta.d_n, 0.0);
+  ConductivitySlopes k = Log10RelativeConductivityWithSlopes(curve, 0);
+  EXPECT_EQ(k.log10_kr, 0.0);
+  EXPECT_EQ(k.d_log_alpha, 0.0);
+  EXPECT_EQ(k.d_n, 0.0);
+}
+
+// Central differences in ln alpha and n, with steps small enough for the
+// curvature (which grows as 1/(n - 1)² near n = 1) and large enough for the
+// rounding.
+TEST(VanGenuchten, SlopesMatchFiniteDifferences) {
+  for (const CurveCase& c : kCases) {
+    VanGenuchten curve = c.curve;
+    const double step = 1e-6;
+    const double n_step = step * std::min(1.0, curve.n - 1);
+    auto with = [&](double d_log_alpha, double d_n) {
+      VanGenuchten moved = curve;
+      moved.alpha = curve.alpha * std::exp(d_log_alpha);
+      moved.n = curve.n + d_n;
+      return moved;
+    };
+    WaterContentSlopes theta = WaterContentWithSlopes(curve, c.head);
+    ConductivitySlopes k = Log10RelativeConductivityWithSlopes(curve, c.head);
+    double theta_alpha =
+        (WaterContent(with(step, 0), c.head) - WaterContent(with(-step, 0), c.head)) / (2 * step);
+    double theta_n =
+        (WaterContent(with(0, n_step), c.head) - WaterContent(with(0, -n_step), c.head)) /
+        (2 * n_step);
+    double k_alpha = (Log10RelativeConductivity(with(step, 0), c.head) -
+                      Log10RelativeConductivity(with(-step, 0), c.head)) /
+                     (2 * step);
+    double k_n = (Log10RelativeConductivity(with(0, n_step), c.head) -
+                  Log10RelativeConductivity(with(0, -n_step), c.head)) /
+                 (2 * n_step);
+    auto near = [](double a, double b) { return std::abs(a - b) <= 1e-6 * (1 + std::abs(b)); };
+    EXPECT_PRED2(near, theta.d_log_alpha, theta_alpha) << "n " << curve.n << " h " << c.head;
+    EXPECT_PRED2(near, theta.d_n, theta_n) << "n " << curve.n << " h " << c.head;
+    EXPECT_PRED2(near, k.d_log_alpha, k_alpha) << "n " << curve.n << " h " << c.head;
+    EXPECT_PRED2(near, k.d_n, k_n) << "n " << curve.n << " h " << c.head;
+    double se = EffectiveSaturation(curve, c.head);
+    EXPECT_DOUBLE_EQ(theta.d_theta_r, 1 - se);
+    EXPECT_DOUBLE_EQ(theta.d_theta_s, se);
+    EXPECT_DOUBLE_EQ(theta.theta, WaterContent(curve, c.head));
+  }
+}
+
+// Where (alpha·h)^n overflows or underflows a double, the log of Kr stays
+// finite and follows its limits: log10 Kr -> 0 as h -> 0, and for huge u
+// Kr ~ m²·u^-(2 + m/2), so log10 Kr falls by n·(2 + m/2) per decade of h.
+TEST(VanGenuchten, LogConductivityBeyondTheRangeOfU) {
+  VanGenuchten sand{0.045, 0.43, 0.145, 2.68};
+  double far = Log10RelativeConductivity(sand, 1e150); // u = 1e400
+  double farther = Log10RelativeConductivity(sand, 1e151);
+  ASSERT_TRUE(std::isfinite(far));
+  double m = sand.m();
+  // d log10 Kr / d log10 h = -n·(2 + m/2) for huge u.
+  EXPECT_NEAR(farther - far, -sand.n * (2 + m / 2), 1e-9);
+  EXPECT_EQ(RelativeConductivity(sand, 1e150), 0.0);
+  EXPECT_NEAR(Log10RelativeConductivity(sand, 1e-150), 0.0, 1e-12);
+  ConductivitySlopes slopes = Log10RelativeConductivityWithSlopes(sand, 1e150);
+  EXPECT_TRUE(std::isfinite(slopes.d_log_alpha) && std::isfinite(slopes.d_n));
+  EXPECT_NEAR(slopes.d_log_alpha, -sand.n * (2 + m / 2) / std::numbers::ln10, 1e-9);
+}
+
+} // namespace
+} // namespace soil

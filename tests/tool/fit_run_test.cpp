@@ -1,0 +1,218 @@
+// The fit command's work on table bytes: exact points give their class's
+// parameters back through the JSON, the CSV is what replies --from takes,
+// and problems of the table, of a sample and of a value each come out as
+// they should.
+#include "tool/fit_run.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <regex>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "soilscience/curve_samples.h"
+
+namespace soil::tool {
+namespace {
+
+using soil::testing::kCarselParrish;
+using soil::testing::kLabHeads;
+using soil::testing::SoilClass;
+
+std::string Digits17(double value) {
+  std::array<char, 40> digits{};
+  auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                              std::chars_format::general, 17);
+  return {digits.data(), result.ptr};
+}
+
+// The class's points at the lab heads, at 17 significant digits; K in cm/s.
+std::string ExactTable(const SoilClass& soil, bool conductivities) {
+  std::string table = conductivities ? "name,head,theta,conductivity\n" : "name,head,theta\n";
+  for (double head : kLabHeads) {
+    table += "S," + Digits17(head) + "," + Digits17(WaterContent(soil.curve(), head));
+    if (conductivities) table += "," + Digits17(Conductivity(soil.curve(), soil.ks(), head));
+    table += "\n";
+  }
+  return table;
+}
+
+FitOutcome FitTable(std::string_view table, FitFormat format, FitSettings settings = {}) {
+  FitRequest request;
+  request.file_name = "points.csv";
+  request.format = format;
+  request.settings = settings;
+  return RunFit(table, request);
+}
+
+TEST(RunFit, ExactPointsGiveTheClassBackThroughTheJson) {
+  for (const SoilClass& soil : kCarselParrish) {
+    for (bool conductivities : {false, true}) {
+      FitOutcome outcome = FitTable(ExactTable(soil, conductivities), FitFormat::kJson);
+      ASSERT_EQ(outcome.status, 0) << soil.name << "\n" << outcome.err;
+      nlohmann::json json = nlohmann::json::parse(outcome.out);
+      ASSERT_EQ(json.size(), 1U);
+      const nlohmann::json& parameters = json[0]["parameters"];
+      std::vector<std::pair<const char*, double>> truth = {{"residual_water_content", soil.theta_r},
+                                                           {"maximum_water_content", soil.theta_s},
+                                                           {"bubbling_pressure_head", soil.hb()},
+                                                           {"van_genuchten_n", soil.n}};
+      if (conductivities) truth.emplace_back("saturated_hydraulic_conductivity", soil.ks());
+      EXPECT_EQ(parameters.size(), truth.size()) << soil.name;
+      for (const auto& [key, value] : truth) {
+        double got = parameters[key]["value"].get<double>();
+        EXPECT_NEAR(got, value, 1e-6 * value) << soil.name << " " << key;
+      }
+      EXPECT_EQ(json[0]["values"], conductivities ? 24 : 12);
+    }
+  }
+}
+
+TEST(RunFit, JsonHoldsEveryPartOfTheResult) {
+  const SoilClass& loam = soil::testing::ClassNamed("loam");
+  FitSettings settings;
+  settings.held[kShapeN] = 1.56;
+  FitOutcome outcome = FitTable(ExactTable(loam, false), FitFormat::kJson, settings);
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  nlohmann::json sample = nlohmann::json::parse(outcome.out)[0];
+  EXPECT_EQ(sample["name"], "S");
+  const nlohmann::json& n = sample["parameters"]["van_genuchten_n"];
+  EXPECT_EQ(n["value"], 1.56);
+  EXPECT_TRUE(n["fixed"].get<bool>());
+  EXPECT_TRUE(n["standard_error"].is_null() && n["interval"].is_null());
+  const nlohmann::json& theta_s = sample["parameters"]["maximum_water_content"];
+  EXPECT_FALSE(theta_s["fixed"].get<bool>() || theta_s["at_bound"].get<bool>());
+  EXPECT_EQ(theta_s["interval"].size(), 2U);
+  // Correlations between the three free parameters, none with n.
+  EXPECT_EQ(sample["correlations"].size(), 3U);
+  EXPECT_FALSE(sample["correlations"].contains("van_genuchten_n"));
+  EXPECT_EQ(sample["correlations"]["maximum_water_content"]["maximum_water_content"], 1.0);
+  EXPECT_TRUE(sample["conductivity_weight"].is_null());
+  EXPECT_TRUE(sample["warnings"].empty());
+  EXPECT_LT(sample["rmse"].get<double>(), 1e-9);
+}
+
+// Every number in the JSON is the shortest text that reads back to its
+// value.
+TEST(RunFit, JsonNumbersAreShortest) {
+  FitOutcome outcome =
+      FitTable(ExactTable(soil::testing::ClassNamed("silt"), true), FitFormat::kJson);
+  std::regex number(R"(-?[0-9]+(\.[0-9]+)?([eE][-+]?[0-9]+)?)");
+  std::size_t checked = 0;
+  for (auto it = std::sregex_iterator(outcome.out.begin(), outcome.out.end(), number);
+       it != std::sregex_iterator(); ++it) {
+    std::string token = it->str();
+    double value = 0;
+    std::from_chars(token.data(), token.data() + token.size(), value);
+    std::array<char, 32> digits{};
+    auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    EXPECT_EQ(token, std::string(digits.data(), result.ptr));
+    ++checked;
+  }
+  EXPECT_GT(checked, 40U);
+}
+
+TEST(RunFit, CsvIsWhatRepliesTakes) {
+  const SoilClass& loam = soil::testing::ClassNamed("loam");
+  const SoilClass& sand = soil::testing::ClassNamed("sand");
+  std::string table = ExactTable(sand, true);
+  std::string loam_rows = ExactTable(loam, false);
+  // The loam, named "A, B" (quoted), has no conductivities: an empty Ks cell.
+  for (std::size_t at = loam_rows.find('\n') + 1; at < loam_rows.size();
+       at = loam_rows.find('\n', at) + 1)
+    table += "\"A, B\"" + loam_rows.substr(at + 1, loam_rows.find('\n', at) - at - 1) + ",\n";
+  FitOutcome outcome = FitTable(table, FitFormat::kCsv);
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out,
+            "name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,"
+            "bubbling_pressure_head,van_genuchten_n\r\n"
+            "S,0.008250000,0.045,0.430,6.9,2.680\r\n"
+            "\"A, B\",,0.078,0.430,27.8,1.560\r\n");
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST(RunFit, TableProblemsWriteNothing) {
+  for (FitFormat format : {FitFormat::kTable, FitFormat::kCsv, FitFormat::kJson}) {
+    FitOutcome outcome = FitTable("name,head,theta\nS,0,0.4\nS,x,0.3\n", format);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "points.csv:3:2: error: the head 'x' is not a number\n");
+  }
+  FitOutcome outcome = FitTable("name,theta\n", FitFormat::kTable);
+  EXPECT_EQ(outcome.err, "points.csv:1: error: no column 'head'\n");
+}
+
+TEST(RunFit, SamplesLeftOutAndWarnings) {
+  const SoilClass& loam = soil::testing::ClassNamed("loam");
+  std::string table = "name,head,theta\n"
+                      "FEW,0,0.4\nFEW,100,0.3\nFEW,1000,0.2\n";
+  std::string loam_rows = ExactTable(loam, false);
+  table += loam_rows.substr(loam_rows.find('\n') + 1);
+  FitSettings settings;
+  settings.held[kLog10Conductivity] = 4e-10; // written only; rounds to 0 in F13.9
+  FitOutcome outcome = FitTable(table, FitFormat::kJson, settings);
+  EXPECT_EQ(outcome.status, 1);
+  nlohmann::json json = nlohmann::json::parse(outcome.out);
+  ASSERT_EQ(json.size(), 1U);
+  EXPECT_EQ(json[0]["name"], "S");
+  EXPECT_EQ(json[0]["warnings"][0],
+            "saturated_hydraulic_conductivity 4e-10 rounds to 0.000000000 in its field (F13.9)");
+  EXPECT_EQ(outcome.err,
+            "points.csv:2: error: sample 'FEW' left out: 3 values for 4 free parameters: at "
+            "least 5 are needed\n"
+            "points.csv:5: warning: sample 'S': saturated_hydraulic_conductivity 4e-10 rounds "
+            "to 0.000000000 in its field (F13.9)\n"
+            "user_soil_file fit: 1 fitted, 1 left out, 1 warning\n");
+}
+
+TEST(RunFit, AValueAtItsBoundIsAWarning) {
+  FitOutcome outcome =
+      FitTable(ExactTable({"", 0.0, 0.41, 0.075, 1.89, 1.0}, false), FitFormat::kTable);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_NE(outcome.err.find("points.csv:2: warning: sample 'S': residual_water_content ended "
+                             "at its bound 0 and was held there: no interval\n"),
+            std::string::npos)
+      << outcome.err;
+  EXPECT_NE(outcome.out.find(
+                "  residual_water_content (vol/vol)                    0        at its bound\n"),
+            std::string::npos)
+      << outcome.out;
+}
+
+TEST(AddHeldValue, KeysValuesAndLimits) {
+  struct Case {
+    std::vector<std::string_view> fixes;
+    std::optional<std::string_view> problem; // of the last
+  };
+  const Case cases[] = {
+      {{"bubbling_pressure_head=27.8"}, {}},
+      {{"saturated_hydraulic_conductivity=2.9e-4"}, {}},
+      {{"residual_water_content=0", "maximum_water_content=1"}, {}},
+      {{"van_genuchten_n"}, "'van_genuchten_n' is not KEY=VALUE"},
+      {{"porosity=0.4"},
+       "unknown key 'porosity'; the keys are saturated_hydraulic_conductivity, "
+       "residual_water_content, maximum_water_content, bubbling_pressure_head, "
+       "van_genuchten_n"},
+      {{"van_genuchten_n=1.5", "van_genuchten_n=1.6"}, "'van_genuchten_n' is fixed twice"},
+      {{"van_genuchten_n=1,5"}, "'1,5' is not a number"},
+      {{"van_genuchten_n=20"}, "van_genuchten_n must be above 1 and below 20"},
+      {{"maximum_water_content=0.3", "residual_water_content=0.3"},
+       "residual_water_content must be below the maximum water content"},
+      {{"bubbling_pressure_head=-1"}, "bubbling_pressure_head must be above 0"},
+  };
+  for (const Case& c : cases) {
+    FitSettings settings;
+    std::optional<std::string> problem;
+    for (std::string_view fix : c.fixes)
+      problem = AddHeldValue(fix, settings);
+    EXPECT_EQ(problem, c.problem) << c.fixes.back();
+  }
+  FitSettings settings;
+  EXPECT_FALSE(AddHeldValue("bubbling_pressure_head=27.8", settings));
+  EXPECT_EQ(settings.held[kLogAlpha], 27.8); // in cm, whatever the head unit
+}
+
+} // namespace
+} // namespace soil::tool
