@@ -38,8 +38,8 @@ void RunClassify(const ClassifyArguments& args) {
 void AddClassifyCommand(CLI::App& app, ToolRun& run) {
   auto args = std::make_shared<ClassifyArguments>();
   CLI::App* command = app.add_subcommand(
-      "classify", "Prints the USDA texture class of sand, silt and clay, and its code (101 Sand "
-                  "to 112 Clay).");
+      "classify", "Print the USDA texture class of sand, silt and clay, and its code (101 Sand "
+                  "to 112 Clay)");
   command->add_option("SAND", args->parts[0], "sand, as a fraction of 1 (or --percent)")
       ->required();
   command->add_option("SILT", args->parts[1], "silt")->required();

@@ -64,7 +64,7 @@ void RunFitCommand(const FitOptions& options, ToolRun& run) {
 
 void AddFitCommand(CLI::App& app, ToolRun& run) {
   CLI::App* fit = app.add_subcommand(
-      "fit", "Fits van Genuchten-Mualem curves to measured points: theta_r, theta_s, the "
+      "fit", "Fit van Genuchten-Mualem curves to measured points: theta_r, theta_s, the "
              "bubbling pressure head, n and Ks, with standard errors and 95% intervals");
   auto options = std::make_shared<FitOptions>();
   fit->add_option("POINTS", options->points,

@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
+#include "soilfile/points_table.h"
 #include "soilfile/soil_file_reader.h"
 #include "tool/commands.h"
+#include "tool/input_file.h"
 #include "tool/output_file.h"
 #include "tool/plot_document.h"
 #include "tool/soil_input.h"
@@ -21,6 +25,9 @@ struct PlotOptions {
   std::string file;
   std::string out = "-";
   std::vector<std::string> materials;
+  std::string points;
+  std::string head_unit = "cm";
+  std::string conductivity_unit = "cm/s";
 };
 
 // Keeps every material of the file.
@@ -88,7 +95,56 @@ std::optional<TexturePoint> TextureOf(const Material& material, std::string& pro
   return TexturePoint{100 * *sand / sum, 100 * *silt / sum, 100 * *clay / sum};
 }
 
+std::string TrimmedRight(const std::string& text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// The measured points of the table named, by sample name without trailing
+// blanks, each sample with the line it starts on.
+struct MeasuredSample {
+  std::uint64_t line;
+  std::vector<CurvePoint> points;
+  bool matched = false;
+};
+std::map<std::string, MeasuredSample> ReadMeasured(const PlotOptions& options) {
+  std::map<std::string, MeasuredSample> samples;
+  if (options.points.empty()) return samples;
+  std::string bytes = ReadWholeInput(options.points);
+  auto read = ReadPointsTable(bytes, *HeadUnitNamed(options.head_unit),
+                              *ConductivityUnitNamed(options.conductivity_unit));
+  if (const auto* error = std::get_if<CsvError>(&read)) {
+    std::string place = ShownName(options.points) + ":" + std::to_string(error->line);
+    if (error->column != 0) place += ":" + std::to_string(error->column);
+    throw ToolFailure(place + ": " + error->message);
+  }
+  for (PointSample& sample : std::get<PointsTable>(read).samples)
+    samples.emplace(TrimmedRight(sample.name),
+                    MeasuredSample{sample.line, std::move(sample.points)});
+  return samples;
+}
+
+// The points of a material as drawn: water contents as measured,
+// conductivities relative to the file's saturated conductivity.
+std::vector<PlotPoint> PointsOf(const Material& material, const MeasuredSample& sample,
+                                const std::function<void(const std::string&)>& note) {
+  std::string problem;
+  std::optional<double> ks = Needed(material, "saturated_hydraulic_conductivity", problem);
+  std::vector<PlotPoint> points;
+  bool conductivities = false;
+  for (const CurvePoint& measured : sample.points) {
+    PlotPoint point{measured.head, measured.theta, std::nullopt};
+    if (measured.log10_conductivity) {
+      conductivities = true;
+      if (ks) point.relative_conductivity = std::pow(10.0, *measured.log10_conductivity) / *ks;
+    }
+    if (point.theta || point.relative_conductivity) points.push_back(point);
+  }
+  if (conductivities && !ks) note("measured conductivities not drawn: " + problem);
+  return points;
+}
+
 void RunPlot(const PlotOptions& options, ToolRun& run) {
+  std::map<std::string, MeasuredSample> measured = ReadMeasured(options);
   MaterialCollector collector;
   SoilFileReader reader(collector);
   HeldOutput held;
@@ -113,7 +169,20 @@ void RunPlot(const PlotOptions& options, ToolRun& run) {
     problem.clear();
     plot.texture = TextureOf(material, problem);
     if (!plot.texture) note("no point in the triangle: " + problem);
-    if (plot.curve || plot.texture) drawn.push_back(std::move(plot));
+    if (auto sample = measured.find(name); sample != measured.end()) {
+      sample->second.matched = true;
+      plot.points = PointsOf(material, sample->second, note);
+    }
+    if (plot.curve || plot.texture || !plot.points.empty()) drawn.push_back(std::move(plot));
+  }
+  // Measured samples of no material in the file; those of materials left
+  // out by --material are simply not drawn.
+  for (const auto& [name, sample] : measured) {
+    if (sample.matched || std::any_of(collector.materials.begin(), collector.materials.end(),
+                                      [&](const Material& m) { return NameOf(m) == name; }))
+      continue;
+    WriteErr(ShownName(options.points) + ":" + std::to_string(sample.line) +
+             ": note: " + Printable(name) + ": no material of that name in " + shown + "\n");
   }
   for (const std::string& name : wanted)
     if (found.count(name) == 0)
@@ -134,7 +203,24 @@ void AddPlotCommand(CLI::App& app, ToolRun& run) {
                    "Where the SVG goes; - (the default) is standard output");
   plot->add_option("--material", options->materials,
                    "Draw only the material of this name (repeatable); all by default");
-  plot->callback([options, &run] { RunPlot(*options, run); });
+  plot->add_option("--points", options->points,
+                   "Add the measured points of this table (as fit reads it: name, head, theta "
+                   "and/or conductivity) to the panels; - reads standard input")
+      ->type_name("POINTS");
+  plot->add_option("--head-unit", options->head_unit, "Unit of the table's heads")
+      ->check(
+          CLI::IsMember(std::vector<std::string>(HeadUnitNames().begin(), HeadUnitNames().end())))
+      ->capture_default_str();
+  plot->add_option("--conductivity-unit", options->conductivity_unit,
+                   "Unit of the table's conductivities")
+      ->check(CLI::IsMember(
+          std::vector<std::string>(ConductivityUnitNames().begin(), ConductivityUnitNames().end())))
+      ->capture_default_str();
+  plot->callback([options, &run] {
+    if (options->points == "-" && options->file == "-")
+      throw ToolFailure("--points -: standard input is already the user soil file");
+    RunPlot(*options, run);
+  });
 }
 
 } // namespace soil::tool

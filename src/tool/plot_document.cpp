@@ -215,8 +215,11 @@ void DrawTriangle(Svg& svg) {
 
 PlotPanel RetentionPanel(std::span<const PlotMaterial> materials) {
   double highest = 0.1;
-  for (const PlotMaterial& material : materials)
+  for (const PlotMaterial& material : materials) {
     if (material.curve) highest = std::max(highest, material.curve->theta_s);
+    for (const PlotPoint& point : material.points)
+      if (point.theta) highest = std::max(highest, *point.theta);
+  }
   double top = std::min(1.0, std::ceil(highest * 10 - 1e-9) / 10);
   return {kRetentionLeft,           kPanelTop, kPanelSize, kPanelSize, std::log10(kLowestHead),
           std::log10(kHighestHead), 0.0,       top};
@@ -242,6 +245,15 @@ PixelPoint TrianglePixel(const TexturePoint& texture) {
 double DocumentHeight(std::size_t materials) {
   auto rows = (materials + kLegendColumns - 1) / kLegendColumns;
   return kLegendTop + kLegendRow * static_cast<double>(rows) + 20;
+}
+
+PlacedPoint PlacePoint(const PlotPanel& panel, double head, double y) {
+  double x = head > 0 ? std::log10(head) : panel.x_min;
+  bool at_edge =
+      head <= 0 || x < panel.x_min || x > panel.x_max || y < panel.y_min || y > panel.y_max;
+  x = std::clamp(x, panel.x_min, panel.x_max);
+  y = std::clamp(y, panel.y_min, panel.y_max);
+  return {{panel.X(x), panel.Y(y)}, at_edge};
 }
 
 std::vector<PixelPoint> SampleCurve(const PlotPanel& panel,
@@ -316,6 +328,30 @@ std::string RenderPlot(std::span<const PlotMaterial> materials) {
       if (first_floor != kr.end()) kr.erase(first_floor + 1, kr.end());
       svg.Polyline(kr, "class=\"conductivity\" data-material=\"" + index +
                            "\" fill=\"none\" stroke-width=\"1.5\" stroke=\"" + color + "\"");
+    }
+    // The measured points: a dot, or a hollow diamond where the point is
+    // drawn at the edge of its panel.
+    auto draw_point = [&](const PlacedPoint& placed, std::string_view panel) {
+      std::string x = Px(placed.at.x);
+      std::string y = Px(placed.at.y);
+      std::string common = "class=\"" + std::string(panel) + "-point\" data-material=\"" + index +
+                           "\" data-edge=\"" + (placed.at_edge ? "1" : "0") + "\" ";
+      if (placed.at_edge) {
+        svg.Raw("<path " + common + "d=\"M" + Px(placed.at.x) + " " + Px(placed.at.y - 4) +
+                " l4 4 " + "l-4 4 l-4 -4 z\" fill=\"white\" stroke-width=\"1.2\" stroke=\"" +
+                color + "\"/>\n");
+      } else {
+        svg.Raw("<circle " + common + "cx=\"" + x + "\" cy=\"" + y + "\" r=\"2.5\" fill=\"" +
+                color + "\"/>\n");
+      }
+    };
+    for (const PlotPoint& point : material.points) {
+      if (point.theta) draw_point(PlacePoint(retention, point.head, *point.theta), "retention");
+      if (point.relative_conductivity) {
+        double y = *point.relative_conductivity > 0 ? std::log10(*point.relative_conductivity)
+                                                    : conductivity.y_min - 1;
+        draw_point(PlacePoint(conductivity, point.head, y), "conductivity");
+      }
     }
     if (material.texture) {
       PixelPoint at = TrianglePixel(*material.texture);

@@ -15,12 +15,21 @@
 
 namespace soil::tool {
 
+/// A measured point of a material: its water content, and its conductivity
+/// relative to the material's saturated conductivity, at a suction head.
+struct PlotPoint {
+  double head;                                 ///< cm, >= 0
+  std::optional<double> theta;                 ///< vol/vol
+  std::optional<double> relative_conductivity; ///< K / Ks
+};
+
 /// What is drawn of one material: its curves when it has their values, its
-/// point in the triangle when it has its texture.
+/// point in the triangle when it has its texture, and its measured points.
 struct PlotMaterial {
   std::string name; ///< as the file holds it; escaped and cleaned when written
   std::optional<VanGenuchten> curve;
   std::optional<TexturePoint> texture; ///< percents adding up to 100
+  std::vector<PlotPoint> points = {};
 };
 
 /// The suction heads shown, in cm, and the lowest relative conductivity.
@@ -56,7 +65,7 @@ struct PlotPanel {
 };
 
 /// The retention panel for these materials (its water content axis reaches
-/// the largest saturated water content, rounded up to a tenth).
+/// the largest saturated or measured water content, rounded up to a tenth).
 PlotPanel RetentionPanel(std::span<const PlotMaterial> materials);
 
 /// The relative conductivity panel.
@@ -75,6 +84,16 @@ double DocumentHeight(std::size_t materials);
 /// of each segment is within kCurveTolerance of the function there.
 std::vector<PixelPoint> SampleCurve(const PlotPanel& panel,
                                     const std::function<double(double)>& value);
+
+/// Where a measured point stands in a panel, and whether it stands at an
+/// edge because its value lies beyond the axis (a head of 0 at the left
+/// end, a conductivity below the floor at the bottom): such a point is
+/// drawn with a mark of its own.
+struct PlacedPoint {
+  PixelPoint at;
+  bool at_edge;
+};
+PlacedPoint PlacePoint(const PlotPanel& panel, double head, double y);
 
 /// The whole document.
 std::string RenderPlot(std::span<const PlotMaterial> materials);

@@ -107,8 +107,8 @@ int RunReplies(const RepliesArguments& args) {
 void AddRepliesCommand(CLI::App& app, ToolRun& run) {
   auto args = std::make_shared<RepliesArguments>();
   CLI::App* command = app.add_subcommand(
-      "replies", "Writes the replies that make make_user_soil_file build a file of the materials "
-                 "given, from options for one material or from a table (--from).");
+      "replies", "Write the replies that make make_user_soil_file build a file of the materials "
+                 "given, from options for one material or from tables (--from)");
   command->add_option("--file", args->file, "the user soil file the replies build or extend")
       ->type_name("NAME")
       ->required();

@@ -100,6 +100,33 @@ TEST(RenderPlot, OneElementOfEachKindPerMaterial) {
   EXPECT_GT(DocumentHeight(50), DocumentHeight(3));
 }
 
+TEST(PlacePoint, PointsBeyondAnAxisStandAtItsEdge) {
+  PlotPanel panel = ConductivityPanel();
+  struct Case {
+    double head;
+    double y;
+    PixelPoint at;
+    bool at_edge;
+  };
+  const double left = panel.left;
+  const double right = panel.left + panel.width;
+  const double bottom = panel.top + panel.height;
+  const Case cases[] = {
+      {1.0, -6.0, {panel.X(0), panel.Y(-6)}, false},
+      {0.0, -1.0, {left, panel.Y(-1)}, true},      // saturation
+      {0.05, 0.0, {left, panel.top}, true},        // below the axis's lowest head
+      {3e7, -20.0, {right, bottom}, true},         // pF 7.5, and below the floor
+      {kLowestHead, 0.5, {left, panel.top}, true}, // above K = Ks
+      {kHighestHead, -12.0, {right, bottom}, false},
+  };
+  for (const Case& c : cases) {
+    PlacedPoint placed = PlacePoint(panel, c.head, c.y);
+    EXPECT_NEAR(placed.at.x, c.at.x, 1e-9) << c.head;
+    EXPECT_NEAR(placed.at.y, c.at.y, 1e-9) << c.head;
+    EXPECT_EQ(placed.at_edge, c.at_edge) << c.head << " " << c.y;
+  }
+}
+
 TEST(XmlText, EscapesAndReplaces) {
   struct Case {
     std::string bytes;

@@ -1,55 +1,45 @@
 #!/usr/bin/env bash
-# From measured points to a user soil file in three commands: the fitted
-# values as replies --from reads them, joined with the lab table of texture
-# and density, estimated where nothing was measured, and built by
-# make_user_soil_file; check then passes the file, which holds the fitted
-# values. Needs the replies and check commands of user_soil_file: without
-# them (a build of fit alone) it says so and passes.
-#
-# Environment: SOIL_TOOL, SOIL_PROGRAM, SOIL_LAUNCHER (empty, or what runs
-# them under Wine), SOIL_SOURCE_DIR.
-set -u
+# From measured points to a user soil file in three commands, as the README
+# shows them: the fitted values as replies --from reads them, joined with
+# the lab table of texture and density, estimated where nothing was
+# measured, and built by make_user_soil_file; check then passes the file,
+# which holds the fitted values, and the picture of the file with its
+# points is the README's.
+. "$(dirname "$0")/../e2e_lib.sh"
+fresh_folder
 set -o pipefail
-data=$SOIL_SOURCE_DIR/tests/tool/e2e/fit
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 2
-cp "$data/points.csv" "$data/lab.csv" .
+src=$SOIL_SOURCE_DIR
+cp "$src/examples/points.csv" "$src/examples/lab.csv" .
 
-tool() { $SOIL_LAUNCHER "$SOIL_TOOL" "$@"; }
+run_tool fit points.csv --format csv 2>fit.err |
+  run_tool replies --from - --from lab.csv --file soils.txt --estimate |
+  run_program >console.out
+expect_status "the pipeline" 0 $?
+run_tool check soils.txt >check.out 2>&1
+expect_status "check of the built file" 0 $?
 
-commands=$(tool --help 2>/dev/null)
-for command in replies check; do
-  if ! grep -q "^  $command " <<<"$commands"; then
-    echo "SKIP: this user_soil_file has no $command command"
-    exit 0
-  fi
-done
-
-failed=0
-tool fit points.csv --format csv 2>fit.err |
-  tool replies --from - --from lab.csv --file soils.txt --estimate |
-  $SOIL_LAUNCHER "$SOIL_PROGRAM" >console.out
-status=$?
-if [ "$status" -ne 0 ]; then
-  echo "FAIL the pipeline ended with status $status"
-  cat fit.err
-  failed=1
-fi
-if ! tool check soils.txt >check.out 2>&1; then
-  echo "FAIL check does not pass the file:"
-  cat check.out
-  failed=1
-fi
 # The silt's fitted values, as the file shows them.
 for line in '      0.000073123     !saturated hydraulic conductivity (cm/s)' \
   '      0.031           !residual water content (vol/vol) (0.0 - 1.0)' \
   '      0.459           !maximum water content (vol/vol) (0.0 - 1.0)' \
   '     63.4             !van Genuchten Bubbling pressure head (cm)' \
   '      1.359           !van Genuchten exponent(n)'; do
-  if ! grep -qxF "$line"$'\r' soils.txt; then
-    echo "FAIL soils.txt lacks the line: $line"
-    failed=1
-  fi
+  grep -qxF "$line"$'\r' soils.txt || fail "soils.txt lacks the line: $line"
 done
-exit $failed
+
+# The measured points over the fitted curves.
+run_tool plot soils.txt --points points.csv --out fitted.svg 2>plot.err
+expect_status "plot with the points" 0 $?
+[ -s plot.err ] && fail "plot: notes: $(cat plot.err)"
+same_bytes "the README's picture of the fit" "$src/doc/fitted-points.svg" fitted.svg
+xmllint --noout fitted.svg || fail "plot: not well-formed XML"
+rsvg-convert --width 600 fitted.svg -o fitted.png || fail "plot: rsvg-convert failed"
+python3 "$src/tests/tool/png_not_blank.py" fitted.png >/dev/null || fail "plot: blank picture"
+points=$(($(wc -l <points.csv) - 1))
+theta_points=$(cut -d, -f3 points.csv | tail -n +2 | grep -c .)
+conductivity_points=$(cut -d, -f4 points.csv | tail -n +2 | tr -d '\r' | grep -c .)
+[ "$(grep -o 'class="retention-point"' fitted.svg | wc -l)" = "$theta_points" ] ||
+  fail "plot: not one retention point per water content of the $points rows"
+[ "$(grep -o 'class="conductivity-point"' fitted.svg | wc -l)" = "$conductivity_points" ] ||
+  fail "plot: not one conductivity point per conductivity"
+finish

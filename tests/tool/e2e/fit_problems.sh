@@ -10,7 +10,7 @@ data=$SOIL_SOURCE_DIR/tests/tool/e2e/fit
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 2
-cp "$data/points.csv" .
+cp "$SOIL_SOURCE_DIR/examples/points.csv" .
 
 tool() { $SOIL_LAUNCHER "$SOIL_TOOL" "$@"; }
 

@@ -92,6 +92,31 @@ renders "unknowns" unknowns.svg
 grep -q $'\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD' unknowns.svg ||
   fail "unknowns: the name never given is not shown as replacement characters"
 
+# Measured points: drawn on the panels of their material, matched by name;
+# a head of 0 at the edge; a sample of no material noted; conductivities
+# not drawn, with a note, where the file's Ks is unknown.
+printf 'name,head,theta,conductivity\nSM01,0,0.41,0.0008\nSM01,100,0.40,0.0005\n' >points.csv
+printf 'SM01,1000,0.30,\nXX,10,0.2,\n' >>points.csv
+run_tool plot silty-sand-soils.txt --points points.csv --out points.svg 2>err
+expect_status "points" 0 $?
+grep -qx 'points.csv:5: note: XX: no material of that name in silty-sand-soils.txt' err ||
+  fail "points: no note on XX: $(cat err)"
+renders "points" points.svg
+[ "$(count 'class="retention-point"' points.svg)" = 3 ] || fail "points: not three water contents"
+[ "$(count 'class="conductivity-point"' points.svg)" = 2 ] || fail "points: not two conductivities"
+[ "$(count 'data-edge="1"' points.svg)" = 2 ] || fail "points: the head of 0 not at the edge twice"
+sed '14s/.*/999/' "$src/examples/silty-sand.txt" | sed '1s/.*/no-ks.txt/' | run_program >/dev/null
+run_tool plot no-ks.txt --points points.csv --out no-ks.svg 2>err
+expect_status "points without Ks" 0 $?
+grep -qx 'no-ks.txt:1: note: SM01: measured conductivities not drawn: saturated_hydraulic_conductivity is unknown (999.0)' err ||
+  fail "points without Ks: no note: $(cat err)"
+[ "$(count 'class="conductivity-point"' no-ks.svg)" = 0 ] || fail "points without Ks: drawn"
+printf 'name,head,theta\nSM01,-1,0.4\n' >bad-points.csv
+run_tool plot silty-sand-soils.txt --points bad-points.csv --out bad.svg 2>err
+expect_status "a bad points table" 2 $?
+grep -q '^user_soil_file: bad-points.csv:2:2: ' err || fail "a bad points table: $(cat err)"
+[ -e bad.svg ] && fail "a bad points table: a document was written"
+
 # What is not a user soil file is refused.
 printf 'just some text\n' >notes.txt
 run_tool plot notes.txt --out notes.svg 2>err
