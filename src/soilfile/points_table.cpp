@@ -1,5 +1,7 @@
 #include "soilfile/points_table.h"
 
+#include "soilscience/units.h"
+
 #include <array>
 #include <cmath>
 #include <unordered_map>
@@ -13,7 +15,6 @@ constexpr std::array<std::string_view, 4> kConductivityUnitNames = {"cm/s", "cm/
 
 // The head of water of 1 hPa: 100 Pa / (1000 kg/m³ · 9.80665 m/s²) = 1.019716 cm.
 constexpr double kCentimetresPerHectopascal = 100.0 * 100.0 / (1000.0 * 9.80665);
-constexpr double kSecondsPerDay = 86400.0;
 
 // log10 of cm/s per one of the unit.
 double Log10Scale(ConductivityUnit unit) {

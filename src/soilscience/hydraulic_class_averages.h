@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "soilscience/texture_class.h"
+#include "soilscience/units.h"
 
 namespace soil {
 
@@ -25,8 +26,5 @@ inline constexpr std::string_view kCarselParrishSource = "Carsel and Parrish (19
 
 /// The averages of `texture`'s class.
 const HydraulicClassAverages& CarselParrishAverages(TextureClass texture);
-
-/// Seconds in a day: the table's cm/day over this is cm/s.
-inline constexpr double kSecondsPerDay = 86400.0;
 
 } // namespace soil

@@ -1,10 +1,7 @@
 // Test data for the fit: the class-average van Genuchten parameters of
-// Carsel and Parrish, the heads a laboratory measures at, and samples with
-// normal noise that every standard library draws alike.
-//
-// Carsel, R. F. and Parrish, R. S. (1988), Developing joint probability
-// distributions of soil water retention characteristics, Water Resources
-// Research 24(5), 755-769, Table 3 (class means; Ks in cm/day).
+// Carsel and Parrish (the program's own table, hydraulic_class_averages.h),
+// the heads a laboratory measures at, and samples with normal noise that
+// every standard library draws alike.
 #pragma once
 
 #include <array>
@@ -16,6 +13,7 @@
 #include <vector>
 
 #include "soilscience/curve_points.h"
+#include "soilscience/hydraulic_class_averages.h"
 #include "soilscience/van_genuchten.h"
 
 namespace soil::testing {
@@ -29,23 +27,30 @@ struct SoilClass {
   double ks_cm_per_day;
 
   VanGenuchten curve() const { return {theta_r, theta_s, alpha, n}; }
-  double ks() const { return ks_cm_per_day / 86400.0; } // cm/s
-  double hb() const { return 1.0 / alpha; }             // cm
+  double ks() const { return ks_cm_per_day / kSecondsPerDay; } // cm/s
+  double hb() const { return 1.0 / alpha; }                    // cm
 };
 
-inline constexpr std::array<SoilClass, 12> kCarselParrish = {{
-    {"sand", 0.045, 0.43, 0.145, 2.68, 712.8},
-    {"loamy sand", 0.057, 0.41, 0.124, 2.28, 350.2},
-    {"sandy loam", 0.065, 0.41, 0.075, 1.89, 106.1},
-    {"loam", 0.078, 0.43, 0.036, 1.56, 24.96},
-    {"silt", 0.034, 0.46, 0.016, 1.37, 6.0},
-    {"silt loam", 0.067, 0.45, 0.020, 1.41, 10.8},
-    {"sandy clay loam", 0.100, 0.39, 0.059, 1.48, 31.44},
-    {"clay loam", 0.095, 0.41, 0.019, 1.31, 6.24},
-    {"silty clay loam", 0.089, 0.43, 0.010, 1.23, 1.68},
-    {"sandy clay", 0.100, 0.38, 0.027, 1.23, 2.88},
-    {"silty clay", 0.070, 0.36, 0.005, 1.09, 0.48},
-    {"clay", 0.068, 0.38, 0.008, 1.09, 4.80},
+inline SoilClass ClassOfTable(std::string_view name, TextureClass texture) {
+  const HydraulicClassAverages& a = CarselParrishAverages(texture);
+  return {name, a.residual_water_content, a.saturated_water_content, a.alpha,
+          a.n,  a.saturated_conductivity};
+}
+
+// In the order the seeded samples of the tests draw from.
+inline const std::array<SoilClass, 12> kCarselParrish = {{
+    ClassOfTable("sand", TextureClass::kSand),
+    ClassOfTable("loamy sand", TextureClass::kLoamySand),
+    ClassOfTable("sandy loam", TextureClass::kSandyLoam),
+    ClassOfTable("loam", TextureClass::kLoam),
+    ClassOfTable("silt", TextureClass::kSilt),
+    ClassOfTable("silt loam", TextureClass::kSiltLoam),
+    ClassOfTable("sandy clay loam", TextureClass::kSandyClayLoam),
+    ClassOfTable("clay loam", TextureClass::kClayLoam),
+    ClassOfTable("silty clay loam", TextureClass::kSiltyClayLoam),
+    ClassOfTable("sandy clay", TextureClass::kSandyClay),
+    ClassOfTable("silty clay", TextureClass::kSiltyClay),
+    ClassOfTable("clay", TextureClass::kClay),
 }};
 
 /// The class of that name.
