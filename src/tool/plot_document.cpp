@@ -87,26 +87,26 @@ public:
   }
 
   void Polyline(const std::vector<PixelPoint>& points, std::string_view attributes) {
-    out_ += "<polyline " + std::string(attributes) + " points=\"";
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      if (i > 0) out_ += ' ';
-      out_ += Px(points[i].x) + "," + Px(points[i].y);
-    }
-    out_ += "\"/>\n";
+    Shape("polyline", points, attributes);
   }
 
   void Polygon(const std::vector<PixelPoint>& points, std::string_view attributes) {
-    out_ += "<polygon " + std::string(attributes) + " points=\"";
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      if (i > 0) out_ += ' ';
-      out_ += Px(points[i].x) + "," + Px(points[i].y);
-    }
-    out_ += "\"/>\n";
+    Shape("polygon", points, attributes);
   }
 
   std::string Take() { return std::move(out_); }
 
 private:
+  void Shape(std::string_view tag, const std::vector<PixelPoint>& points,
+             std::string_view attributes) {
+    out_ += "<" + std::string(tag) + " " + std::string(attributes) + " points=\"";
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      if (i > 0) out_ += ' ';
+      out_ += Px(points[i].x) + "," + Px(points[i].y);
+    }
+    out_ += "\"/>\n";
+  }
+
   std::string out_;
 };
 

@@ -2,14 +2,9 @@
 # user_soil_file classify: the class and its code on standard output, exact
 # on the decimals; sums off the whole refused with exit status 2 unless
 # rescaled.
-set -uo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-# shellcheck disable=SC2086 # the launcher is a command line of its own
-tool() { $SOIL_LAUNCHER "$SOIL_TOOL" "$@"; }
-failed=0
-
+. "$(dirname "$0")/../e2e_lib.sh"
+fresh_folder
+set -o pipefail
 # arguments | standard output
 cases=(
   "0.20 0.53 0.27|108 Silty clay loam"
@@ -23,11 +18,11 @@ cases=(
 )
 for entry in "${cases[@]}"; do
   read -ra args <<<"${entry%%|*}"
-  tool classify "${args[@]}" >stdout 2>stderr
+  run_tool classify "${args[@]}" >stdout 2>stderr
   status=$?
   printf '%s\n' "${entry#*|}" >expected
   [ "$status" -eq 0 ] && cmp -s expected stdout && [ ! -s stderr ] ||
-    { echo "FAIL: classify ${args[*]}: status $status, '$(cat stdout stderr)'"; failed=1; }
+    { echo "FAIL: classify ${args[*]}: status $status, '$(cat stdout stderr)'"; failures=$((failures + 1)); }
 done
 
 # arguments | standard error
@@ -39,12 +34,12 @@ errors=(
 )
 for entry in "${errors[@]}"; do
   read -ra args <<<"${entry%%|*}"
-  tool classify "${args[@]}" >stdout 2>stderr
+  run_tool classify "${args[@]}" >stdout 2>stderr
   status=$?
   [ "$status" -eq 2 ] && [ ! -s stdout ] && [ "$(tr -d '\r' <stderr)" = "${entry#*|}" ] ||
-    { echo "FAIL: classify ${args[*]}: status $status, '$(cat stdout stderr)'"; failed=1; }
+    { echo "FAIL: classify ${args[*]}: status $status, '$(cat stdout stderr)'"; failures=$((failures + 1)); }
 done
-tool classify 0.5 0.5 >/dev/null 2>&1
-[ $? -eq 2 ] || { echo "FAIL: two parts accepted"; failed=1; }
+run_tool classify 0.5 0.5 >/dev/null 2>&1
+[ $? -eq 2 ] || { echo "FAIL: two parts accepted"; failures=$((failures + 1)); }
 
-exit $failed
+finish

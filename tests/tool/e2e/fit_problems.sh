@@ -5,35 +5,31 @@
 #
 # Environment: SOIL_TOOL, SOIL_LAUNCHER (empty, or what runs it under Wine),
 # SOIL_SOURCE_DIR.
-set -u
+. "$(dirname "$0")/../e2e_lib.sh"
 data=$SOIL_SOURCE_DIR/tests/tool/e2e/fit
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 2
+fresh_folder
 cp "$SOIL_SOURCE_DIR/examples/points.csv" .
 
-tool() { $SOIL_LAUNCHER "$SOIL_TOOL" "$@"; }
 
-failed=0
 expect() { # what status stdout stderr: the last run's outputs in out, err
   local status=$2
   if [ "$status" != "$run_status" ]; then
     echo "FAIL $1: exit status $run_status, expected $status"
-    failed=1
+    failures=$((failures + 1))
   fi
   if ! cmp -s <(printf '%s' "$3") out; then
     echo "FAIL $1: standard output differs:"
     head -n 20 out
-    failed=1
+    failures=$((failures + 1))
   fi
   if ! cmp -s <(printf '%s' "$4") err; then
     echo "FAIL $1: standard error differs:"
     od -c err | head -n 20
-    failed=1
+    failures=$((failures + 1))
   fi
 }
 run() { # arguments...; standard input from $input
-  printf '%s' "$input" | tool "$@" >out 2>err
+  printf '%s' "$input" | run_tool "$@" >out 2>err
   run_status=${PIPESTATUS[1]}
 }
 
@@ -80,12 +76,12 @@ expect "a weight of 0" 2 "" \
 run fit points.csv --head-unit inch
 if [ "$run_status" != 2 ] || [ -s out ] || ! grep -q -- '--head-unit' err; then
   echo "FAIL an unknown head unit: status $run_status"
-  failed=1
+  failures=$((failures + 1))
 fi
 run fit missing.csv
 if [ "$run_status" != 2 ] || [ -s out ] || ! grep -q "^user_soil_file: cannot open 'missing.csv'" err; then
   echo "FAIL a missing table: status $run_status, $(cat err)"
-  failed=1
+  failures=$((failures + 1))
 fi
 
-exit $failed
+finish

@@ -2,16 +2,9 @@
 # Bad tables for user_soil_file replies: one message naming the row and
 # column, exit status 2, and no reply stream at all, so that nothing is
 # built from it.
-set -uo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-# shellcheck disable=SC2086 # the launcher is a command line of its own
-tool() { $SOIL_LAUNCHER "$SOIL_TOOL" "$@"; }
-# shellcheck disable=SC2086
-program() { $SOIL_LAUNCHER "$SOIL_PROGRAM" "$@"; }
-failed=0
-
+. "$(dirname "$0")/../e2e_lib.sh"
+fresh_folder
+set -o pipefail
 header="name,sand,silt,clay,bulk_density"
 good="SM01,0.82,0.12,0.06,1.49"
 # table | expected message (standard error, line ends dropped)
@@ -30,34 +23,34 @@ for entry in "${cases[@]}"; do
   expected=${entry#*|}
   printf "$table" >bad.csv
   rm -f soils.txt
-  tool replies --from bad.csv --file soils.txt --estimate >stdout 2>stderr
+  run_tool replies --from bad.csv --file soils.txt --estimate >stdout 2>stderr
   status=$?
-  [ "$status" -eq 2 ] || { echo "FAIL: exit status $status for: $expected"; failed=1; }
-  [ -s stdout ] && { echo "FAIL: a reply stream for: $expected"; failed=1; }
+  [ "$status" -eq 2 ] || { echo "FAIL: exit status $status for: $expected"; failures=$((failures + 1)); }
+  [ -s stdout ] && { echo "FAIL: a reply stream for: $expected"; failures=$((failures + 1)); }
   actual=$(tr -d '\r' <stderr)
-  [ "$actual" = "$expected" ] || { echo "FAIL: '$actual', expected '$expected'"; failed=1; }
+  [ "$actual" = "$expected" ] || { echo "FAIL: '$actual', expected '$expected'"; failures=$((failures + 1)); }
   # Piped on, nothing is built.
-  tool replies --from bad.csv --file soils.txt 2>/dev/null | program >/dev/null 2>&1
-  [ -e soils.txt ] && { echo "FAIL: a file was built for: $expected"; failed=1; }
+  run_tool replies --from bad.csv --file soils.txt 2>/dev/null | run_program >/dev/null 2>&1
+  [ -e soils.txt ] && { echo "FAIL: a file was built for: $expected"; failures=$((failures + 1)); }
 done
 
 # Values on the command line are named by their option.
-tool replies --file soils.txt --name SM01 --porosity 8888 >stdout 2>stderr
+run_tool replies --file soils.txt --name SM01 --porosity 8888 >stdout 2>stderr
 status=$?
 expected="user_soil_file: --porosity: 8888 is 8888 in single precision, which asks the dialogue for help instead"
 [ "$status" -eq 2 ] && [ ! -s stdout ] && [ "$(tr -d '\r' <stderr)" = "$expected" ] ||
-  { echo "FAIL: --porosity 8888: status $status, '$(cat stderr)'"; failed=1; }
-tool replies --file soils.txt --sand 0.5 >stdout 2>stderr
+  { echo "FAIL: --porosity 8888: status $status, '$(cat stderr)'"; failures=$((failures + 1)); }
+run_tool replies --file soils.txt --sand 0.5 >stdout 2>stderr
 [ $? -eq 2 ] && [ ! -s stdout ] && grep -q "the material has no name" stderr ||
-  { echo "FAIL: a material without a name"; failed=1; }
+  { echo "FAIL: a material without a name"; failures=$((failures + 1)); }
 # A table and options at once.
 printf 'name\nSM01\n' >good.csv
-tool replies --from good.csv --sand 0.5 --file soils.txt >stdout 2>stderr
+run_tool replies --from good.csv --sand 0.5 --file soils.txt >stdout 2>stderr
 [ $? -eq 2 ] && [ ! -s stdout ] && grep -q "from a table or from options, not both" stderr ||
-  { echo "FAIL: a table and options at once"; failed=1; }
+  { echo "FAIL: a table and options at once"; failures=$((failures + 1)); }
 # A table that is not there.
-tool replies --from missing.csv --file soils.txt >stdout 2>stderr
+run_tool replies --from missing.csv --file soils.txt >stdout 2>stderr
 [ $? -eq 2 ] && [ ! -s stdout ] && grep -q "missing.csv" stderr ||
-  { echo "FAIL: a missing table"; failed=1; }
+  { echo "FAIL: a missing table"; failures=$((failures + 1)); }
 
-exit $failed
+finish

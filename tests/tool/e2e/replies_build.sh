@@ -3,43 +3,32 @@
 # holds the values given and those estimated, field by field; a material
 # given in full builds byte for byte the block that typing its replies
 # builds, from a table and from options alike.
-set -euo pipefail
+. "$(dirname "$0")/../e2e_lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-# shellcheck disable=SC2086 # the launcher is a command line of its own
-tool() { $SOIL_LAUNCHER "$SOIL_TOOL" "$@"; }
-# shellcheck disable=SC2086
-program() { $SOIL_LAUNCHER "$SOIL_PROGRAM" "$@"; }
-failed=0
-fail() {
-  echo "FAIL: $*"
-  failed=1
-}
-
+fresh_folder
+set -eo pipefail
 cp "$here/replies/samples.csv" .
-tool replies --from samples.csv --file soils.txt --estimate >replies.txt
-program <replies.txt >/dev/null
+run_tool replies --from samples.csv --file soils.txt --estimate >replies.txt
+run_program <replies.txt >/dev/null
 [ -f soils.txt ] || { echo "FAIL: no soils.txt built"; exit 1; }
 blocks=$(($(wc -l <soils.txt) / 24))
 [ "$blocks" -eq 4 ] || fail "soils.txt holds $blocks blocks, not 4"
 
 # The typed session of the README, into typed.txt.
 sed '1s/.*/typed.txt/' "$SOIL_SOURCE_DIR/examples/silty-sand.txt" >typed-replies.txt
-program <typed-replies.txt >/dev/null
+run_program <typed-replies.txt >/dev/null
 head -c "$(wc -c <typed.txt)" soils.txt >first-block.txt
 cmp -s typed.txt first-block.txt || fail "the block given in full differs from the typed one"
 
 # The same material from options.
-tool replies --file options.txt --name SM01 --classification 7 --bulk-density 1.49 \
+run_tool replies --file options.txt --name SM01 --classification 7 --bulk-density 1.49 \
   --intrinsic-density 2.73 --solids-fraction 0.546 --porosity 0.454 --albedo 0.4 \
   --emissivity 0.95 --quartz-content 0.80 --organic-fraction 0.02 \
   --dry-thermal-conductivity 0.281 --specific-heat 730 \
   --saturated-hydraulic-conductivity 0.0007987 --residual-water-content 0.026 \
   --maximum-water-content 0.408 --bubbling-pressure-head 2310 --van-genuchten-n 1.5 \
   --sand 0.82 --silt 0.12 --clay 0.06 --carbon-content 0.01 --plastic-limit 28 \
-  --passing-200 55 | program >/dev/null
+  --passing-200 55 | run_program >/dev/null
 cmp -s typed.txt options.txt || fail "the material given by options differs from the typed one"
 
 # The value fields of every record, columns as the file's layout has them,
@@ -89,4 +78,4 @@ commented=$(grep -c '!' replies.txt)
 [ "$commented" -eq 52 ] || fail "$commented commented lines, not 52"
 [ "$(wc -l <replies.txt)" -eq $((1 + 4 * 24)) ] || fail "the stream is not 97 lines"
 
-exit $failed
+finish
