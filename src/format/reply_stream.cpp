@@ -66,18 +66,21 @@ bool ReplyStream::NextLine() {
   }
   in_line_ = false;
   if (interrupted_ || Fill(1) == 0) return false;
-  if (buffer_[pos_] == kControlZ) {
-    std::size_t have = Fill(3);
-    bool alone = have == 1 || buffer_[pos_ + 1] == '\n' ||
-                 (have >= 3 && buffer_[pos_ + 1] == '\r' && buffer_[pos_ + 2] == '\n');
-    if (alone) {
-      ended_ = true;
-      pos_ = end_;
-      return false;
-    }
+  if (buffer_[pos_] == kControlZ && ControlZAlone()) {
+    ended_ = true;
+    pos_ = end_;
+    return false;
   }
   in_line_ = true;
   return true;
+}
+
+bool ReplyStream::ControlZAlone() {
+  // One byte at a time, and no further than the line end: input typed or
+  // piped line by line has nothing more yet.
+  if (Fill(2) < 2) return true; // then the end of input
+  if (buffer_[pos_ + 1] == '\n') return true;
+  return buffer_[pos_ + 1] == '\r' && Fill(3) >= 3 && buffer_[pos_ + 2] == '\n';
 }
 
 } // namespace soil

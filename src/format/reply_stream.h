@@ -44,6 +44,9 @@ private:
   // Peek at the end of the buffered bytes, at an LF or at a CR.
   int PeekAtEdge();
 
+  // At a Ctrl-Z that starts a line: is it alone on its line?
+  bool ControlZAlone();
+
   // Moves past the next LF, or to the end of the input.
   void SkipPastLineEnd();
 

@@ -9,13 +9,13 @@
 
 #include "platform/console.h"
 #include "platform/user_file.h"
-#include "string_source.h"
+#include "support/test_source.h"
 
 namespace soil::testing {
 
 class FakeConsole final : public Console {
 public:
-  explicit FakeConsole(std::string input) : input_(std::move(input)) {}
+  explicit FakeConsole(std::string input) : input_(std::move(input), {3}) {}
 
   SourceRead Read(std::span<char> buffer) override {
     if (interrupt_on_read_ && ++reads_ >= *interrupt_on_read_) {
@@ -43,7 +43,7 @@ public:
   int writes = 0;
 
 private:
-  StringSource input_;
+  TestSource input_;
   std::optional<int> interrupt_on_read_;
   int reads_ = 0;
   bool fail_writes_ = false;
