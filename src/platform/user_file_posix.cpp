@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -33,7 +34,16 @@ int OpenFailureCode(int error) {
   }
 }
 
+// The canonical path of the file just opened by the name `path`: no "." or
+// ".." components, no doubled slashes, no symbolic links. Should the system
+// not tell (the file was renamed meanwhile, a folder on the path cannot be
+// searched), the name joined to the working folder.
 std::string FullPathOf(const std::string& path) {
+  if (char* resolved = realpath(path.c_str(), nullptr)) {
+    std::string canonical(resolved);
+    std::free(resolved);
+    return canonical;
+  }
   if (!path.empty() && path.front() == '/') return path;
   std::string cwd(PATH_MAX, '\0');
   if (getcwd(cwd.data(), cwd.size()) == nullptr) return path;

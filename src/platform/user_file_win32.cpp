@@ -62,16 +62,30 @@ std::string FromWide(std::wstring_view wide, UINT code_page) {
   return text;
 }
 
-// The full path as the system resolves the name now, in the name's code
-// page; the name itself when the system cannot tell.
+// A path in its plain form: \\?\C:\... as C:\..., \\?\UNC\server\... as
+// \\server\...; any other path as it is.
+std::wstring WithoutLongPathPrefix(std::wstring path) {
+  constexpr std::wstring_view kPrefix = L"\\\\?\\";
+  constexpr std::wstring_view kUncPrefix = L"\\\\?\\UNC\\";
+  if (path.starts_with(kUncPrefix)) return L"\\\\" + path.substr(kUncPrefix.size());
+  bool drive = path.size() >= kPrefix.size() + 2 && path[kPrefix.size() + 1] == L':';
+  if (path.starts_with(kPrefix) && drive) return path.substr(kPrefix.size());
+  return path;
+}
+
+// The normalised full path as the system resolves the name now (no "." or
+// ".." components, no doubled separators), in its plain drive-letter form
+// and the name's code page; the name itself when the system cannot tell.
 std::string FullPathOf(const std::wstring& path, UINT code_page, std::string_view name) {
-  DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  // The prefix turns normalisation off: take it away first.
+  std::wstring plain = WithoutLongPathPrefix(path);
+  DWORD needed = GetFullPathNameW(plain.c_str(), 0, nullptr, nullptr);
   if (needed == 0) return std::string(name);
   std::wstring full(needed, L'\0');
-  DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+  DWORD length = GetFullPathNameW(plain.c_str(), needed, full.data(), nullptr);
   if (length == 0 || length >= needed) return std::string(name);
   full.resize(length);
-  std::string text = FromWide(full, code_page);
+  std::string text = FromWide(WithoutLongPathPrefix(std::move(full)), code_page);
   return text.empty() ? std::string(name) : text;
 }
 

@@ -7,6 +7,8 @@ enter_run_folder() {
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   cd "$work" || exit 2
+  # The physical path, as the program names files in it.
+  work=$(pwd -P)
   name=soils.txt
   [ -f "$1/file-name" ] && name=$(tr -d '\r\n' <"$1/file-name")
   [ -f "$1/before" ] && cp "$1/before" "$name"

@@ -169,7 +169,8 @@ ChildResult RunProgram(const std::string& input, const ChildOptions& options) {
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "soil-e2e-XXXXXX").string();
   Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
-  path_ = pattern;
+  // The physical path, as the program finds it (pwd -P).
+  path_ = std::filesystem::canonical(pattern).string();
   chmod(path_.c_str(), 0777); // a run as nobody may create files here
 }
 

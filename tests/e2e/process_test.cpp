@@ -10,6 +10,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -164,6 +165,23 @@ TEST(Process, AFullDeviceFailsTheFirstRecord) {
   ChildResult result = RunProgram("/dev/full\nSM01\n", In(dir.path()));
   EXPECT_EQ(result.exit_status, 3);
   EXPECT_EQ(result.err, Report(38, "error during write", "/dev/full"));
+}
+
+TEST(Process, TheReportNamesTheFileByItsCanonicalPath) {
+  TempDir dir;
+  mkdir(dir.File("sub").c_str(), 0777);
+  symlink("/dev/full", dir.File("full-link").c_str());
+  // From the run folder up to the root.
+  std::string up;
+  for (char c : dir.path())
+    if (c == '/') up += "../";
+  for (const std::string& name :
+       {up + "dev/full", "./sub//.." + std::string("/") + up + "dev//full",
+        std::string("full-link"), std::string("sub/../full-link")}) {
+    ChildResult result = RunProgram(name + "\nSM01\n", In(dir.path()));
+    EXPECT_EQ(result.exit_status, 3) << name;
+    EXPECT_EQ(result.err, Report(38, "error during write", "/dev/full")) << name;
+  }
 }
 
 TEST(Process, AFullFileSystemKeepsWholeLines) {
