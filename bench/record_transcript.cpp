@@ -63,9 +63,9 @@ public:
     }
   }
 
-  ConsoleWrite WriteOut(std::string_view bytes) override {
+  WriteResult WriteOut(std::string_view bytes) override {
     recorder_.Step(StepKind::kWriteOut, bytes);
-    return ConsoleWrite::kDone;
+    return WriteResult::kDone;
   }
 
   void WriteErr(std::string_view bytes) override { recorder_.Step(StepKind::kWriteErr, bytes); }

@@ -32,7 +32,7 @@ ExitStatus MAKE_USER_SOIL_FILE(Console& console, FileSystem& files) {
     OpenResult opened = files.Open(TrimBlanks({name.data(), name.size()}));
     if (!opened.file) {
       std::string code;
-      AppendIntegerField(code, opened.failure_code, kOpenFailureCodeWidth);
+      AppendIntegerField(code, static_cast<std::int32_t>(opened.failure), kOpenFailureCodeWidth);
       session.Say({kOpenFailureMessage, code, "\n"});
       return kExitFailure;
     }

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "exit_status.h"
 #include "format/records.h"
@@ -20,14 +21,16 @@
 
 namespace soil {
 
-/// Why the run ends early: a failure on a channel, or a console interrupt.
-struct Stop {
-  bool interrupted = false;
-  Interrupt interrupt = Interrupt::kControlC;
-  Failure failure = Failure::kNone;
-  int unit = 0;
+/// A failure on a channel: what failed, and the unit and file that the
+/// report names.
+struct ChannelFailure {
+  Failure failure;
+  int unit;
   std::string file;
 };
+
+/// Why the run ends early: a console interrupt, or a failure on a channel.
+using Stop = std::variant<Interrupt, ChannelFailure>;
 
 class Session {
 public:

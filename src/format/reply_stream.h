@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "format/byte_source.h"
+#include "io/io_types.h"
 
 namespace soil {
 

@@ -8,29 +8,31 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/system_parts.h"
+
 namespace soil {
 
 namespace {
 
-// The open-failure codes for the system's reasons.
-int OpenFailureCode(int error) {
+// The open-failure code for the system's reason.
+OpenFailure OpenFailureOf(int error) {
   switch (error) {
   case ENOENT:
   case ENOTDIR:
-    return 29;
+    return OpenFailure::kNotFound;
   case EACCES:
   case EPERM:
   case EROFS:
   case EISDIR:
-    return 9;
+    return OpenFailure::kAccessDenied;
   case ENAMETOOLONG:
   case EINVAL:
-    return 43;
+    return OpenFailure::kInvalidName;
   case ENODEV:
   case ENXIO:
-    return 42;
+    return OpenFailure::kInvalidDevice;
   default:
-    return 30;
+    return OpenFailure::kOther;
   }
 }
 
@@ -133,7 +135,7 @@ public:
     OpenResult result;
     std::string path(name);
     if (path.find('\0') != std::string::npos) {
-      result.failure_code = OpenFailureCode(EINVAL); // no such name on this system
+      result.failure = OpenFailure::kInvalidName; // no such name on this system
       return result;
     }
     bool read_only = false;
@@ -141,19 +143,19 @@ public:
     if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
       fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
       if (fd < 0) {
-        result.failure_code = OpenFailureCode(EACCES);
+        result.failure = OpenFailure::kAccessDenied;
         return result;
       }
       read_only = true;
     }
     if (fd < 0) {
-      result.failure_code = OpenFailureCode(errno);
+      result.failure = OpenFailureOf(errno);
       return result;
     }
     // One run at a time per file: a second is refused as a sharing conflict.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       close(fd);
-      result.failure_code = OpenFailureCode(EWOULDBLOCK);
+      result.failure = OpenFailure::kOther;
       return result;
     }
     struct stat info {};

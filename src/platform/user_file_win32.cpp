@@ -3,34 +3,35 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/system_parts.h"
 #include "platform/win32_api.h"
 
 namespace soil {
 
 namespace {
 
-// The open-failure codes for the system's reasons.
-int OpenFailureCode(DWORD error) {
+// The open-failure code for the system's reason.
+OpenFailure OpenFailureOf(DWORD error) {
   switch (error) {
   case ERROR_FILE_NOT_FOUND:
   case ERROR_PATH_NOT_FOUND:
-    return 29;
+    return OpenFailure::kNotFound;
   case ERROR_ACCESS_DENIED:
   case ERROR_WRITE_PROTECT:
-    return 9;
+    return OpenFailure::kAccessDenied;
   case ERROR_INVALID_NAME:
   case ERROR_BAD_PATHNAME:
   case ERROR_FILENAME_EXCED_RANGE:
   case ERROR_DIRECTORY:
-    return 43;
+    return OpenFailure::kInvalidName;
   case ERROR_INVALID_DRIVE:
   case ERROR_BAD_UNIT:
   case ERROR_NOT_READY:
   case ERROR_BAD_NETPATH:
   case ERROR_DEV_NOT_EXIST:
-    return 42;
+    return OpenFailure::kInvalidDevice;
   default:
-    return 30; // a sharing conflict, too many open files, ...
+    return OpenFailure::kOther; // a sharing conflict, too many open files, ...
   }
 }
 
@@ -189,13 +190,13 @@ public:
   OpenResult Open(std::string_view name) override {
     OpenResult result;
     if (name.find('\0') != std::string_view::npos) {
-      result.failure_code = OpenFailureCode(ERROR_INVALID_NAME); // no such name on this system
+      result.failure = OpenFailure::kInvalidName; // no such name on this system
       return result;
     }
     UINT code_page = NameCodePage();
     std::wstring path; // an empty name stays an empty path: the system gives the reason
     if (!ToWide(name, code_page, path)) {
-      result.failure_code = OpenFailureCode(ERROR_INVALID_NAME);
+      result.failure = OpenFailure::kInvalidName;
       return result;
     }
     // Others may read the file while it is open, nobody may write to it: a
@@ -206,14 +207,14 @@ public:
     if (handle == INVALID_HANDLE_VALUE) {
       DWORD error = GetLastError();
       if (error != ERROR_ACCESS_DENIED && error != ERROR_WRITE_PROTECT) {
-        result.failure_code = OpenFailureCode(error);
+        result.failure = OpenFailureOf(error);
         return result;
       }
       // Write access refused: reading alone, the first write then fails.
       handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
       if (handle == INVALID_HANDLE_VALUE) {
-        result.failure_code = OpenFailureCode(ERROR_ACCESS_DENIED);
+        result.failure = OpenFailure::kAccessDenied;
         return result;
       }
       read_only = true;

@@ -114,7 +114,7 @@ TEST(Driver, TheFileNameIsTrimmedOfBlanksOnly) {
 
 TEST(Driver, AnAllBlankNameReachesTheSystemEmpty) {
   DriverRun run(Lines({"    "}));
-  run.files.open_failure = 29;
+  run.files.open_failure = OpenFailure::kNotFound;
   run.Go();
   ASSERT_EQ(run.files.opened_names.size(), 1U);
   EXPECT_EQ(run.files.opened_names[0], "");
@@ -122,12 +122,14 @@ TEST(Driver, AnAllBlankNameReachesTheSystemEmpty) {
 
 TEST(Driver, AFailedOpenShowsItsCodeAndEndsAsAFailure) {
   struct Case {
-    int code;
+    OpenFailure failure;
     const char* shown;
   };
-  for (Case c : {Case{29, " 29"}, Case{9, "  9"}, Case{43, " 43"}, Case{30, " 30"}}) {
+  for (Case c : {Case{OpenFailure::kNotFound, " 29"}, Case{OpenFailure::kAccessDenied, "  9"},
+                 Case{OpenFailure::kInvalidName, " 43"}, Case{OpenFailure::kInvalidDevice, " 42"},
+                 Case{OpenFailure::kOther, " 30"}}) {
     DriverRun run(Replies({{"missing/soils.txt"}, kSiltySand, {"2"}}));
-    run.files.open_failure = c.code;
+    run.files.open_failure = c.failure;
     run.Go();
     EXPECT_EQ(run.status, kExitFailure);
     EXPECT_EQ(run.console.out, "\r\n Enter the file name where the data will be stored: \r\n"

@@ -24,12 +24,12 @@ public:
     }
     return input_.Read(buffer);
   }
-  ConsoleWrite WriteOut(std::string_view bytes) override {
-    if (arrived_) return ConsoleWrite::kInterrupted;
-    if (fail_writes_) return ConsoleWrite::kFailed;
+  WriteResult WriteOut(std::string_view bytes) override {
+    if (arrived_) return WriteResult::kInterrupted;
+    if (fail_writes_) return WriteResult::kFailed;
     out += bytes;
     ++writes;
-    return ConsoleWrite::kDone;
+    return WriteResult::kDone;
   }
   void WriteErr(std::string_view bytes) override { err += bytes; }
   std::optional<Interrupt> PendingInterrupt() const override { return arrived_; }
@@ -89,8 +89,8 @@ public:
   OpenResult Open(std::string_view name) override {
     opened_names.emplace_back(name);
     OpenResult result;
-    if (open_failure) {
-      result.failure_code = *open_failure;
+    if (open_failure != OpenFailure::kNone) {
+      result.failure = open_failure;
       return result;
     }
     FakeFileState& state = files[std::string(name)];
@@ -101,7 +101,7 @@ public:
 
   std::map<std::string, FakeFileState> files;
   std::vector<std::string> opened_names;
-  std::optional<int> open_failure;
+  OpenFailure open_failure = OpenFailure::kNone;
 };
 
 } // namespace soil::testing
