@@ -53,7 +53,7 @@ NumberScanner::Step NumberScanner::FeedAny(int c) {
     [[fallthrough]];
   case State::kAfterSign:
     if (IsDigit(c)) {
-      AddDigit(static_cast<char>(c), false);
+      digits_.AddIntegerDigit(static_cast<char>(c));
       state_ = State::kIntegerDigits;
       return Step::kMore;
     }
@@ -65,7 +65,7 @@ NumberScanner::Step NumberScanner::FeedAny(int c) {
     return Step::kSyntaxError;
   case State::kLeadingPoint:
     if (IsDigit(c)) {
-      AddDigit(static_cast<char>(c), true);
+      digits_.AddFractionDigit(static_cast<char>(c));
       state_ = State::kFractionDigits;
       return Step::kMore;
     }
@@ -78,10 +78,6 @@ NumberScanner::Step NumberScanner::FeedAny(int c) {
     return Step::kSyntaxError;
   case State::kIntegerDigits:
   case State::kFractionDigits:
-    if (IsDigit(c)) {
-      AddDigit(static_cast<char>(c), state_ == State::kFractionDigits);
-      return Step::kMore;
-    }
     if (c == '.' && state_ == State::kIntegerDigits) {
       has_point_ = true;
       state_ = State::kFractionDigits;
@@ -127,11 +123,12 @@ bool NumberScanner::DoubleValue(double& value) const {
     value = logical_;
     return true;
   }
-  if (digit_count_ == 0) {
+  std::span<const unsigned char> significant = digits_.significant();
+  if (significant.empty()) {
     value = negative_ ? -0.0 : 0.0;
     return true;
   }
-  std::int64_t exponent = point_shift_ + (exponent_negative_ ? -exponent_ : exponent_);
+  std::int64_t exponent = digits_.point_shift() + (exponent_negative_ ? -exponent_ : exponent_);
   // value = 0.d1d2... * 10^exponent: beyond these bounds no double is near.
   if (exponent > 330) return false;
   if (exponent < -360) {
@@ -144,9 +141,9 @@ bool NumberScanner::DoubleValue(double& value) const {
   if (negative_) *at++ = '-';
   *at++ = '0';
   *at++ = '.';
-  for (std::size_t i = 0; i < digit_count_; ++i)
-    *at++ = static_cast<char>(digits_[i]);
-  if (sticky_) *at++ = '1'; // stands for the nonzero digits that were not kept
+  for (unsigned char digit : significant)
+    *at++ = static_cast<char>(digit);
+  if (digits_.sticky()) *at++ = '1'; // stands for the nonzero digits that were not kept
   *at++ = 'e';
   at = std::to_chars(at, text.data() + text.size(), exponent).ptr;
   double parsed = 0;
@@ -179,9 +176,10 @@ bool NumberScanner::IntegerValue(std::int32_t& value) const {
   }
   if (!has_point_ && !has_exponent_) {
     std::uint64_t limit = negative_ ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
-    if (magnitude_ > limit) return false;
+    std::uint64_t magnitude = digits_.magnitude();
+    if (magnitude > limit) return false;
     std::int64_t signed_value =
-        negative_ ? -static_cast<std::int64_t>(magnitude_) : static_cast<std::int64_t>(magnitude_);
+        negative_ ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
     value = static_cast<std::int32_t>(signed_value);
     return true;
   }

@@ -1,10 +1,11 @@
-// Reading one numeric value, character by character: the integer and real
+// Editing one numeric value, character by character: the integer and real
 // forms of a free-form reply, with the value computed once the number ends.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "format/digit_string.h"
 
 namespace soil {
 
@@ -12,14 +13,18 @@ namespace soil {
 /// slash, closing parenthesis, or the end of the line, given as a negative)?
 bool EndsNumber(int c);
 
-/// Scans one number fed to it a character at a time. The scanner keeps at
-/// most a fixed number of significant digits (plus a sticky digit for the
-/// rest), so its memory stays bounded for numbers of any length.
+/// Edits one number fed to it a character at a time, its digits going into
+/// a DigitString, so that its memory stays bounded for numbers of any
+/// length.
 class NumberScanner {
 public:
-  /// An integer reply refuses a sign right after plain digits (1+1), which
-  /// a real reply reads as an exponent.
-  explicit NumberScanner(bool integer_reply) : integer_reply_(integer_reply) {}
+  /// Continues the number whose leading digits are `digits` (empty when the
+  /// number does not start with a digit); its further digits go there too.
+  /// An integer reply refuses a sign right after plain digits (1+1), which a
+  /// real reply reads as an exponent.
+  NumberScanner(bool integer_reply, DigitString& digits)
+      : integer_reply_(integer_reply),
+        state_(digits.empty() ? State::kStart : State::kIntegerDigits), digits_(digits) {}
 
   enum class Step {
     kMore,            ///< the character belongs to the number; feed the next
@@ -31,10 +36,15 @@ public:
   /// Feeds the next character (kEndOfLine is any negative value).
   Step Feed(int c) {
     // Most characters fed are digits among the digits of a number.
-    bool in_digits = state_ == State::kIntegerDigits || state_ == State::kFractionDigits;
-    if (in_digits && c >= '0' && c <= '9') {
-      AddDigit(static_cast<char>(c), state_ == State::kFractionDigits);
-      return Step::kMore;
+    if (c >= '0' && c <= '9') {
+      if (state_ == State::kIntegerDigits) {
+        digits_.AddIntegerDigit(static_cast<char>(c));
+        return Step::kMore;
+      }
+      if (state_ == State::kFractionDigits) {
+        digits_.AddFractionDigit(static_cast<char>(c));
+        return Step::kMore;
+      }
     }
     return FeedAny(c);
   }
@@ -52,9 +62,8 @@ public:
   /// The value in double precision; false when it overflows.
   bool DoubleValue(double& value) const;
 
-  /// Digits kept before the rest only decide the rounding; more than any
-  /// double needs to be correctly rounded.
-  static constexpr std::size_t kMaxDigits = 800;
+  /// Digits kept before the rest only decide the rounding.
+  static constexpr std::size_t kMaxDigits = DigitString::kMaxDigits;
 
 private:
   enum class State {
@@ -72,40 +81,16 @@ private:
   // Feed for any character in any state.
   Step FeedAny(int c);
 
-  // The plain integer form stops counting here: beyond any 32-bit value.
-  static constexpr std::uint64_t kMagnitudeLimit = std::uint64_t{1} << 33;
-
-  void AddDigit(char c, bool after_point) {
-    if (!after_point && magnitude_ < kMagnitudeLimit)
-      magnitude_ = magnitude_ * 10 + static_cast<unsigned>(c - '0');
-    if (digit_count_ == 0 && c == '0') {
-      // A leading zero only moves the point, and only after it.
-      if (after_point) --point_shift_;
-      return;
-    }
-    if (!after_point) ++point_shift_;
-    if (digit_count_ < kMaxDigits)
-      digits_[digit_count_++] = static_cast<unsigned char>(c);
-    else if (c != '0')
-      sticky_ = true;
-  }
-
   bool integer_reply_;
-  State state_ = State::kStart;
+  State state_;
+  DigitString& digits_;
   bool has_sign_ = false;
   bool negative_ = false;
   bool has_point_ = false;
   bool has_exponent_ = false;
   bool exponent_negative_ = false;
-  std::int64_t exponent_ = 0;    // saturated well beyond any double's range
-  std::int64_t point_shift_ = 0; // value = 0.<digits_> * 10^(point_shift_ + exponent)
-  std::uint64_t magnitude_ = 0;  // plain integer form, saturated above 2^32
-  // The significant digits, leading zeros dropped; only the first
-  // digit_count_ are set (unsigned, so that copying the rest is harmless).
-  std::array<unsigned char, kMaxDigits> digits_;
-  std::size_t digit_count_ = 0;
-  bool sticky_ = false;      // a nonzero digit beyond kMaxDigits
-  std::int32_t logical_ = 0; // the T and F forms
+  std::int64_t exponent_ = 0; // saturated well beyond any double's range
+  std::int32_t logical_ = 0;  // the T and F forms
 };
 
 } // namespace soil
