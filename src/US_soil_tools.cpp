@@ -40,11 +40,12 @@ ExitStatus MAKE_USER_SOIL_FILE(Console& console, FileSystem& files) {
     if (opened.held_lines) session.WriteSeparator();
 
     ReplyVariables replies;
+    const ConsoleMessage another_question({kAnotherMaterialMessage});
     std::int32_t another = 1;
     while (another == 1) {
       AskOneMaterial(session, replies);
       session.WriteSeparator();
-      session.Say({kAnotherMaterialMessage});
+      session.Say(another_question);
       session.Ask(another);
     }
     session.CloseFile();

@@ -1,7 +1,5 @@
 #include "dialogue/session.h"
 
-#include "format/message_text.h"
-
 namespace soil {
 
 namespace {
@@ -23,7 +21,15 @@ void Session::Say(std::initializer_list<std::string_view> pieces) {
   buffer_.clear();
   for (std::string_view piece : pieces)
     AppendMessage(buffer_, piece);
-  switch (console_.WriteOut(buffer_)) {
+  Write(buffer_);
+}
+
+void Session::Say(const ConsoleMessage& message) {
+  Write(message.bytes());
+}
+
+void Session::Write(std::string_view bytes) {
+  switch (console_.WriteOut(bytes)) {
   case WriteResult::kDone:
     return;
   case WriteResult::kInterrupted:

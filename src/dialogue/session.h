@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "exit_status.h"
+#include "format/message_text.h"
 #include "format/records.h"
 #include "format/reply_reader.h"
 #include "format/reports.h"
@@ -39,6 +40,9 @@ public:
   /// Writes one message, made of pieces in which '\n' marks a line end, in
   /// one console write.
   void Say(std::initializer_list<std::string_view> pieces);
+
+  /// Writes a message made beforehand, in one console write.
+  void Say(const ConsoleMessage& message);
 
   /// The replies: each reads one reply or throws Stop. A null value leaves
   /// the variable as it was.
@@ -69,6 +73,7 @@ public:
 
 private:
   void Check(ReplyStatus status);
+  void Write(std::string_view bytes);
   void WriteFileLine(std::string_view line);
   [[noreturn]] void StopForInterrupt();
 

@@ -1,12 +1,14 @@
-// The digits of a number as they are read, one at a time: the significant
-// ones, kept up to a bound, the place of the point among them, and the plain
-// integer that digits before the point make.
+// The digits of a number as they are read: the significant ones, kept up to
+// a bound, and the place of the point among them.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace soil {
 
@@ -19,71 +21,109 @@ public:
   static constexpr std::size_t kMaxDigits = 800;
 
   void Clear() {
-    length_ = 0;
+    leading_zeros_ = 0;
     count_ = 0;
     point_shift_ = 0;
-    magnitude_ = 0;
     sticky_ = false;
   }
 
-  /// Adds a digit ('0' to '9') before the point.
-  void AddIntegerDigit(char c) {
-    ++length_;
-    if (magnitude_ < kMagnitudeLimit) magnitude_ = magnitude_ * 10 + static_cast<unsigned>(c - '0');
-    if (count_ == 0 && c == '0') return; // a leading zero adds nothing
-    ++point_shift_;
-    Keep(c);
-  }
+  /// Takes the digits that `text` starts with as digits before the point;
+  /// returns how many it took.
+  std::size_t TakeIntegerDigits(std::string_view text) { return Take(text, true); }
 
-  /// Adds a digit after the point.
-  void AddFractionDigit(char c) {
-    ++length_;
-    if (count_ == 0 && c == '0') {
-      --point_shift_; // a zero before the first significant digit moves the point
-      return;
-    }
-    Keep(c);
-  }
+  /// Takes the digits that `text` starts with as digits after the point.
+  std::size_t TakeFractionDigits(std::string_view text) { return Take(text, false); }
 
-  /// No digit at all.
-  bool empty() const { return length_ == 0; }
-  /// Every digit added, leading zeros included.
-  std::size_t length() const { return length_; }
   /// The significant digits kept, as characters.
-  std::span<const unsigned char> significant() const { return {digits_.data(), count_}; }
+  std::span<const char> significant() const { return {text_.data() + kHead, count_}; }
   /// A nonzero digit beyond those kept.
   bool sticky() const { return sticky_; }
   std::int64_t point_shift() const { return point_shift_; }
-  /// The integer the digits before the point make, saturated above 2^33.
-  std::uint64_t magnitude() const { return magnitude_; }
 
-  /// Character `i` (below length()) of a run of digits before the point.
+  /// The value times 10^exponent as decimal text for from_chars, made in
+  /// place: "0.<significant>e<point_shift + exponent>", with a 1 after the
+  /// digits kept standing for the nonzero digits that were not. Valid until
+  /// the next change.
+  std::string_view DecimalText(std::int64_t exponent) {
+    text_[0] = '0';
+    text_[1] = '.';
+    char* at = text_.data() + kHead + count_;
+    if (sticky_) *at++ = '1';
+    *at++ = 'e';
+    at = std::to_chars(at, text_.data() + text_.size(), point_shift_ + exponent).ptr;
+    return {text_.data(), static_cast<std::size_t>(at - text_.data())};
+  }
+
+  /// For digits before the point only: none at all.
+  bool empty() const { return leading_zeros_ == 0 && count_ == 0; }
+  /// For digits before the point only: how many, leading zeros included.
+  std::size_t length() const { return leading_zeros_ + static_cast<std::size_t>(point_shift_); }
+  /// For digits before the point only: character `i`, below length().
   char IntegerCharacter(std::size_t i) const {
-    std::size_t leading_zeros = length_ - static_cast<std::size_t>(point_shift_);
-    if (i < leading_zeros) return '0';
-    i -= leading_zeros;
-    return i < count_ ? static_cast<char>(digits_[i]) : '0';
+    if (i < leading_zeros_) return '0';
+    i -= leading_zeros_;
+    return i < count_ ? text_[kHead + i] : '0';
+  }
+  /// For digits before the point only: the integer they make, or any value
+  /// above 2^32 when it is larger.
+  std::uint64_t Magnitude() const {
+    // Ten significant digits already make more than 2^33.
+    if (point_shift_ > 10) return std::uint64_t{1} << 33;
+    std::uint64_t value = 0;
+    for (char c : significant())
+      value = value * 10 + static_cast<unsigned>(c - '0');
+    return value;
   }
 
 private:
-  // Beyond any 32-bit value: the plain integer form stops counting here.
-  static constexpr std::uint64_t kMagnitudeLimit = std::uint64_t{1} << 33;
+  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-  void Keep(char c) {
-    if (count_ < kMaxDigits)
-      digits_[count_++] = static_cast<unsigned char>(c);
-    else if (c != '0')
-      sticky_ = true;
+  // The members are kept in locals while digits are stored: a store of a
+  // character could otherwise change them, as far as the compiler knows.
+  std::size_t Take(std::string_view text, bool before_point) {
+    const char* first = text.data();
+    const char* at = first;
+    const char* end = first + text.size();
+    std::size_t count = count_;
+    if (count == 0) {
+      // Zeros before the first significant digit add nothing to the value;
+      // after the point each moves the point.
+      const char* zeros = at;
+      while (at != end && *at == '0')
+        ++at;
+      if (before_point) {
+        leading_zeros_ += static_cast<std::size_t>(at - zeros);
+      } else {
+        point_shift_ -= at - zeros;
+      }
+    }
+    char* digits = text_.data() + kHead;
+    const char* kept = at;
+    const char* last_kept = at + std::min<std::size_t>(kMaxDigits - count, end - at);
+    while (at != last_kept && IsDigit(*at))
+      digits[count++] = *at++;
+    if (before_point) point_shift_ += at - kept;
+    bool sticky = sticky_;
+    for (; at != end && IsDigit(*at); ++at) {
+      // Beyond the digits kept: only whether one of them is not zero.
+      if (before_point) ++point_shift_;
+      sticky = sticky || *at != '0';
+    }
+    count_ = count;
+    sticky_ = sticky;
+    return static_cast<std::size_t>(at - first);
   }
 
-  std::size_t length_ = 0;
+  // Where the digits start: after "0.".
+  static constexpr std::size_t kHead = 2;
+
+  std::size_t leading_zeros_ = 0;
   std::size_t count_ = 0;
   std::int64_t point_shift_ = 0;
-  std::uint64_t magnitude_ = 0;
   bool sticky_ = false;
-  // Only the first count_ are set (unsigned, so that copying the rest is
-  // harmless).
-  std::array<unsigned char, kMaxDigits> digits_;
+  // Room for "0.", then the digits kept, then the rest of DecimalText. Only
+  // what is in use is ever set: a reply sets no more than its own digits.
+  std::array<char, kHead + kMaxDigits + 32> text_;
 };
 
 } // namespace soil

@@ -38,10 +38,18 @@ ListItem FindNextItem(ReplyStream& in, DigitString& leading) {
   int c = in.Peek();
   if (IsSeparator(c)) return {ItemKind::kNull, false};
   if (!IsDigit(c)) return {ItemKind::kValue, false};
-  // A repeat count only if an asterisk follows the digits.
+  // A repeat count only if an asterisk follows the digits. When the digits
+  // and what follows them are buffered, a look settles it; the value then
+  // starts at its first digit, as if nothing had been read.
+  std::string_view ahead = in.Buffered();
+  std::size_t run = 1;
+  while (run < ahead.size() && IsDigit(ahead[run]))
+    ++run;
+  if (run < ahead.size() && ahead[run] != '*') return {ItemKind::kValue, false};
+  // Otherwise the digits are taken a buffered run at a time, kept for the
+  // value in case no asterisk follows.
   do {
-    leading.AddIntegerDigit(static_cast<char>(c));
-    in.Advance();
+    in.Advance(leading.TakeIntegerDigits(in.Buffered()));
     c = in.Peek();
   } while (IsDigit(c));
   if (c != '*') return {ItemKind::kValue, false}; // not a count: the value's own digits

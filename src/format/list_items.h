@@ -25,9 +25,11 @@ struct ListItem {
 /// holding nothing else, and finds what the reply holds there: a comma or a
 /// slash is a null value; digits followed by an asterisk are a repeat
 /// count, and r* followed by a blank, a separator or the end of the line a
-/// null value. Digits not followed by an asterisk begin the value itself:
-/// they are left in `leading` (empty otherwise), and the stream stands on
-/// the character after them.
+/// null value. For a value, its text is `leading` followed by what the
+/// stream holds from where it stands: digits that begin the value stay in
+/// the stream when a look at what is buffered shows no asterisk after them,
+/// and are taken into `leading` only when they reach beyond it (`leading`
+/// is empty otherwise).
 ListItem FindNextItem(ReplyStream& in, DigitString& leading);
 
 /// A blank or a tab: what separates values besides commas and slashes.

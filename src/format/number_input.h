@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "format/digit_string.h"
 
@@ -34,19 +35,24 @@ public:
   };
 
   /// Feeds the next character (kEndOfLine is any negative value).
-  Step Feed(int c) {
-    // Most characters fed are digits among the digits of a number.
-    if (c >= '0' && c <= '9') {
-      if (state_ == State::kIntegerDigits) {
-        digits_.AddIntegerDigit(static_cast<char>(c));
-        return Step::kMore;
-      }
-      if (state_ == State::kFractionDigits) {
-        digits_.AddFractionDigit(static_cast<char>(c));
-        return Step::kMore;
-      }
+  Step Feed(int c);
+
+  /// Feeds the characters of `text` up to its end, its first LF (the end of
+  /// the line, fed as such) or its first CR (which only the stream can tell
+  /// a line end or not), stopping where the number ends or fails; `used` is
+  /// set to the characters taken (kMore for each).
+  Step FeedText(std::string_view text, std::size_t& used) {
+    used = 0;
+    for (;;) {
+      used += TakeDigits(text.substr(used));
+      if (used == text.size()) return Step::kMore;
+      char c = text[used];
+      if (c == '\n') return Feed(-1); // the line ends here
+      if (c == '\r') return Step::kMore;
+      Step step = Feed(static_cast<unsigned char>(c));
+      if (step != Step::kMore) return step;
+      ++used;
     }
-    return FeedAny(c);
   }
 
   /// The value for an integer reply; valid after kDone. A plain integer
@@ -78,8 +84,40 @@ private:
     kLogical,
   };
 
-  // Feed for any character in any state.
-  Step FeedAny(int c);
+  // Takes the run of digits that `text` starts with, as far as the number
+  // accepts digits where it stands (in every part but after a logical),
+  // and moves to that part's digits; returns how many it took.
+  std::size_t TakeDigits(std::string_view text) {
+    std::size_t n = 0;
+    switch (state_) {
+    case State::kStart:
+    case State::kAfterSign:
+    case State::kIntegerDigits:
+      n = digits_.TakeIntegerDigits(text);
+      if (n > 0) state_ = State::kIntegerDigits;
+      break;
+    case State::kLeadingPoint:
+    case State::kFractionDigits:
+      n = digits_.TakeFractionDigits(text);
+      if (n > 0) state_ = State::kFractionDigits;
+      break;
+    case State::kExponentLetter:
+    case State::kExponentSign:
+    case State::kExponentDigits:
+      n = TakeExponentDigits(text);
+      if (n > 0) state_ = State::kExponentDigits;
+      break;
+    case State::kLogical:
+      break;
+    }
+    return n;
+  }
+
+  std::size_t TakeExponentDigits(std::string_view text);
+
+  // Beyond any double's range, yet far from overflowing when the position
+  // of the point (bounded by the length of the input) is added.
+  static constexpr std::int64_t kExponentLimit = 100'000'000'000'000'000;
 
   bool integer_reply_;
   State state_;

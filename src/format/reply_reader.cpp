@@ -88,13 +88,23 @@ ReplyStatus EditUnquoted(ReplyStream& in, const DigitString& leading, NameText& 
   return ReplyStatus::kValue;
 }
 
-// A number, whose leading digits the scanner may already hold.
+// A number, whose leading digits the scanner may already hold: what is
+// buffered at once, then one character through Peek, which reads more and
+// tells a line end.
 ReplyStatus EditNumber(ReplyStream& in, NumberScanner& number) {
   for (;;) {
-    switch (number.Feed(in.Peek())) {
+    std::size_t used = 0;
+    NumberScanner::Step step = number.FeedText(in.Buffered(), used);
+    in.Advance(used);
+    if (step == NumberScanner::Step::kMore) {
+      step = number.Feed(in.Peek());
+      if (step == NumberScanner::Step::kMore) {
+        in.Advance();
+        continue;
+      }
+    }
+    switch (step) {
     case NumberScanner::Step::kMore:
-      in.Advance();
-      continue;
     case NumberScanner::Step::kDone:
       return ReplyStatus::kValue;
     case NumberScanner::Step::kSyntaxError:

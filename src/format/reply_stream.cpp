@@ -14,7 +14,7 @@ ReplyStream::ReplyStream(ByteSource& source, std::size_t block_size)
     : source_(source), buffer_(new char[block_size + kLookAhead]),
       capacity_(block_size + kLookAhead) {}
 
-std::size_t ReplyStream::Fill(std::size_t need) {
+std::size_t ReplyStream::Refill(std::size_t need) {
   while (end_ - pos_ < need && !ended_) {
     if (pos_ > 0) {
       std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);

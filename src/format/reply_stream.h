@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string_view>
 
 #include "io/io_types.h"
 
@@ -26,16 +27,26 @@ public:
 
   /// The next character of the current line (0 to 255), or kEndOfLine.
   int Peek() {
-    // Most characters are neither line ends nor at the end of the block.
+    // Most characters are neither line ends nor at the end of the block;
+    // an LF always ends the line.
     if (pos_ < end_) {
       auto c = static_cast<unsigned char>(buffer_[pos_]);
-      if (c != '\n' && c != '\r') return c;
+      if (c == '\n') return kEndOfLine;
+      if (c != '\r') return c;
     }
     return PeekAtEdge();
   }
 
   /// Moves past the character Peek returned; not at the end of a line.
   void Advance() { ++pos_; }
+
+  /// What is buffered from the current position on, without reading more
+  /// (empty when nothing is): for taking a run of characters that are not
+  /// line ends at once, then moving past them with Advance(n).
+  std::string_view Buffered() const { return {buffer_.get() + pos_, end_ - pos_}; }
+
+  /// Moves past `n` characters of Buffered(), none of them a line end.
+  void Advance(std::size_t n) { pos_ += n; }
 
   /// True once the source reported an interrupt; the stream then ends.
   bool interrupted() const { return interrupted_; }
@@ -52,7 +63,11 @@ private:
 
   // Makes at least `need` bytes available from pos_ unless the input ends
   // first; returns the number available (which may be less).
-  std::size_t Fill(std::size_t need);
+  std::size_t Fill(std::size_t need) {
+    std::size_t have = end_ - pos_;
+    return have >= need ? have : Refill(need);
+  }
+  std::size_t Refill(std::size_t need);
 
   ByteSource& source_;
   std::unique_ptr<char[]> buffer_;

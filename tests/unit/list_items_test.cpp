@@ -3,6 +3,7 @@
 #include "format/list_items.h"
 
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -15,50 +16,55 @@ struct ItemCase {
   std::string input;
   ItemKind kind;
   bool repeated;
-  std::string leading; // the digits handed to the value's editor
-  int next;            // the character the stream stands on (for a value)
+  std::string value; // what the value's editor sees: the leading digits, then the line
 };
 
 const ItemCase kItemCases[] = {
-    {"5\n", ItemKind::kValue, false, "5", ReplyStream::kEndOfLine},
-    {"007.5\n", ItemKind::kValue, false, "007", '.'},
-    {"12ab\n", ItemKind::kValue, false, "12", 'a'},
-    {"1.49\n", ItemKind::kValue, false, "1", '.'},
-    {" \t\n\n  -3\n", ItemKind::kValue, false, "", '-'},
-    {"'SM01'\n", ItemKind::kValue, false, "", '\''},
-    {"3*7.5\n", ItemKind::kValue, true, "", '7'},
-    {"0*'x'\n", ItemKind::kValue, true, "", '\''},
-    {"3**\n", ItemKind::kValue, true, "", '*'},
-    {"3*\n", ItemKind::kNull, true, "", 0},
-    {"3* 4\n", ItemKind::kNull, true, "", 0},
-    {"3*,4\n", ItemKind::kNull, true, "", 0},
-    {"3*/\n", ItemKind::kNull, true, "", 0},
-    {",5\n", ItemKind::kNull, false, "", 0},
-    {"  /\n", ItemKind::kNull, false, "", 0},
-    {"*5\n", ItemKind::kValue, false, "", '*'},
-    {"", ItemKind::kEnd, false, "", 0},
-    {"\n \t\n", ItemKind::kEnd, false, "", 0},
-    {"\x1a\n5\n", ItemKind::kEnd, false, "", 0},
+    {"5\n", ItemKind::kValue, false, "5"},
+    {"007.5\n", ItemKind::kValue, false, "007.5"},
+    {"12ab\n", ItemKind::kValue, false, "12ab"},
+    {"1.49 2\n", ItemKind::kValue, false, "1.49 2"},
+    {" \t\n\n  -3\n", ItemKind::kValue, false, "-3"},
+    {"'SM01'\n", ItemKind::kValue, false, "'SM01'"},
+    {"3*7.5\n", ItemKind::kValue, true, "7.5"},
+    {"0*'x'\n", ItemKind::kValue, true, "'x'"},
+    {"123456789*5\n", ItemKind::kValue, true, "5"},
+    {"3**\n", ItemKind::kValue, true, "*"},
+    {"3*\n", ItemKind::kNull, true, ""},
+    {"3* 4\n", ItemKind::kNull, true, ""},
+    {"3*,4\n", ItemKind::kNull, true, ""},
+    {"3*/\n", ItemKind::kNull, true, ""},
+    {",5\n", ItemKind::kNull, false, ""},
+    {"  /\n", ItemKind::kNull, false, ""},
+    {"*5\n", ItemKind::kValue, false, "*5"},
+    {"", ItemKind::kEnd, false, ""},
+    {"\n \t\n", ItemKind::kEnd, false, ""},
+    {"\x1a\n5\n", ItemKind::kEnd, false, ""},
 };
 
 TEST(FindNextItem, Cases) {
+  // Small blocks and pieces take digits past the end of what is buffered,
+  // large ones settle the item with a look.
+  const std::pair<std::size_t, std::size_t> sizes[] = {{1, 1}, {4, 3}, {64, 64 * 1024}};
   for (const ItemCase& c : kItemCases) {
-    for (std::size_t piece : {std::size_t{1}, testing::TestSource::kWhole}) {
+    for (auto [block, piece] : sizes) {
       testing::TestSource source(c.input, {piece});
-      ReplyStream in(source, 4);
+      ReplyStream in(source, block);
       DigitString leading;
-      leading.AddIntegerDigit('9'); // whatever it held is replaced
+      leading.TakeIntegerDigits("9"); // whatever it held is replaced
       ListItem item = FindNextItem(in, leading);
-      SCOPED_TRACE("input \"" + c.input + "\", pieces of " + std::to_string(piece));
+      SCOPED_TRACE("input \"" + c.input + "\", block " + std::to_string(block));
       EXPECT_EQ(item.kind, c.kind);
       EXPECT_EQ(item.repeated, c.repeated);
-      std::string digits;
+      if (c.kind != ItemKind::kValue) continue;
+      std::string value;
       for (std::size_t i = 0; i < leading.length(); ++i)
-        digits += leading.IntegerCharacter(i);
-      EXPECT_EQ(digits, c.leading);
-      if (c.kind == ItemKind::kValue) {
-        EXPECT_EQ(in.Peek(), c.next);
+        value += leading.IntegerCharacter(i);
+      for (int ch = in.Peek(); ch != ReplyStream::kEndOfLine; ch = in.Peek()) {
+        value += static_cast<char>(ch);
+        in.Advance();
       }
+      EXPECT_EQ(value, c.value);
     }
   }
 }
