@@ -5,11 +5,12 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "format/memory_source.h"
 
@@ -25,10 +26,15 @@ enum class AfterBytes {
 
 class TestSource final : public ByteSource {
 public:
-  /// Delivers `bytes`, read n taking at most pieces[n % pieces.size()] bytes.
-  explicit TestSource(std::string bytes, std::vector<std::size_t> pieces = {kWhole},
+  /// Delivers `bytes`, read n taking at most pieces[n % pieces.size()]
+  /// bytes (up to kMaxPieces sizes, used in turn).
+  explicit TestSource(std::string bytes, std::initializer_list<std::size_t> pieces = {kWhole},
                       AfterBytes after = AfterBytes::kEnd)
-      : bytes_(std::move(bytes)), memory_(bytes_), pieces_(std::move(pieces)), after_(after) {}
+      : bytes_(std::move(bytes)), memory_(bytes_), after_(after) {
+    for (std::size_t piece : pieces)
+      if (piece_count_ < kMaxPieces) pieces_[piece_count_++] = std::max<std::size_t>(piece, 1);
+    if (piece_count_ == 0) pieces_[piece_count_++] = kWhole;
+  }
   TestSource(const TestSource&) = delete;
   TestSource& operator=(const TestSource&) = delete;
 
@@ -39,7 +45,7 @@ public:
     const char* end = buffer.data() + buffer.size();
     if (buffer_end_ != nullptr && end != buffer_end_) one_buffer_ = false;
     buffer_end_ = end;
-    std::size_t piece = pieces_[reads_++ % pieces_.size()];
+    std::size_t piece = pieces_[reads_++ % piece_count_];
     SourceRead got = memory_.Read(buffer.first(std::min(piece, buffer.size())));
     if (got.status == SourceStatus::kData || buffer.empty()) return got;
     ended_ = true;
@@ -57,6 +63,7 @@ public:
 
   /// The piece size that hands out as much as the reader asks for.
   static constexpr std::size_t kWhole = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kMaxPieces = 4;
 
   std::size_t reads() const { return reads_; }
   /// How many bytes have been delivered.
@@ -76,8 +83,9 @@ public:
 private:
   std::string bytes_;
   MemorySource memory_; // over bytes_, so declared after it
-  std::vector<std::size_t> pieces_;
   AfterBytes after_;
+  std::array<std::size_t, kMaxPieces> pieces_{};
+  std::size_t piece_count_ = 0;
   std::size_t reads_ = 0;
   std::size_t reads_after_end_ = 0;
   std::size_t waits_ = 0;
