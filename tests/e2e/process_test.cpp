@@ -16,11 +16,10 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
+#include "support/silty_sand.h"
 
 namespace soil::e2e {
 namespace {
-
-const std::string kCases = SOIL_E2E_CASES_DIR;
 
 ChildOptions In(const std::string& folder) {
   ChildOptions options;
@@ -30,10 +29,10 @@ ChildOptions In(const std::string& folder) {
 
 // One silty sand: its replies (file name first, 2 last) and its 24 lines.
 std::string Replies() {
-  return ReadFile(kCases + "/typical-new-file/replies");
+  return testing::SiltySandSession("soils.txt");
 }
 std::string Block() {
-  return ReadFile(kCases + "/typical-new-file/expected-file");
+  return testing::SiltySandBlock();
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -46,10 +45,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 // The replies without the file name and the final answer.
 std::string MaterialReplies() {
-  std::string replies = Replies();
-  replies.erase(0, replies.find('\n') + 1);
-  replies.erase(replies.size() - 2);
-  return replies;
+  return testing::SiltySandReplies();
 }
 
 // Many materials: each followed by 1, the last by 2.
