@@ -28,6 +28,7 @@ int RunTool(const std::vector<std::string>& args) {
   // The subcommands, in the order --help lists them.
 
   std::vector<const char*> argv;
+  argv.reserve(args.size());
   for (const std::string& arg : args)
     argv.push_back(arg.c_str());
   int status = kStatusClean;
