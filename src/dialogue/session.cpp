@@ -11,7 +11,11 @@ Stop ChannelStop(Failure failure, int unit, std::string_view name) {
 }
 } // namespace
 
-Session::Session(Console& console) : console_(console), replies_(console) {}
+Session::Session(Console& console) : console_(console), replies_(console) {
+  records_.reserve(kRecordCount);
+  for (const MaterialField& field : MaterialFields())
+    records_.emplace_back(field);
+}
 
 void Session::StopForInterrupt() {
   throw Stop{console_.PendingInterrupt().value_or(Interrupt::kControlC)};

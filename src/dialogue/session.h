@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "exit_status.h"
 #include "format/message_text.h"
@@ -57,8 +58,7 @@ public:
   /// Writes the record of `field` (whose format is `format`) with `value`.
   template <typename Format, std::same_as<ValueOf<Format>> Value>
   void WriteRecord(const MaterialField& field, const Format& format, const Value& value) {
-    RenderRecord(buffer_, field, format, value);
-    WriteFileLine(buffer_);
+    WriteFileLine(records_[static_cast<std::size_t>(field.record - 1)].Show(format, value));
   }
 
   /// Writes the separator line.
@@ -80,7 +80,8 @@ private:
   Console& console_;
   ReplyStream replies_;
   std::unique_ptr<UserFile> file_;
-  std::string buffer_; // reused for every message and record
+  std::string buffer_;              // reused for every message made on the spot
+  std::vector<RecordLine> records_; // one line per record, made once
 };
 
 } // namespace soil

@@ -2,7 +2,6 @@
 // a bound, and the place of the point among them.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -81,9 +80,8 @@ private:
   // The members are kept in locals while digits are stored: a store of a
   // character could otherwise change them, as far as the compiler knows.
   std::size_t Take(std::string_view text, bool before_point) {
-    const char* first = text.data();
-    const char* at = first;
-    const char* end = first + text.size();
+    const char* at = text.data();
+    const char* end = at + text.size();
     std::size_t count = count_;
     if (count == 0) {
       // Zeros before the first significant digit add nothing to the value;
@@ -97,21 +95,21 @@ private:
         point_shift_ -= at - zeros;
       }
     }
-    char* digits = text_.data() + kHead;
-    const char* kept = at;
-    const char* last_kept = at + std::min<std::size_t>(kMaxDigits - count, end - at);
-    while (at != last_kept && IsDigit(*at))
-      digits[count++] = *at++;
-    if (before_point) point_shift_ += at - kept;
-    bool sticky = sticky_;
-    for (; at != end && IsDigit(*at); ++at) {
+    char* kept = text_.data() + kHead + count;
+    char* out = kept;
+    char* full = text_.data() + kHead + kMaxDigits;
+    while (at != end && IsDigit(*at) && out != full)
+      *out++ = *at++;
+    count_ = count + static_cast<std::size_t>(out - kept);
+    if (before_point) point_shift_ += out - kept;
+    if (out == full) {
       // Beyond the digits kept: only whether one of them is not zero.
-      if (before_point) ++point_shift_;
-      sticky = sticky || *at != '0';
+      for (; at != end && IsDigit(*at); ++at) {
+        if (before_point) ++point_shift_;
+        sticky_ = sticky_ || *at != '0';
+      }
     }
-    count_ = count;
-    sticky_ = sticky;
-    return static_cast<std::size_t>(at - first);
+    return static_cast<std::size_t>(at - text.data());
   }
 
   // Where the digits start: after "0.".

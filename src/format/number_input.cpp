@@ -69,11 +69,7 @@ NumberScanner::Step NumberScanner::Feed(int c) {
     return Step::kSyntaxError;
   case State::kIntegerDigits:
   case State::kFractionDigits:
-    if (c == '.' && state_ == State::kIntegerDigits) {
-      has_point_ = true;
-      state_ = State::kFractionDigits;
-      return Step::kMore;
-    }
+    if (c == '.' && TakePoint()) return Step::kMore;
     if (IsExponentLetter(c)) {
       has_exponent_ = true;
       state_ = State::kExponentLetter;

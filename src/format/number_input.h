@@ -47,6 +47,10 @@ public:
       used += TakeDigits(text.substr(used));
       if (used == text.size()) return Step::kMore;
       char c = text[used];
+      if (c == '.' && TakePoint()) {
+        ++used; // the most common step of all but digits, taken here
+        continue;
+      }
       if (c == '\n') return Feed(-1); // the line ends here
       if (c == '\r') return Step::kMore;
       Step step = Feed(static_cast<unsigned char>(c));
@@ -114,6 +118,15 @@ private:
   }
 
   std::size_t TakeExponentDigits(std::string_view text);
+
+  // A point after digits before it: on to the fraction. False where a point
+  // cannot follow, for Feed to tell what it is.
+  bool TakePoint() {
+    if (state_ != State::kIntegerDigits) return false;
+    has_point_ = true;
+    state_ = State::kFractionDigits;
+    return true;
+  }
 
   // Beyond any double's range, yet far from overflowing when the position
   // of the point (bounded by the length of the input) is added.

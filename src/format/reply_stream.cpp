@@ -5,7 +5,6 @@
 namespace soil {
 
 namespace {
-constexpr char kControlZ = 26;
 // Look-ahead beyond a block: a CR needs one more byte, a Ctrl-Z two.
 constexpr std::size_t kLookAhead = 4;
 } // namespace
@@ -53,7 +52,7 @@ void ReplyStream::SkipPastLineEnd() {
   }
 }
 
-bool ReplyStream::NextLine() {
+bool ReplyStream::NextLineAtEdge() {
   if (interrupted_) return false;
   if (in_line_) {
     // Skip the rest of the line without keeping it; mostly that is the LF

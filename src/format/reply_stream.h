@@ -23,7 +23,16 @@ public:
 
   /// Skips what is left of the current line and moves to the start of the
   /// next one. False at the end of input or after an interrupt.
-  bool NextLine();
+  bool NextLine() {
+    // Mostly the LF right after a reply, with the next line's first byte
+    // buffered and not a Ctrl-Z.
+    if (in_line_ && !interrupted_ && end_ - pos_ >= 2 && buffer_[pos_] == '\n' &&
+        buffer_[pos_ + 1] != kControlZ) {
+      ++pos_;
+      return true;
+    }
+    return NextLineAtEdge();
+  }
 
   /// The next character of the current line (0 to 255), or kEndOfLine.
   int Peek() {
@@ -52,6 +61,11 @@ public:
   bool interrupted() const { return interrupted_; }
 
 private:
+  static constexpr char kControlZ = 26;
+
+  // NextLine for all but its most common case.
+  bool NextLineAtEdge();
+
   // Peek at the end of the buffered bytes, at an LF or at a CR.
   int PeekAtEdge();
 
