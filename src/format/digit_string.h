@@ -40,17 +40,30 @@ public:
   std::int64_t point_shift() const { return point_shift_; }
 
   /// The value times 10^exponent as decimal text for from_chars, made in
-  /// place: "0.<significant>e<point_shift + exponent>", with a 1 after the
-  /// digits kept standing for the nonzero digits that were not. Valid until
-  /// the next change.
+  /// place, with a 1 after the digits kept standing for the nonzero digits
+  /// that were not: "<integer digits>.<fraction digits>" when all the
+  /// integer digits are kept and no exponent is given, as most replies are;
+  /// "0.<significant>e<point_shift + exponent>" for the others. It moves the
+  /// digits: the last use of them.
   std::string_view DecimalText(std::int64_t exponent) {
+    char* digits = text_.data() + kHead;
+    char* end = digits + count_;
+    if (exponent == 0 && point_shift_ > 0 && static_cast<std::size_t>(point_shift_) <= count_) {
+      // The integer digits one place to the left, the point after them.
+      auto integer = static_cast<std::size_t>(point_shift_);
+      char* first = text_.data() + kHead - 1;
+      for (std::size_t i = 0; i < integer; ++i)
+        first[i] = digits[i];
+      first[integer] = '.';
+      if (sticky_) *end++ = '1';
+      return {first, static_cast<std::size_t>(end - first)};
+    }
     text_[0] = '0';
     text_[1] = '.';
-    char* at = text_.data() + kHead + count_;
-    if (sticky_) *at++ = '1';
-    *at++ = 'e';
-    at = std::to_chars(at, text_.data() + text_.size(), point_shift_ + exponent).ptr;
-    return {text_.data(), static_cast<std::size_t>(at - text_.data())};
+    if (sticky_) *end++ = '1';
+    *end++ = 'e';
+    end = std::to_chars(end, text_.data() + text_.size(), point_shift_ + exponent).ptr;
+    return {text_.data(), static_cast<std::size_t>(end - text_.data())};
   }
 
   /// For digits before the point only: none at all.
