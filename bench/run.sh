@@ -230,7 +230,7 @@ CMDS=("cat $replies | $program > /dev/null"
   "$program < $replies > /dev/null"
   "$minimal $work/batch.transcript < $replies > /dev/null")
 PREPS=("rm -f $out" "rm -f $out" "rm -f $out" "rm -f $out" "rm -f $out")
-AFTER_ROUND=micro_round rounds batch 10 --warmup 1 --runs 3
+AFTER_ROUND=micro_round rounds batch 12 --warmup 1 --runs 5
 batch=$(time_of batch 0)
 least=$(time_of batch 1)
 row "Batch of $materials materials into a new file, replies through a pipe: wall time" \
