@@ -161,11 +161,11 @@ void Child::CloseInput() {
   in_ = -1;
 }
 
-bool Child::Pump(int timeout_ms) {
+int Child::Pump(int timeout_ms) {
   pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
-  if (out_ < 0 && err_ < 0) return false;
+  if (out_ < 0 && err_ < 0) return -1;
   int ready = poll(fds, 2, timeout_ms);
-  if (ready <= 0) return true;
+  if (ready <= 0) return 0;
   char block[65536];
   int* fd_of[2] = {&out_, &err_};
   std::string* text_of[2] = {&result_.out, &result_.err};
@@ -179,7 +179,7 @@ bool Child::Pump(int timeout_ms) {
       *fd_of[i] = -1;
     }
   }
-  return true;
+  return ready;
 }
 
 void Child::Reap(int flags) {
@@ -201,7 +201,7 @@ bool Child::WaitForEnd(std::chrono::milliseconds timeout) {
     Reap(WNOHANG);
     if (ended_) return true;
     if (std::chrono::steady_clock::now() > deadline) return false;
-    if (!Pump(20)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (Pump(20) < 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 
@@ -229,7 +229,7 @@ bool Child::WaitForOutput(const std::string& text, int times, std::chrono::milli
          at = result_.out.find(text, at + 1))
       ++found;
     if (found >= static_cast<std::size_t>(times)) return true;
-    if (std::chrono::steady_clock::now() > deadline || !Pump(50)) return false;
+    if (std::chrono::steady_clock::now() > deadline || Pump(50) < 0) return false;
   }
 }
 
@@ -239,7 +239,19 @@ void Child::Signal(int signal_number) {
 
 ChildResult Child::Finish() {
   CloseInput();
-  while (Pump(1000)) {
+  while (Pump(100) >= 0) {
+    Reap(WNOHANG);
+    if (!ended_) continue;
+    // The program has ended: what it wrote is taken up to the first pause,
+    // as a process it left behind (a launcher's server) may hold the pipes
+    // open for good.
+    while (Pump(200) > 0) {
+    }
+    break;
+  }
+  for (int* fd : {&out_, &err_}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
   }
   Reap(0);
   pid_ = -1;

@@ -93,8 +93,10 @@ public:
   const std::string& out() const { return result_.out; }
 
 private:
-  bool Pump(int timeout_ms); // reads what is there; false when both streams ended
-  void Reap(int flags);      // collects the exit status once it has ended
+  // Reads what is there: the number of streams read from, 0 when none was
+  // ready in time, -1 when both have ended.
+  int Pump(int timeout_ms);
+  void Reap(int flags); // collects the exit status once it has ended
 
   pid_t pid_ = -1;
   bool ended_ = false;

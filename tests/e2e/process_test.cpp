@@ -436,10 +436,10 @@ TEST(Process, MemoryStaysBoundedForHugeLines) {
       // input (a longer name would be refused as too long).
       {"open quote", "soils.txt\n'ab", '\n', 256, "", 0},
   };
-  // Through a launcher, what the launcher itself takes comes on top: a run
-  // that ends at the first question shows it.
+  // Measured against a run that ends at the first question: what the
+  // program needs anyway, and what a launcher or the sanitizers add to it.
   long baseline = 0;
-  if (!kTarget.launcher.empty()) {
+  {
     TempDir dir;
     baseline = RunProgram("", In(dir.path())).peak_memory_kib;
   }
@@ -455,7 +455,7 @@ TEST(Process, MemoryStaysBoundedForHugeLines) {
     EXPECT_EQ(result.exit_status, 3) << c.name;
     EXPECT_EQ(result.err, "severe (24): end-of-file during read, unit 5, file stdin\r\n");
     EXPECT_EQ(ReadFile(dir.File("soils.txt")), FirstLines(c.records)) << c.name;
-    EXPECT_LT(result.peak_memory_kib, baseline + 8 * 1024) << c.name;
+    EXPECT_LT(result.peak_memory_kib, baseline + 4 * 1024) << c.name << ", at first " << baseline;
   }
 }
 
