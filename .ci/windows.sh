@@ -1,27 +1,28 @@
 #!/usr/bin/env bash
 # The Windows build: cross-built with mingw-w64 into build-win/ (both
-# make_user_soil_file.exe and user_soil_file.exe), the unit tests,
-# end-to-end cases and user_soil_file's end-to-end scripts run through
-# CTest under Wine, then the Windows checks against a Linux reference build
-# (build-linux-ref/). Installs what a
-# fresh Debian 12 machine lacks; headless, no standard input needed.
+# make_user_soil_file.exe and user_soil_file.exe), its unit tests, end-to-end
+# cases and user_soil_file's end-to-end scripts run through CTest under Wine,
+# then the process tests (a native build of them in build-linux-ref/) with
+# the Windows program under Wine, and last what only a real console shows.
+# Installs what a fresh Debian 12 machine lacks; headless, no standard input
+# needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
 
 . .ci/packages.sh
-install_missing cmake g++ perl g++-mingw-w64-x86-64 wine wine64 googletest bsdutils procps \
-  "${SOIL_TOOL_PACKAGES[@]}" "${SOIL_TEST_PACKAGES[@]}"
+install_missing cmake g++ perl g++-mingw-w64-x86-64 wine wine64 googletest libgtest-dev bsdutils \
+  procps util-linux "${SOIL_TOOL_PACKAGES[@]}" "${SOIL_TEST_PACKAGES[@]}"
 
 echo "== Building the Windows executable and its tests"
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DSOIL_GTEST_SOURCE_DIR=/usr/src/googletest >/dev/null
 cmake --build build-win --parallel "$jobs"
 
-echo "== Building the Linux reference"
-cmake -S . -B build-linux-ref -DSOIL_BUILD_TESTS=OFF >/dev/null
-cmake --build build-linux-ref --parallel "$jobs" --target make_user_soil_file
+echo "== Building the process tests natively"
+cmake -S . -B build-linux-ref >/dev/null
+cmake --build build-linux-ref --parallel "$jobs" --target process_tests
 
 # The Wine prefix the tests run in: the build folder's own. The Wine server
 # keeps its socket in a new folder under TMPDIR each time it starts.
@@ -29,7 +30,21 @@ WINEPREFIX=$(sed -n 's/^SOIL_WINEPREFIX:PATH=//p' build-win/CMakeCache.txt)
 TMPDIR=$PWD/build-win/tmp
 export WINEPREFIX WINEDEBUG=-all TMPDIR
 mkdir -p "$TMPDIR"
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$TMPDIR"' EXIT
+# Runs as the user nobody, in a Wine prefix of nobody's own (a Wine prefix
+# belongs to one user), for the process tests of refused access; root
+# would override the permission bits.
+nobody_home=$PWD/build-win/nobody
+as_nobody=()
+if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1; then
+  as_nobody=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
+fi
+nobody_wine=(env HOME="$nobody_home" TMPDIR="$nobody_home" WINEPREFIX="$nobody_home/wineprefix"
+  WINEDEBUG=-all)
+stop_wine() {
+  wineserver -k 2>/dev/null || true
+  ((${#as_nobody[@]} == 0)) || "${as_nobody[@]}" "${nobody_wine[@]}" wineserver -k 2>/dev/null || true
+}
+trap 'stop_wine; rm -rf "$TMPDIR"' EXIT
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "== Making the Wine prefix $WINEPREFIX"
   # No Mono or Gecko: nothing here needs them, and their installers would
@@ -49,6 +64,26 @@ echo "== Unit tests, end-to-end cases and user_soil_file's scripts under Wine"
 [ -f build-win/user_soil_file.exe ] || { echo "FAIL: no build-win/user_soil_file.exe"; exit 1; }
 ctest --test-dir build-win --output-on-failure --parallel "$jobs" </dev/null
 
-echo "== Windows checks"
-bash tests/windows/run_windows_checks.sh build-win/make_user_soil_file.exe \
-  build-linux-ref/make_user_soil_file </dev/null
+echo "== The process tests with the Windows program under Wine"
+wine_env="env WINEDEBUG=-all WINEPREFIX=$WINEPREFIX"
+process_settings=(
+  SOIL_PROGRAM="$PWD/build-win/make_user_soil_file.exe" SOIL_TARGET=windows
+  SOIL_LAUNCHER="$wine_env wine" SOIL_RUN_DIR_PATH="$wine_env winepath -w"
+  SOIL_CONSOLE_EVENT="$wine_env wine $PWD/build-win/tests/send_ctrl_event.exe"
+  # Each interrupt starts a Wine program of its own: fewer random ones.
+  SOIL_INTERRUPT_RUNS=20)
+if ((${#as_nobody[@]} > 0)); then
+  mkdir -p "$nobody_home"
+  chown nobody "$nobody_home"
+  if [ -f "$nobody_home/wineprefix/system.reg" ] ||
+    "${as_nobody[@]}" "${nobody_wine[@]}" WINEDLLOVERRIDES="mscoree,mshtml=" timeout 300 \
+      wineboot -i </dev/null >build-win/wineboot-nobody.log 2>&1; then
+    process_settings+=(SOIL_NOBODY_LAUNCHER="${nobody_wine[*]} wine")
+  else
+    echo "no Wine prefix could be made for nobody: the refused-access cases are skipped"
+  fi
+fi
+env "${process_settings[@]}" build-linux-ref/tests/process_tests --gtest_brief=1 </dev/null
+
+echo "== At a real console"
+bash tests/windows/run_windows_checks.sh build-win/make_user_soil_file.exe </dev/null

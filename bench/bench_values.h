@@ -5,16 +5,33 @@
 #pragma once
 
 #include <array>
+#include <charconv>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "support/silty_sand.h"
+
 namespace soil::bench {
 
-/// The twenty-one properties of a silty sand, as typed.
-inline constexpr std::array<double, 21> kSiltySand = {
-    1.49,  2.73,  0.546, 0.454, 0.4,  0.95, 0.80, 0.02, 0.281, 730, 0.0007987,
-    0.026, 0.408, 2310,  1.5,   0.82, 0.12, 0.06, 0.01, 28,    55};
+/// The twenty-one properties of the example's silty sand, as typed in
+/// examples/silty-sand.txt (its replies after the name and the class).
+inline const std::array<double, 21>& SiltySandProperties() {
+  static const std::array<double, 21> properties = [] {
+    std::vector<std::string> replies = testing::SiltySandReplyLines();
+    if (replies.size() != 23) throw std::runtime_error("the example does not hold 23 replies");
+    std::array<double, 21> values{};
+    for (std::size_t p = 0; p < values.size(); ++p) {
+      const std::string& reply = replies[p + 2];
+      auto [end, ec] = std::from_chars(reply.data(), reply.data() + reply.size(), values[p]);
+      if (ec != std::errc{} || end != reply.data() + reply.size())
+        throw std::runtime_error("not a plain number in the example: " + reply);
+    }
+    return values;
+  }();
+  return properties;
+}
 
 /// How many different materials the benchmarks cycle through.
 inline constexpr int kVariants = 97;
@@ -22,7 +39,7 @@ inline constexpr int kVariants = 97;
 /// Property `p` (0 to 20) of material variant `k`: the silty sand scaled by
 /// 1 + k/1000, the way make_batch.sh varies its materials.
 inline double PropertyValue(int k, int p) {
-  return kSiltySand[static_cast<std::size_t>(p)] * (1.0 + (k % kVariants) / 1000.0);
+  return SiltySandProperties()[static_cast<std::size_t>(p)] * (1.0 + (k % kVariants) / 1000.0);
 }
 
 /// A property as a reply line would hold it: up to six significant digits.

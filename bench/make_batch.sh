@@ -13,8 +13,11 @@ if [ $# -ne 2 ]; then
   exit 64
 fi
 
-awk -v count="$1" -v name="$2" 'BEGIN {
-  split("1.49 2.73 0.546 0.454 0.4 0.95 0.80 0.02 0.281 730 0.0007987 0.026 0.408 2310 1.5 0.82 0.12 0.06 0.01 28 55", base, " ")
+# The 21 properties: lines 4 to 24 of the example reply file (after the file
+# name, the material name and the classification).
+example=$(dirname "$0")/../examples/silty-sand.txt
+awk -v count="$1" -v name="$2" 'NR >= 4 && NR <= 24 { base[NR - 3] = $1 } END {
+  if (length(base) != 21) { print "make_batch.sh: the example does not hold 21 properties" > "/dev/stderr"; exit 1 }
   print name
   for (i = 0; i < count; i++) {
     k = i % 97
@@ -23,4 +26,4 @@ awk -v count="$1" -v name="$2" 'BEGIN {
       printf "%.6g\n", base[p] * (1 + k / 1000)
     print (i < count - 1 ? 1 : 2)
   }
-}'
+}' "$example"

@@ -1,24 +1,25 @@
 // record_transcript TRANSCRIPT < REPLIES
 //
-// Runs the program's dialogue on the replies read from standard input, with
-// a console and a file system that do nothing but write down each step in
-// TRANSCRIPT: how many reply bytes had been read before it, and the exact
+// Runs the program's dialogue on the replies read from standard input, on
+// the fake console and file system of the tests, and writes down each step
+// in TRANSCRIPT: how many reply bytes had been read before it, and the exact
 // bytes of every console message and file line. Nothing is written to the
 // user soil file itself. Exits with the status the program would have.
-#include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <memory>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <system_error>
 
 #include "US_soil_tools.h"
+#include "support/fake_platform.h"
 #include "transcript.h"
 
 namespace soil::bench {
 namespace {
+
+using testing::FakeStep;
 
 class Recorder {
 public:
@@ -26,11 +27,12 @@ public:
     std::fwrite(kTranscriptMagic, 1, sizeof kTranscriptMagic, out_);
   }
 
-  void Step(StepKind kind, std::string_view bytes = {}, std::uint32_t length = 0) {
+  void Step(StepKind kind, std::uint64_t delivered, bool at_end, std::string_view bytes = {},
+            std::uint32_t length = 0) {
     if (at_end && !end_written_) {
       // The read that found the end came before this step.
       end_written_ = true;
-      Step(StepKind::kReadToEnd);
+      Step(StepKind::kReadToEnd, delivered, true);
     }
     StepHead head{delivered, kind,
                   bytes.empty() ? length : static_cast<std::uint32_t>(bytes.size())};
@@ -38,91 +40,39 @@ public:
     std::fwrite(bytes.data(), 1, bytes.size(), out_);
   }
 
-  std::uint64_t delivered = 0; // reply bytes read so far
-  bool at_end = false;         // the replies have ended
+  void Step(const FakeStep& step) {
+    Step(KindOf(step.kind), step.input_read, step.input_ended, step.bytes,
+         step.kind == FakeStep::Kind::kOpen ? static_cast<std::uint32_t>(step.bytes.size()) : 0);
+  }
 
 private:
+  static StepKind KindOf(FakeStep::Kind kind) {
+    switch (kind) {
+    case FakeStep::Kind::kWriteOut:
+      return StepKind::kWriteOut;
+    case FakeStep::Kind::kWriteErr:
+      return StepKind::kWriteErr;
+    case FakeStep::Kind::kOpen:
+      return StepKind::kOpen;
+    case FakeStep::Kind::kFileLine:
+      return StepKind::kFileLine;
+    case FakeStep::Kind::kClose:
+      break;
+    }
+    return StepKind::kClose;
+  }
+
   std::FILE* out_;
   bool end_written_ = false;
 };
 
-class RecordingConsole final : public Console {
-public:
-  explicit RecordingConsole(Recorder& recorder) : recorder_(recorder) {}
-
-  SourceRead Read(std::span<char> buffer) override {
-    for (;;) {
-      ssize_t n = read(0, buffer.data(), buffer.size());
-      if (n > 0) {
-        recorder_.delivered += static_cast<std::uint64_t>(n);
-        return {static_cast<std::size_t>(n), SourceStatus::kData};
-      }
-      if (n < 0 && errno == EINTR) continue;
-      recorder_.at_end = true;
-      return {0, SourceStatus::kEnd};
-    }
-  }
-
-  ConsoleWrite WriteOut(std::string_view bytes) override {
-    recorder_.Step(StepKind::kWriteOut, bytes);
-    return ConsoleWrite::kDone;
-  }
-
-  void WriteErr(std::string_view bytes) override { recorder_.Step(StepKind::kWriteErr, bytes); }
-
-  std::optional<Interrupt> PendingInterrupt() const override { return std::nullopt; }
-
-private:
-  Recorder& recorder_;
-};
-
-class RecordingFile final : public UserFile {
-public:
-  RecordingFile(Recorder& recorder, std::string full_path)
-      : recorder_(recorder), full_path_(std::move(full_path)) {}
-
-  Failure Append(std::string_view line) override {
-    recorder_.Step(StepKind::kFileLine, line);
-    return Failure::kNone;
-  }
-
-  Failure Close() override {
-    if (!closed_) recorder_.Step(StepKind::kClose);
-    closed_ = true;
-    return Failure::kNone;
-  }
-
-  const std::string& FullPath() const override { return full_path_; }
-
-private:
-  Recorder& recorder_;
-  std::string full_path_;
-  bool closed_ = false;
-};
-
-// Opens nothing; tells whether the named file exists and holds something,
-// as the program's open would find it.
-class RecordingFileSystem final : public FileSystem {
-public:
-  explicit RecordingFileSystem(Recorder& recorder) : recorder_(recorder) {}
-
-  OpenResult Open(std::string_view name) override {
-    recorder_.Step(StepKind::kOpen, name, 0);
-    std::string path(name);
-    OpenResult result;
-    struct stat info {};
-    result.held_lines = stat(path.c_str(), &info) == 0 && info.st_size > 0;
-    if (!path.empty() && path.front() != '/') {
-      char cwd[PATH_MAX];
-      if (getcwd(cwd, sizeof cwd) != nullptr) path = std::string(cwd) + "/" + path;
-    }
-    result.file = std::make_unique<RecordingFile>(recorder_, path);
-    return result;
-  }
-
-private:
-  Recorder& recorder_;
-};
+std::string ReadAll(std::FILE* in) {
+  std::string bytes;
+  char block[64 * 1024];
+  for (std::size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;)
+    bytes.append(block, n);
+  return bytes;
+}
 
 } // namespace
 } // namespace soil::bench
@@ -139,10 +89,25 @@ int main(int argc, char** argv) {
     return 66;
   }
   Recorder recorder(out);
-  RecordingConsole console(recorder);
-  RecordingFileSystem files(recorder);
+  // Each read delivers as much as the program asks for, as a reply file does.
+  soil::testing::FakeConsole console(ReadAll(stdin), {soil::testing::TestSource::kWhole});
+  soil::testing::FakeFileSystem files;
+  std::error_code ignored;
+  files.folder = std::filesystem::current_path(ignored).string() + "/";
+  files.ObserveWith(console);
+  console.Observe([&](const FakeStep& step) {
+    if (step.kind == FakeStep::Kind::kOpen) {
+      // The program adds a separator line to a file that holds something.
+      std::string name(step.bytes);
+      std::error_code error;
+      if (std::filesystem::file_size(name, error) > 0 && !error) files.files[name].bytes = "held";
+    }
+    recorder.Step(step);
+  });
   int status = soil::MAKE_USER_SOIL_FILE(console, files);
-  recorder.Step(StepKind::kExit, {}, static_cast<std::uint32_t>(status));
+  // The exit is the last step, after the end of the replies if they ended.
+  recorder.Step(StepKind::kExit, console.input_read(), console.input_ended(), {},
+                static_cast<std::uint32_t>(status));
   if (std::fclose(out) != 0) {
     std::perror(argv[1]);
     return 74;

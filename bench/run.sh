@@ -7,9 +7,10 @@
 #  - opening an existing user soil file of 1 KiB, 1 GiB and 8 GiB (sparse)
 #    and ending at the first question, against the empty file (hyperfine,
 #    strace -c);
-#  - a batch of 10,000 materials piped into a new file, against
-#    minimal_batch, which makes the same reads and writes and nothing else:
-#    wall time (hyperfine) and system calls per material (strace -c);
+#  - a batch of 10,000 materials into a new file, the replies piped or
+#    from a regular file, against minimal_batch, which makes the same reads
+#    and writes and nothing else: wall time and CPU time per material
+#    (hyperfine) and system calls per material (strace -c);
 #  - peak resident memory (/usr/bin/time -v) for the batch, for an existing
 #    file that is one 1 GiB line, and for a 1 GiB reply line streamed
 #    through a pipe;
@@ -101,6 +102,13 @@ median_in_round() { # NAME R K
   local row
   row=$(grep -nx "$3" "$work/$1.$2.order" | cut -d: -f1)
   awk -F, -v row="$row" 'NR == row + 1 { print $(NF - 4) }' "$work/$1.$2.csv"
+}
+
+# The mean CPU time (user and system) in seconds of command K in round R.
+cpu_in_round() { # NAME R K
+  local row
+  row=$(grep -nx "$3" "$work/$1.$2.order" | cut -d: -f1)
+  awk -F, -v row="$row" 'NR == row + 1 { print $(NF - 3) + $(NF - 2) }' "$work/$1.$2.csv"
 }
 
 each_round() { # NAME: the round numbers
@@ -221,15 +229,35 @@ cmp -s "$work/program.file" "$work/minimal.file" || die "minimal_batch does not 
 [ "$(wc -l <"$work/program.file")" -eq $((materials * 24)) ] || die "the batch file does not hold $materials blocks"
 rm -f "$work/program.out" "$work/minimal.out" "$work/program.file" "$work/minimal.file"
 
+# The replies through cat and a pipe (0 to 2), and from the regular file (3
+# and 4); standard output to /dev/null.
 CMDS=("cat $replies | $program > /dev/null"
   "cat $replies | $minimal $work/batch.transcript > /dev/null"
-  "cat $replies | $minimal $work/batch.transcript --poll > /dev/null")
-PREPS=("rm -f $out" "rm -f $out" "rm -f $out")
-AFTER_ROUND=micro_round rounds batch 6 --warmup 1 --runs 3
+  "cat $replies | $minimal $work/batch.transcript --poll > /dev/null"
+  "$program < $replies > /dev/null"
+  "$minimal $work/batch.transcript < $replies > /dev/null")
+PREPS=("rm -f $out" "rm -f $out" "rm -f $out" "rm -f $out" "rm -f $out")
+AFTER_ROUND=micro_round rounds batch 12 --warmup 1 --runs 5
 batch=$(time_of batch 0)
 least=$(time_of batch 1)
-row "Batch of $materials materials into a new file: wall time" "$(calc "%.3f s" "$batch")" \
-  "$(calc "%.3f s" "$least") (minimal_batch)" "$(ratio_of batch 0 1)" "at most 1.30"
+row "Batch of $materials materials into a new file, replies through a pipe: wall time" \
+  "$(calc "%.3f s" "$batch")" "$(calc "%.3f s" "$least") (minimal_batch)" "$(ratio_of batch 0 1)" \
+  "at most 1.30"
+row "Batch of $materials materials into a new file, replies from a regular file: wall time" \
+  "$(calc "%.3f s" "$(time_of batch 3)")" "$(calc "%.3f s" "$(time_of batch 4)") (minimal_batch)" \
+  "$(ratio_of batch 3 4)" "at most 1.30"
+# CPU time per material, user and system, with the replies from the file:
+# the median over the rounds, and the range of the rounds' differences.
+cpu_per_material() { # K: microseconds per material in each round
+  for r in $(each_round batch); do calc "%.3f\n" "$(cpu_in_round batch "$r" "$1") * 1e6 / $materials"; done
+}
+cpu_program=$(cpu_per_material 3 | median)
+cpu_least=$(cpu_per_material 4 | median)
+cpu_above=$(paste <(cpu_per_material 3) <(cpu_per_material 4) | awk '{ print $1 - $2 }' | sort -g)
+row "CPU time per material (user and system), replies from a regular file" \
+  "$(calc "%.2f µs" "$cpu_program")" "$(calc "%.2f µs" "$cpu_least") (minimal_batch)" \
+  "$(calc "+%.2f µs (%.2f-%.2f)" "$(median <<<"$cpu_above"), $(head -1 <<<"$cpu_above"), $(tail -1 <<<"$cpu_above")")" \
+  "at most 8 µs above"
 
 rm -f "$out"
 cat "$replies" | strace -c -o "$work/program.strace" "$program" >/dev/null

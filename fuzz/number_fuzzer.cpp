@@ -14,41 +14,25 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "exact_decimal.h"
 #include "format/reply_reader.h"
+#include "support/test_source.h"
 
 namespace {
 
 using soil::ReplyStatus;
 
-class WholeSource final : public soil::ByteSource {
-public:
-  explicit WholeSource(std::string_view bytes) : bytes_(bytes) {}
-  soil::SourceRead Read(std::span<char> buffer) override {
-    if (pos_ == bytes_.size()) return {0, soil::SourceStatus::kEnd};
-    std::size_t n = std::min(buffer.size(), bytes_.size() - pos_);
-    std::memcpy(buffer.data(), bytes_.data() + pos_, n);
-    pos_ += n;
-    return {n, soil::SourceStatus::kData};
-  }
-
-private:
-  std::string_view bytes_;
-  std::size_t pos_ = 0;
-};
-
 ReplyStatus ReadReal(const std::string& input, float& value) {
-  WholeSource source(input);
+  soil::testing::TestSource source(input);
   soil::ReplyStream stream(source, 256);
   return soil::ReadRealReply(stream, value);
 }
 
 ReplyStatus ReadInteger(const std::string& input, std::int32_t& value) {
-  WholeSource source(input);
+  soil::testing::TestSource source(input);
   soil::ReplyStream stream(source, 256);
   return soil::ReadIntegerReply(stream, value);
 }

@@ -34,12 +34,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "format/reply_reader.h"
+#include "support/test_source.h"
 
 namespace {
 
@@ -62,41 +62,15 @@ constexpr std::size_t kLineReply = 160;
 
 enum class Kind { kLine, kText, kInteger, kReal };
 
-class PiecewiseSource final : public soil::ByteSource {
-public:
-  PiecewiseSource(std::string_view bytes, std::array<std::size_t, 4> pieces, std::size_t block,
-                  bool interrupt_at_end)
-      : bytes_(bytes), pieces_(pieces), block_(block), interrupt_at_end_(interrupt_at_end) {}
-
-  soil::SourceRead Read(std::span<char> buffer) override {
-    EXPECT(!buffer.empty());
-    EXPECT(buffer.size() <= block_ + kLookAheadAllowed);
-    // The stream reads into one fixed buffer: every free part ends at its end.
-    const char* end = buffer.data() + buffer.size();
-    if (buffer_end_ == nullptr) buffer_end_ = end;
-    EXPECT(end == buffer_end_);
-    EXPECT(!ended_); // nothing is asked of a source once it has ended
-    if (pos_ == bytes_.size()) {
-      ended_ = true;
-      return {0, interrupt_at_end_ ? soil::SourceStatus::kInterrupted : soil::SourceStatus::kEnd};
-    }
-    std::size_t n =
-        std::min({pieces_[reads_++ % pieces_.size()], buffer.size(), bytes_.size() - pos_});
-    std::memcpy(buffer.data(), bytes_.data() + pos_, n);
-    pos_ += n;
-    return {n, soil::SourceStatus::kData};
-  }
-
-private:
-  std::string_view bytes_;
-  std::array<std::size_t, 4> pieces_;
-  std::size_t block_;
-  bool interrupt_at_end_;
-  std::size_t pos_ = 0;
-  std::size_t reads_ = 0;
-  const char* buffer_end_ = nullptr;
-  bool ended_ = false;
-};
+// What the reader may ask of its source, checked after every reply: a
+// non-empty buffer of at most one block plus a few bytes, always the same
+// fixed buffer, and nothing more once the source has ended.
+void CheckReads(const soil::testing::TestSource& source, std::size_t block) {
+  EXPECT(source.empty_requests() == 0);
+  EXPECT(source.largest_request() <= block + kLookAheadAllowed);
+  EXPECT(source.one_buffer());
+  EXPECT(source.reads_after_end() == 0);
+}
 
 // The lines of the input as the line reply sees them, up to the end of
 // input (the input's end or a line holding only Ctrl-Z, which sets
@@ -188,7 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < pieces.size(); ++i)
     pieces[i] = header[4 + i] >= 0xc0 ? 4096 : 1 + header[4 + i] % 8;
 
-  PiecewiseSource source(input, pieces, block, interrupt_at_end);
+  soil::testing::TestSource source(std::string(input), {pieces[0], pieces[1], pieces[2], pieces[3]},
+                                   interrupt_at_end ? soil::testing::AfterBytes::kInterrupt
+                                                    : soil::testing::AfterBytes::kEnd);
   soil::ReplyStream stream(source, block);
   bool control_z = false;
   const std::vector<std::string_view> lines = LinesOf(input, control_z);
@@ -208,6 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (;;) {
     Kind kind = kinds[replies % kinds.size()];
     ReplyStatus status = ReadOne(stream, kind, r);
+    CheckReads(source, block);
     if (kind != Kind::kLine) only_line_replies = false;
     if (only_line_replies) {
       // An interrupt may win over the last line: reading it reaches the end.
@@ -232,8 +209,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     EXPECT(replies <= line_count);
   }
   // The end stays the end, for every kind of reply.
-  for (int round = 0; round < 2; ++round)
-    for (Kind kind : {Kind::kLine, Kind::kText, Kind::kInteger, Kind::kReal})
+  for (int round = 0; round < 2; ++round) {
+    for (Kind kind : {Kind::kLine, Kind::kText, Kind::kInteger, Kind::kReal}) {
       EXPECT(ReadOne(stream, kind, r) == ending);
+      CheckReads(source, block);
+    }
+  }
   return 0;
 }

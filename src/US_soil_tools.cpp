@@ -32,7 +32,7 @@ ExitStatus MAKE_USER_SOIL_FILE(Console& console, FileSystem& files) {
     OpenResult opened = files.Open(TrimBlanks({name.data(), name.size()}));
     if (!opened.file) {
       std::string code;
-      AppendIntegerField(code, opened.failure_code, kOpenFailureCodeWidth);
+      AppendIntegerField(code, static_cast<std::int32_t>(opened.failure), kOpenFailureCodeWidth);
       session.Say({kOpenFailureMessage, code, "\n"});
       return kExitFailure;
     }
@@ -40,11 +40,12 @@ ExitStatus MAKE_USER_SOIL_FILE(Console& console, FileSystem& files) {
     if (opened.held_lines) session.WriteSeparator();
 
     ReplyVariables replies;
+    const ConsoleMessage another_question({kAnotherMaterialMessage});
     std::int32_t another = 1;
     while (another == 1) {
       AskOneMaterial(session, replies);
       session.WriteSeparator();
-      session.Say({kAnotherMaterialMessage});
+      session.Say(another_question);
       session.Ask(another);
     }
     session.CloseFile();

@@ -1,7 +1,7 @@
 // The exit statuses of the program.
 #pragma once
 
-#include "format/reports.h"
+#include "io/io_types.h"
 
 namespace soil {
 

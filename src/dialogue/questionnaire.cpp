@@ -1,12 +1,35 @@
 #include "dialogue/questionnaire.h"
 
+#include <array>
 #include <variant>
 
 #include "US_soil_tools.h"
+#include "format/message_text.h"
 
 namespace soil {
 
 namespace {
+
+// What the console shows for a field: its question after a line end, and
+// the message that follows its record, if any.
+struct FieldMessages {
+  ConsoleMessage question;
+  ConsoleMessage after;
+};
+
+// Made once, in the console's form, rather than for every question asked.
+const std::array<FieldMessages, kRecordCount>& MessagesOfFields() {
+  static const std::array<FieldMessages, kRecordCount> messages = [] {
+    std::array<FieldMessages, kRecordCount> made;
+    for (const MaterialField& field : MaterialFields()) {
+      FieldMessages& m = made[static_cast<std::size_t>(field.record - 1)];
+      m.question = ConsoleMessage({"\n", field.prompt});
+      if (!field.after.empty()) m.after = ConsoleMessage({field.after});
+    }
+    return made;
+  }();
+  return messages;
+}
 
 // The reply variable that each kind of field reads into.
 NameText& VariableFor(ReplyVariables& replies, const TextFormat& /*format*/) {
@@ -24,10 +47,10 @@ float& VariableFor(ReplyVariables& replies, const RealFormat& /*format*/) {
 // field's record from the variable.
 template <typename Format>
 void AskField(Session& session, const MaterialField& field, const Format& format,
-              ReplyVariables& replies) {
+              const ConsoleMessage& question, ReplyVariables& replies) {
   auto& value = VariableFor(replies, format);
   for (;;) {
-    session.Say({"\n", field.prompt});
+    session.Say(question);
     session.Ask(value);
     if constexpr (requires { format.help; }) {
       if (value == format.help) {
@@ -43,10 +66,12 @@ void AskField(Session& session, const MaterialField& field, const Format& format
 } // namespace
 
 void AskOneMaterial(Session& session, ReplyVariables& replies) {
+  const auto& messages = MessagesOfFields();
   for (const MaterialField& field : MaterialFields()) {
-    std::visit([&](const auto& format) { AskField(session, field, format, replies); },
+    const FieldMessages& m = messages[static_cast<std::size_t>(field.record - 1)];
+    std::visit([&](const auto& format) { AskField(session, field, format, m.question, replies); },
                field.format);
-    if (!field.after.empty()) session.Say({field.after});
+    if (!m.after.empty()) session.Say(m.after);
   }
 }
 

@@ -1,38 +1,45 @@
 #include "dialogue/session.h"
 
-#include "format/message_text.h"
-
 namespace soil {
 
 namespace {
 constexpr std::string_view kConsoleInputName = "stdin";
 constexpr std::string_view kConsoleOutputName = "stdout";
 
-Stop ConsoleFailure(Failure failure, int unit, std::string_view name) {
-  return Stop{false, Interrupt::kControlC, failure, unit, std::string(name)};
+Stop ChannelStop(Failure failure, int unit, std::string_view name) {
+  return ChannelFailure{failure, unit, std::string(name)};
 }
 } // namespace
 
-Session::Session(Console& console) : console_(console), replies_(console) {}
+Session::Session(Console& console) : console_(console), replies_(console) {
+  records_.reserve(kRecordCount);
+  for (const MaterialField& field : MaterialFields())
+    records_.emplace_back(field);
+}
 
 void Session::StopForInterrupt() {
-  Stop stop;
-  stop.interrupted = true;
-  stop.interrupt = console_.PendingInterrupt().value_or(Interrupt::kControlC);
-  throw stop;
+  throw Stop{console_.PendingInterrupt().value_or(Interrupt::kControlC)};
 }
 
 void Session::Say(std::initializer_list<std::string_view> pieces) {
   buffer_.clear();
   for (std::string_view piece : pieces)
     AppendMessage(buffer_, piece);
-  switch (console_.WriteOut(buffer_)) {
-  case ConsoleWrite::kDone:
+  Write(buffer_);
+}
+
+void Session::Say(const ConsoleMessage& message) {
+  Write(message.bytes());
+}
+
+void Session::Write(std::string_view bytes) {
+  switch (console_.WriteOut(bytes)) {
+  case WriteResult::kDone:
     return;
-  case ConsoleWrite::kInterrupted:
+  case WriteResult::kInterrupted:
     StopForInterrupt();
-  case ConsoleWrite::kFailed:
-    throw ConsoleFailure(Failure::kWriteError, kConsoleOutputUnit, kConsoleOutputName);
+  case WriteResult::kFailed:
+    throw ChannelStop(Failure::kWriteError, kConsoleOutputUnit, kConsoleOutputName);
   }
 }
 
@@ -54,7 +61,7 @@ void Session::Check(ReplyStatus status) {
     failure = Failure::kEndOfFile;
     break;
   }
-  throw ConsoleFailure(failure, kConsoleInputUnit, kConsoleInputName);
+  throw ChannelStop(failure, kConsoleInputUnit, kConsoleInputName);
 }
 
 void Session::AskLine(std::span<char> text) {
@@ -72,7 +79,7 @@ void Session::Ask(float& value) {
 
 void Session::WriteFileLine(std::string_view line) {
   Failure failure = file_->Append(line);
-  if (failure != Failure::kNone) throw ConsoleFailure(failure, kUserFileUnit, file_->FullPath());
+  if (failure != Failure::kNone) throw ChannelStop(failure, kUserFileUnit, file_->FullPath());
 }
 
 void Session::WriteSeparator() {
@@ -82,14 +89,20 @@ void Session::WriteSeparator() {
 void Session::CloseFile() {
   if (!file_) return;
   Failure failure = file_->Close();
-  if (failure != Failure::kNone) throw ConsoleFailure(failure, kUserFileUnit, file_->FullPath());
+  if (failure != Failure::kNone) throw ChannelStop(failure, kUserFileUnit, file_->FullPath());
 }
 
 ExitStatus Session::End(const Stop& stop) {
-  console_.WriteErr(stop.interrupted ? InterruptReport(stop.interrupt)
-                                     : FailureReport(stop.failure, stop.unit, stop.file));
+  ExitStatus status = kExitFailure;
+  if (const auto* interrupt = std::get_if<Interrupt>(&stop)) {
+    console_.WriteErr(InterruptReport(*interrupt));
+    status = ExitStatusOf(*interrupt);
+  } else {
+    const auto& failure = std::get<ChannelFailure>(stop);
+    console_.WriteErr(FailureReport(failure.failure, failure.unit, failure.file));
+  }
   if (file_) file_->Close(); // its own failure adds nothing to the report already made
-  return stop.interrupted ? ExitStatusOf(stop.interrupt) : kExitFailure;
+  return status;
 }
 
 } // namespace soil

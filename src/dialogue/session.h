@@ -10,8 +10,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "exit_status.h"
+#include "format/message_text.h"
 #include "format/records.h"
 #include "format/reply_reader.h"
 #include "format/reports.h"
@@ -20,14 +23,16 @@
 
 namespace soil {
 
-/// Why the run ends early: a failure on a channel, or a console interrupt.
-struct Stop {
-  bool interrupted = false;
-  Interrupt interrupt = Interrupt::kControlC;
-  Failure failure = Failure::kNone;
-  int unit = 0;
+/// A failure on a channel: what failed, and the unit and file that the
+/// report names.
+struct ChannelFailure {
+  Failure failure;
+  int unit;
   std::string file;
 };
+
+/// Why the run ends early: a console interrupt, or a failure on a channel.
+using Stop = std::variant<Interrupt, ChannelFailure>;
 
 class Session {
 public:
@@ -36,6 +41,9 @@ public:
   /// Writes one message, made of pieces in which '\n' marks a line end, in
   /// one console write.
   void Say(std::initializer_list<std::string_view> pieces);
+
+  /// Writes a message made beforehand, in one console write.
+  void Say(const ConsoleMessage& message);
 
   /// The replies: each reads one reply or throws Stop. A null value leaves
   /// the variable as it was.
@@ -50,8 +58,7 @@ public:
   /// Writes the record of `field` (whose format is `format`) with `value`.
   template <typename Format, std::same_as<ValueOf<Format>> Value>
   void WriteRecord(const MaterialField& field, const Format& format, const Value& value) {
-    RenderRecord(buffer_, field, format, value);
-    WriteFileLine(buffer_);
+    WriteFileLine(records_[static_cast<std::size_t>(field.record - 1)].Show(format, value));
   }
 
   /// Writes the separator line.
@@ -66,13 +73,15 @@ public:
 
 private:
   void Check(ReplyStatus status);
+  void Write(std::string_view bytes);
   void WriteFileLine(std::string_view line);
   [[noreturn]] void StopForInterrupt();
 
   Console& console_;
   ReplyStream replies_;
   std::unique_ptr<UserFile> file_;
-  std::string buffer_; // reused for every message and record
+  std::string buffer_;              // reused for every message made on the spot
+  std::vector<RecordLine> records_; // one line per record, made once
 };
 
 } // namespace soil

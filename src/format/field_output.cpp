@@ -28,16 +28,24 @@ char* PutIntegerField(char* at, std::int32_t value, int width) {
 }
 
 char* PutRealField(char* at, float value, int width, int decimals) {
-  // Wide enough for any float in fixed notation: 39 integer digits, a sign,
-  // the point and the decimals.
-  std::array<char, 64> digits;
+  // Blanks as wide as the widest field, then room for any float in fixed
+  // notation: 39 integer digits, a sign, the point and the decimals.
+  constexpr std::size_t kBlanks = 16;
+  std::array<char, kBlanks + 64> field;
+  std::fill_n(field.begin(), kBlanks, ' ');
+  char* digits = field.data() + kBlanks;
   auto w = static_cast<std::size_t>(width);
   // Widening to double is exact, so these are the digits of the stored value.
-  auto result = std::to_chars(digits.data(), digits.data() + digits.size(),
-                              static_cast<double>(value), std::chars_format::fixed, decimals);
+  auto result = std::to_chars(digits, field.data() + field.size(), static_cast<double>(value),
+                              std::chars_format::fixed, decimals);
   if (result.ec != std::errc{}) return std::fill_n(at, w, '*');
   if (decimals == 0) *result.ptr++ = '.'; // the point stands even without decimals
-  std::string_view text(digits.data(), static_cast<std::size_t>(result.ptr - digits.data()));
+  auto shown = static_cast<std::size_t>(result.ptr - digits);
+  if (*digits != '-' && shown <= w && w <= kBlanks) {
+    // The usual case: right-justified as it stands, with the blanks before it.
+    return std::copy_n(result.ptr - w, w, at);
+  }
+  std::string_view text(digits, shown);
   bool negative = !text.empty() && text.front() == '-';
   std::string_view body = negative ? text.substr(1) : text;
   // A result of nothing but zeros shows no sign.

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "format/byte_source.h"
+#include "io/io_types.h"
 
 namespace soil {
 

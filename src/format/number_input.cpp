@@ -1,5 +1,6 @@
 #include "format/number_input.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -25,17 +26,17 @@ std::int32_t LogicalValue(int c) {
   return c == 'T' || c == 't' ? -1 : 0;
 }
 
-// Beyond any double's range, yet far from overflowing when the position of
-// the point (bounded by the length of the input) is added.
-constexpr std::int64_t kExponentLimit = 100'000'000'000'000'000;
-
 } // namespace
 
 bool EndsNumber(int c) {
   return c < 0 || c == ' ' || c == '\t' || c == ',' || c == '/' || c == ')';
 }
 
-NumberScanner::Step NumberScanner::FeedAny(int c) {
+NumberScanner::Step NumberScanner::Feed(int c) {
+  if (IsDigit(c)) {
+    const char digit = static_cast<char>(c);
+    if (TakeDigits({&digit, 1}) == 1) return Step::kMore;
+  }
   switch (state_) {
   case State::kStart:
     if (c == '+' || c == '-') {
@@ -52,11 +53,6 @@ NumberScanner::Step NumberScanner::FeedAny(int c) {
     }
     [[fallthrough]];
   case State::kAfterSign:
-    if (IsDigit(c)) {
-      AddDigit(static_cast<char>(c), false);
-      state_ = State::kIntegerDigits;
-      return Step::kMore;
-    }
     if (c == '.') {
       has_point_ = true;
       state_ = State::kLeadingPoint;
@@ -64,11 +60,6 @@ NumberScanner::Step NumberScanner::FeedAny(int c) {
     }
     return Step::kSyntaxError;
   case State::kLeadingPoint:
-    if (IsDigit(c)) {
-      AddDigit(static_cast<char>(c), true);
-      state_ = State::kFractionDigits;
-      return Step::kMore;
-    }
     // .T and .F, but not -.T: the sign made it a number.
     if (IsLogical(c) && !has_sign_) {
       logical_ = LogicalValue(c);
@@ -78,15 +69,7 @@ NumberScanner::Step NumberScanner::FeedAny(int c) {
     return Step::kSyntaxError;
   case State::kIntegerDigits:
   case State::kFractionDigits:
-    if (IsDigit(c)) {
-      AddDigit(static_cast<char>(c), state_ == State::kFractionDigits);
-      return Step::kMore;
-    }
-    if (c == '.' && state_ == State::kIntegerDigits) {
-      has_point_ = true;
-      state_ = State::kFractionDigits;
-      return Step::kMore;
-    }
+    if (c == '.' && TakePoint()) return Step::kMore;
     if (IsExponentLetter(c)) {
       has_exponent_ = true;
       state_ = State::kExponentLetter;
@@ -109,11 +92,6 @@ NumberScanner::Step NumberScanner::FeedAny(int c) {
     [[fallthrough]];
   case State::kExponentSign:
   case State::kExponentDigits:
-    if (IsDigit(c)) {
-      if (exponent_ < kExponentLimit) exponent_ = exponent_ * 10 + (c - '0');
-      state_ = State::kExponentDigits;
-      return Step::kMore;
-    }
     // An exponent without digits is exponent 0.
     return EndsNumber(c) ? Step::kDone : Step::kSyntaxError;
   case State::kLogical:
@@ -122,44 +100,45 @@ NumberScanner::Step NumberScanner::FeedAny(int c) {
   return Step::kSyntaxError;
 }
 
+std::size_t NumberScanner::TakeExponentDigits(std::string_view text) {
+  std::size_t n = 0;
+  std::int64_t exponent = exponent_;
+  for (; n < text.size() && IsDigit(text[n]); ++n)
+    if (exponent < kExponentLimit) exponent = exponent * 10 + (text[n] - '0');
+  exponent_ = exponent;
+  return n;
+}
+
 bool NumberScanner::DoubleValue(double& value) const {
   if (state_ == State::kLogical) {
     value = logical_;
     return true;
   }
-  if (digit_count_ == 0) {
+  std::span<const char> significant = digits_.significant();
+  if (significant.empty()) {
     value = negative_ ? -0.0 : 0.0;
     return true;
   }
-  std::int64_t exponent = point_shift_ + (exponent_negative_ ? -exponent_ : exponent_);
+  std::int64_t exponent = digits_.point_shift() + (exponent_negative_ ? -exponent_ : exponent_);
   // value = 0.d1d2... * 10^exponent: beyond these bounds no double is near.
   if (exponent > 330) return false;
   if (exponent < -360) {
     value = negative_ ? -0.0 : 0.0;
     return true;
   }
-  // "-0.<digits>[1]e<exponent>" on the stack: no allocation per reply.
-  std::array<char, kMaxDigits + 32> text;
-  char* at = text.data();
-  if (negative_) *at++ = '-';
-  *at++ = '0';
-  *at++ = '.';
-  for (std::size_t i = 0; i < digit_count_; ++i)
-    *at++ = static_cast<char>(digits_[i]);
-  if (sticky_) *at++ = '1'; // stands for the nonzero digits that were not kept
-  *at++ = 'e';
-  at = std::to_chars(at, text.data() + text.size(), exponent).ptr;
+  // The magnitude only: rounding to nearest is the same either side of zero.
+  std::string_view text = digits_.DecimalText(exponent_negative_ ? -exponent_ : exponent_);
   double parsed = 0;
-  auto [end, ec] = std::from_chars(text.data(), at, parsed);
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
   (void)end;
   if (ec == std::errc::result_out_of_range) {
     if (exponent > 0) return false;
-    parsed = negative_ ? -0.0 : 0.0; // too small: zero, without a message
+    parsed = 0.0; // too small: zero, without a message
   } else if (ec != std::errc{}) {
     return false;
   }
   if (std::isinf(parsed)) return false;
-  value = parsed;
+  value = negative_ ? -parsed : parsed;
   return true;
 }
 
@@ -179,9 +158,10 @@ bool NumberScanner::IntegerValue(std::int32_t& value) const {
   }
   if (!has_point_ && !has_exponent_) {
     std::uint64_t limit = negative_ ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
-    if (magnitude_ > limit) return false;
+    std::uint64_t magnitude = digits_.Magnitude();
+    if (magnitude > limit) return false;
     std::int64_t signed_value =
-        negative_ ? -static_cast<std::int64_t>(magnitude_) : static_cast<std::int64_t>(magnitude_);
+        negative_ ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
     value = static_cast<std::int32_t>(signed_value);
     return true;
   }

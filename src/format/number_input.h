@@ -1,10 +1,12 @@
-// Reading one numeric value, character by character: the integer and real
+// Editing one numeric value, character by character: the integer and real
 // forms of a free-form reply, with the value computed once the number ends.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+
+#include "format/digit_string.h"
 
 namespace soil {
 
@@ -12,14 +14,18 @@ namespace soil {
 /// slash, closing parenthesis, or the end of the line, given as a negative)?
 bool EndsNumber(int c);
 
-/// Scans one number fed to it a character at a time. The scanner keeps at
-/// most a fixed number of significant digits (plus a sticky digit for the
-/// rest), so its memory stays bounded for numbers of any length.
+/// Edits one number fed to it a character at a time, its digits going into
+/// a DigitString, so that its memory stays bounded for numbers of any
+/// length.
 class NumberScanner {
 public:
-  /// An integer reply refuses a sign right after plain digits (1+1), which
-  /// a real reply reads as an exponent.
-  explicit NumberScanner(bool integer_reply) : integer_reply_(integer_reply) {}
+  /// Continues the number whose leading digits are `digits` (empty when the
+  /// number does not start with a digit); its further digits go there too.
+  /// An integer reply refuses a sign right after plain digits (1+1), which a
+  /// real reply reads as an exponent.
+  NumberScanner(bool integer_reply, DigitString& digits)
+      : integer_reply_(integer_reply),
+        state_(digits.empty() ? State::kStart : State::kIntegerDigits), digits_(digits) {}
 
   enum class Step {
     kMore,            ///< the character belongs to the number; feed the next
@@ -29,14 +35,28 @@ public:
   };
 
   /// Feeds the next character (kEndOfLine is any negative value).
-  Step Feed(int c) {
-    // Most characters fed are digits among the digits of a number.
-    bool in_digits = state_ == State::kIntegerDigits || state_ == State::kFractionDigits;
-    if (in_digits && c >= '0' && c <= '9') {
-      AddDigit(static_cast<char>(c), state_ == State::kFractionDigits);
-      return Step::kMore;
+  Step Feed(int c);
+
+  /// Feeds the characters of `text` up to its end, its first LF (the end of
+  /// the line, fed as such) or its first CR (which only the stream can tell
+  /// a line end or not), stopping where the number ends or fails; `used` is
+  /// set to the characters taken (kMore for each).
+  Step FeedText(std::string_view text, std::size_t& used) {
+    used = 0;
+    for (;;) {
+      used += TakeDigits(text.substr(used));
+      if (used == text.size()) return Step::kMore;
+      char c = text[used];
+      if (c == '.' && TakePoint()) {
+        ++used; // the most common step of all but digits, taken here
+        continue;
+      }
+      if (c == '\n') return Feed(-1); // the line ends here
+      if (c == '\r') return Step::kMore;
+      Step step = Feed(static_cast<unsigned char>(c));
+      if (step != Step::kMore) return step;
+      ++used;
     }
-    return FeedAny(c);
   }
 
   /// The value for an integer reply; valid after kDone. A plain integer
@@ -52,9 +72,8 @@ public:
   /// The value in double precision; false when it overflows.
   bool DoubleValue(double& value) const;
 
-  /// Digits kept before the rest only decide the rounding; more than any
-  /// double needs to be correctly rounded.
-  static constexpr std::size_t kMaxDigits = 800;
+  /// Digits kept before the rest only decide the rounding.
+  static constexpr std::size_t kMaxDigits = DigitString::kMaxDigits;
 
 private:
   enum class State {
@@ -69,43 +88,60 @@ private:
     kLogical,
   };
 
-  // Feed for any character in any state.
-  Step FeedAny(int c);
-
-  // The plain integer form stops counting here: beyond any 32-bit value.
-  static constexpr std::uint64_t kMagnitudeLimit = std::uint64_t{1} << 33;
-
-  void AddDigit(char c, bool after_point) {
-    if (!after_point && magnitude_ < kMagnitudeLimit)
-      magnitude_ = magnitude_ * 10 + static_cast<unsigned>(c - '0');
-    if (digit_count_ == 0 && c == '0') {
-      // A leading zero only moves the point, and only after it.
-      if (after_point) --point_shift_;
-      return;
+  // Takes the run of digits that `text` starts with, as far as the number
+  // accepts digits where it stands (in every part but after a logical),
+  // and moves to that part's digits; returns how many it took.
+  std::size_t TakeDigits(std::string_view text) {
+    std::size_t n = 0;
+    switch (state_) {
+    case State::kStart:
+    case State::kAfterSign:
+    case State::kIntegerDigits:
+      n = digits_.TakeIntegerDigits(text);
+      if (n > 0) state_ = State::kIntegerDigits;
+      break;
+    case State::kLeadingPoint:
+    case State::kFractionDigits:
+      n = digits_.TakeFractionDigits(text);
+      if (n > 0) state_ = State::kFractionDigits;
+      break;
+    case State::kExponentLetter:
+    case State::kExponentSign:
+    case State::kExponentDigits:
+      n = TakeExponentDigits(text);
+      if (n > 0) state_ = State::kExponentDigits;
+      break;
+    case State::kLogical:
+      break;
     }
-    if (!after_point) ++point_shift_;
-    if (digit_count_ < kMaxDigits)
-      digits_[digit_count_++] = static_cast<unsigned char>(c);
-    else if (c != '0')
-      sticky_ = true;
+    return n;
   }
 
+  std::size_t TakeExponentDigits(std::string_view text);
+
+  // A point after digits before it: on to the fraction. False where a point
+  // cannot follow, for Feed to tell what it is.
+  bool TakePoint() {
+    if (state_ != State::kIntegerDigits) return false;
+    has_point_ = true;
+    state_ = State::kFractionDigits;
+    return true;
+  }
+
+  // Beyond any double's range, yet far from overflowing when the position
+  // of the point (bounded by the length of the input) is added.
+  static constexpr std::int64_t kExponentLimit = 100'000'000'000'000'000;
+
   bool integer_reply_;
-  State state_ = State::kStart;
+  State state_;
+  DigitString& digits_;
   bool has_sign_ = false;
   bool negative_ = false;
   bool has_point_ = false;
   bool has_exponent_ = false;
   bool exponent_negative_ = false;
-  std::int64_t exponent_ = 0;    // saturated well beyond any double's range
-  std::int64_t point_shift_ = 0; // value = 0.<digits_> * 10^(point_shift_ + exponent)
-  std::uint64_t magnitude_ = 0;  // plain integer form, saturated above 2^32
-  // The significant digits, leading zeros dropped; only the first
-  // digit_count_ are set (unsigned, so that copying the rest is harmless).
-  std::array<unsigned char, kMaxDigits> digits_;
-  std::size_t digit_count_ = 0;
-  bool sticky_ = false;      // a nonzero digit beyond kMaxDigits
-  std::int32_t logical_ = 0; // the T and F forms
+  std::int64_t exponent_ = 0; // saturated well beyond any double's range
+  std::int32_t logical_ = 0;  // the T and F forms
 };
 
 } // namespace soil

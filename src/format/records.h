@@ -47,6 +47,29 @@ void RenderRecord(std::string& out, const MaterialField& field, const Format& fo
   detail::RenderLine(out, field, [&](char* at) { return detail::PutValue(at, format, value); });
 }
 
+/// The record of one field, made once and shown again with each new value:
+/// only the value field is rewritten, the blanks, the comment and the line
+/// end stay as they were made.
+class RecordLine {
+public:
+  explicit RecordLine(const MaterialField& field)
+      : before_(static_cast<std::size_t>(field.blanks_before)) {
+    detail::RenderLine(line_, field, [&](char* at) { return at + field.width(); });
+  }
+
+  /// The record showing `value`, valid until the next Show. `format` is the
+  /// field's own format, and only a value of the type it holds compiles.
+  template <typename Format, std::same_as<ValueOf<Format>> Value>
+  std::string_view Show(const Format& format, const Value& value) {
+    detail::PutValue(line_.data() + before_, format, value);
+    return line_;
+  }
+
+private:
+  std::string line_;
+  std::size_t before_;
+};
+
 /// A value of any kind, for callers that hold values of several fields.
 using RecordValue = std::variant<NameText, std::int32_t, float>;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "format/list_items.h"
 #include "format/number_input.h"
 
 namespace soil {
@@ -10,11 +11,8 @@ namespace {
 
 constexpr int kEol = ReplyStream::kEndOfLine;
 
-bool IsBlank(int c) {
-  return c == ' ' || c == '\t';
-}
-bool IsDigit(int c) {
-  return c >= '0' && c <= '9';
+bool IsQuote(int c) {
+  return c == '\'' || c == '"';
 }
 
 ReplyStatus Ended(const ReplyStream& in) {
@@ -30,6 +28,13 @@ ReplyStatus Finish(const ReplyStream& in, ReplyStatus status) {
 // Collects a text value: keeps its leftmost four characters and its length.
 class TextCollector {
 public:
+  TextCollector() = default;
+  // Starts with the digits that began the value.
+  explicit TextCollector(const DigitString& leading) {
+    for (std::size_t i = 0; i < std::min(leading.length(), held_.size()); ++i)
+      held_[i] = leading.IntegerCharacter(i);
+    length_ = leading.length();
+  }
   void Add(int c) {
     if (length_ < held_.size()) held_[length_] = static_cast<char>(c);
     ++length_;
@@ -45,43 +50,8 @@ private:
   std::size_t length_ = 0;
 };
 
-// The start of a free-form value: the next line, then past blanks, tabs and
-// lines holding nothing else. False at the end of input.
-bool FindValue(ReplyStream& in) {
-  if (!in.NextLine()) return false;
-  for (;;) {
-    int c = in.Peek();
-    if (IsBlank(c)) {
-      in.Advance();
-    } else if (c == kEol) {
-      if (in.interrupted() || !in.NextLine()) return false;
-    } else {
-      return true;
-    }
-  }
-}
-
-// What follows a run of leading digits.
-enum class Prefix { kNone, kRepeat, kRepeatNull };
-
-// Reads the leading digits of a value, handing each to `take`. Digits right
-// before an asterisk are a repeat count instead; what follows the asterisk
-// decides whether a value or a null value comes next.
-template <typename Take> Prefix ScanRepeatPrefix(ReplyStream& in, Take take) {
-  int c = in.Peek();
-  if (!IsDigit(c)) return Prefix::kNone;
-  while (IsDigit(c)) {
-    take(c);
-    in.Advance();
-    c = in.Peek();
-  }
-  if (c != '*') return Prefix::kNone;
-  in.Advance();
-  c = in.Peek();
-  return IsBlank(c) || c == ',' || c == '/' || c == kEol ? Prefix::kRepeatNull : Prefix::kRepeat;
-}
-
-ReplyStatus ReadQuoted(ReplyStream& in, NameText& text) {
+// A quoted text value, from its opening mark.
+ReplyStatus EditQuoted(ReplyStream& in, NameText& text) {
   const int mark = in.Peek();
   in.Advance();
   TextCollector value;
@@ -104,13 +74,37 @@ ReplyStatus ReadQuoted(ReplyStream& in, NameText& text) {
   return ReplyStatus::kValue;
 }
 
-// Scans a number whose first characters the scanner may already have seen.
-ReplyStatus ScanNumber(ReplyStream& in, NumberScanner& number) {
+// An unquoted text value, which `leading` began: quotes, periods and
+// parentheses inside are ordinary characters.
+ReplyStatus EditUnquoted(ReplyStream& in, const DigitString& leading, NameText& text) {
+  TextCollector value(leading);
+  for (int c = in.Peek(); !value.TooLong() && !IsBlankOrTab(c) && c != ',' && c != '/' && c != kEol;
+       c = in.Peek()) {
+    value.Add(c);
+    in.Advance();
+  }
+  if (value.TooLong()) return ReplyStatus::kSyntaxError;
+  value.Store(text);
+  return ReplyStatus::kValue;
+}
+
+// A number, whose leading digits the scanner may already hold: what is
+// buffered at once, then one character through Peek, which reads more and
+// tells a line end.
+ReplyStatus EditNumber(ReplyStream& in, NumberScanner& number) {
   for (;;) {
-    switch (number.Feed(in.Peek())) {
+    std::size_t used = 0;
+    NumberScanner::Step step = number.FeedText(in.Buffered(), used);
+    in.Advance(used);
+    if (step == NumberScanner::Step::kMore) {
+      step = number.Feed(in.Peek());
+      if (step == NumberScanner::Step::kMore) {
+        in.Advance();
+        continue;
+      }
+    }
+    switch (step) {
     case NumberScanner::Step::kMore:
-      in.Advance();
-      continue;
     case NumberScanner::Step::kDone:
       return ReplyStatus::kValue;
     case NumberScanner::Step::kSyntaxError:
@@ -122,15 +116,12 @@ ReplyStatus ScanNumber(ReplyStream& in, NumberScanner& number) {
 }
 
 template <typename Convert> ReplyStatus ReadNumber(ReplyStream& in, bool integer, Convert convert) {
-  if (!FindValue(in)) return Ended(in);
-  int c = in.Peek();
-  if (c == ',' || c == '/') return Finish(in, ReplyStatus::kNull);
-  NumberScanner number(integer);
-  Prefix prefix = ScanRepeatPrefix(in, [&](int digit) { number.Feed(digit); });
-  if (prefix == Prefix::kRepeatNull) return Finish(in, ReplyStatus::kNull);
-  if (prefix == Prefix::kRepeat)
-    number = NumberScanner(integer); // the digits were a count, not the value
-  ReplyStatus status = ScanNumber(in, number);
+  DigitString digits;
+  ListItem item = FindNextItem(in, digits);
+  if (item.kind == ItemKind::kEnd) return Ended(in);
+  if (item.kind == ItemKind::kNull) return Finish(in, ReplyStatus::kNull);
+  NumberScanner number(integer, digits);
+  ReplyStatus status = EditNumber(in, number);
   if (status == ReplyStatus::kValue && !convert(number)) status = ReplyStatus::kConversionError;
   return Finish(in, status);
 }
@@ -149,27 +140,14 @@ ReplyStatus ReadLineReply(ReplyStream& in, std::span<char> text) {
 }
 
 ReplyStatus ReadTextReply(ReplyStream& in, NameText& text) {
-  if (!FindValue(in)) return Ended(in);
-  int c = in.Peek();
-  if (c == ',' || c == '/') return Finish(in, ReplyStatus::kNull);
-  if (c == '\'' || c == '"') return Finish(in, ReadQuoted(in, text));
-  TextCollector value;
-  Prefix prefix = ScanRepeatPrefix(in, [&](int digit) { value.Add(digit); });
-  if (prefix == Prefix::kRepeatNull) return Finish(in, ReplyStatus::kNull);
-  c = in.Peek();
-  if (prefix == Prefix::kRepeat) {
-    // After a repeat count only a quoted value is accepted.
-    if (c != '\'' && c != '"') return Finish(in, ReplyStatus::kSyntaxError);
-    return Finish(in, ReadQuoted(in, text));
-  }
-  // Unquoted: quotes, periods and parentheses inside are ordinary characters.
-  for (; !value.TooLong() && !IsBlank(c) && c != ',' && c != '/' && c != kEol; c = in.Peek()) {
-    value.Add(c);
-    in.Advance();
-  }
-  if (value.TooLong()) return Finish(in, ReplyStatus::kSyntaxError);
-  value.Store(text);
-  return Finish(in, ReplyStatus::kValue);
+  DigitString leading;
+  ListItem item = FindNextItem(in, leading);
+  if (item.kind == ItemKind::kEnd) return Ended(in);
+  if (item.kind == ItemKind::kNull) return Finish(in, ReplyStatus::kNull);
+  if (leading.empty() && IsQuote(in.Peek())) return Finish(in, EditQuoted(in, text));
+  // After a repeat count only a quoted value is accepted.
+  if (item.repeated) return Finish(in, ReplyStatus::kSyntaxError);
+  return Finish(in, EditUnquoted(in, leading, text));
 }
 
 ReplyStatus ReadIntegerReply(ReplyStream& in, std::int32_t& value) {

@@ -5,7 +5,6 @@
 namespace soil {
 
 namespace {
-constexpr char kControlZ = 26;
 // Look-ahead beyond a block: a CR needs one more byte, a Ctrl-Z two.
 constexpr std::size_t kLookAhead = 4;
 } // namespace
@@ -14,7 +13,7 @@ ReplyStream::ReplyStream(ByteSource& source, std::size_t block_size)
     : source_(source), buffer_(new char[block_size + kLookAhead]),
       capacity_(block_size + kLookAhead) {}
 
-std::size_t ReplyStream::Fill(std::size_t need) {
+std::size_t ReplyStream::Refill(std::size_t need) {
   while (end_ - pos_ < need && !ended_) {
     if (pos_ > 0) {
       std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
@@ -53,7 +52,7 @@ void ReplyStream::SkipPastLineEnd() {
   }
 }
 
-bool ReplyStream::NextLine() {
+bool ReplyStream::NextLineAtEdge() {
   if (interrupted_) return false;
   if (in_line_) {
     // Skip the rest of the line without keeping it; mostly that is the LF
@@ -66,18 +65,21 @@ bool ReplyStream::NextLine() {
   }
   in_line_ = false;
   if (interrupted_ || Fill(1) == 0) return false;
-  if (buffer_[pos_] == kControlZ) {
-    std::size_t have = Fill(3);
-    bool alone = have == 1 || buffer_[pos_ + 1] == '\n' ||
-                 (have >= 3 && buffer_[pos_ + 1] == '\r' && buffer_[pos_ + 2] == '\n');
-    if (alone) {
-      ended_ = true;
-      pos_ = end_;
-      return false;
-    }
+  if (buffer_[pos_] == kControlZ && ControlZAlone()) {
+    ended_ = true;
+    pos_ = end_;
+    return false;
   }
   in_line_ = true;
   return true;
+}
+
+bool ReplyStream::ControlZAlone() {
+  // One byte at a time, and no further than the line end: input typed or
+  // piped line by line has nothing more yet.
+  if (Fill(2) < 2) return true; // then the end of input
+  if (buffer_[pos_ + 1] == '\n') return true;
+  return buffer_[pos_ + 1] == '\r' && Fill(3) >= 3 && buffer_[pos_ + 2] == '\n';
 }
 
 } // namespace soil

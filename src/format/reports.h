@@ -1,25 +1,13 @@
-// Failure numbers, interrupt kinds and the one-line reports written to
+// The texts of failures and interrupts, and the one-line reports written to
 // standard error when the program has to stop.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "io/io_types.h"
+
 namespace soil {
-
-/// The program's failure numbers; kNone means the operation succeeded.
-enum class Failure : int {
-  kNone = 0,
-  kEndOfFile = 24,
-  kCloseError = 28,
-  kWriteError = 38,
-  kWriteToReadOnly = 47,
-  kSyntaxError = 59,
-  kConversionError = 64,
-};
-
-/// The console events that abort the program.
-enum class Interrupt { kControlC, kControlBreak, kWindowClose };
 
 /// The fixed message text of a failure number.
 std::string_view FailureText(Failure failure);

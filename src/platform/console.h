@@ -6,19 +6,15 @@
 #include <optional>
 #include <string_view>
 
-#include "format/byte_source.h"
-#include "format/reports.h"
+#include "io/io_types.h"
 
 namespace soil {
-
-/// How a write to the console ended.
-enum class ConsoleWrite { kDone, kFailed, kInterrupted };
 
 class Console : public ByteSource {
 public:
   /// Writes one message to standard output at once, never held back.
   /// kInterrupted when a console interrupt is pending (nothing is written).
-  virtual ConsoleWrite WriteOut(std::string_view bytes) = 0;
+  virtual WriteResult WriteOut(std::string_view bytes) = 0;
 
   /// Writes a failure report to standard error, as far as it can.
   virtual void WriteErr(std::string_view bytes) = 0;
@@ -26,8 +22,5 @@ public:
   /// The interrupt that stopped a read or a write, if one has arrived.
   virtual std::optional<Interrupt> PendingInterrupt() const = 0;
 };
-
-/// The console of this process; made before anything else is opened.
-std::unique_ptr<Console> MakeSystemConsole();
 
 } // namespace soil

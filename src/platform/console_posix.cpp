@@ -8,6 +8,7 @@
 
 #include "platform/interrupts.h"
 #include "platform/interrupts_posix.h"
+#include "platform/system_parts.h"
 
 namespace soil {
 
@@ -79,10 +80,10 @@ public:
     }
   }
 
-  ConsoleWrite WriteOut(std::string_view bytes) override {
-    if (ArrivedInterrupt()) return ConsoleWrite::kInterrupted;
-    if (WriteAll(kOut, bytes, true)) return ConsoleWrite::kDone;
-    return ArrivedInterrupt() ? ConsoleWrite::kInterrupted : ConsoleWrite::kFailed;
+  WriteResult WriteOut(std::string_view bytes) override {
+    if (ArrivedInterrupt()) return WriteResult::kInterrupted;
+    if (WriteAll(kOut, bytes, true)) return WriteResult::kDone;
+    return ArrivedInterrupt() ? WriteResult::kInterrupted : WriteResult::kFailed;
   }
 
   void WriteErr(std::string_view bytes) override { WriteAll(kErr, bytes, false); }

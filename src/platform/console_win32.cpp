@@ -5,6 +5,7 @@
 
 #include "platform/interrupts.h"
 #include "platform/interrupts_win32.h"
+#include "platform/system_parts.h"
 
 namespace soil {
 
@@ -114,11 +115,9 @@ private:
   bool busy_ = false; // a read was requested and has not been collected
 };
 
-enum class WriteEnd { kDone, kFailed, kInterrupted };
-
 // Writes all of `bytes` to `handle`, each message in one call retried for
 // the rest; the bytes go out exactly as given.
-WriteEnd WriteAll(HANDLE handle, std::string_view bytes, bool stop_on_interrupt) {
+WriteResult WriteAll(HANDLE handle, std::string_view bytes, bool stop_on_interrupt) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     DWORD written = 0;
@@ -128,12 +127,12 @@ WriteEnd WriteAll(HANDLE handle, std::string_view bytes, bool stop_on_interrupt)
     if (ok && written > 0) continue;
     if (!ok && GetLastError() == ERROR_OPERATION_ABORTED) {
       // Cancelled by the interrupt handler.
-      if (stop_on_interrupt) return WriteEnd::kInterrupted;
+      if (stop_on_interrupt) return WriteResult::kInterrupted;
       continue;
     }
-    return WriteEnd::kFailed;
+    return WriteResult::kFailed;
   }
-  return WriteEnd::kDone;
+  return WriteResult::kDone;
 }
 
 class Win32Console final : public Console {
@@ -167,18 +166,18 @@ public:
     }
   }
 
-  ConsoleWrite WriteOut(std::string_view bytes) override {
-    if (ArrivedInterrupt()) return ConsoleWrite::kInterrupted;
+  WriteResult WriteOut(std::string_view bytes) override {
+    if (ArrivedInterrupt()) return WriteResult::kInterrupted;
     switch (WriteAll(out_, bytes, true)) {
-    case WriteEnd::kDone:
-      return ConsoleWrite::kDone;
-    case WriteEnd::kInterrupted:
+    case WriteResult::kDone:
+      return WriteResult::kDone;
+    case WriteResult::kInterrupted:
       break;
-    case WriteEnd::kFailed:
-      if (!ArrivedInterrupt()) return ConsoleWrite::kFailed;
+    case WriteResult::kFailed:
+      if (!ArrivedInterrupt()) return WriteResult::kFailed;
       break;
     }
-    return ConsoleWrite::kInterrupted;
+    return WriteResult::kInterrupted;
   }
 
   void WriteErr(std::string_view bytes) override { WriteAll(err_, bytes, false); }

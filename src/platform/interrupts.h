@@ -1,18 +1,15 @@
-// Console interrupts and the other process-wide signal settings.
+// The console interrupts that have arrived, as the console's reads and
+// writes see them.
 #pragma once
 
 #include <optional>
 
-#include "format/reports.h"
+#include "io/io_types.h"
 
 namespace soil {
 
-/// Arranges for control-C, control-BREAK and window-CLOSE to be recorded,
-/// not to end the process, so that the program stops at a safe point; a
-/// broken pipe or an exceeded file-size limit shows as a failed write.
-void InstallInterruptHandling();
-
-/// The first console interrupt that has arrived, if any.
+/// The first console interrupt that has arrived, if any (see
+/// InterruptHandling).
 std::optional<Interrupt> ArrivedInterrupt();
 
 } // namespace soil

@@ -1,4 +1,5 @@
 #include "platform/interrupts.h"
+#include "platform/system_parts.h"
 
 #include <cerrno>
 #include <csignal>
@@ -39,7 +40,7 @@ void MakeWakePipe() {
 
 } // namespace
 
-void InstallInterruptHandling() {
+InterruptHandling::InterruptHandling() {
   MakeWakePipe();
   struct sigaction action {};
   action.sa_handler = OnConsoleSignal;

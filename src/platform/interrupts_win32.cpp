@@ -1,4 +1,5 @@
 #include "platform/interrupts.h"
+#include "platform/system_parts.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -65,7 +66,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 } // namespace
 
-void InstallInterruptHandling() {
+InterruptHandling::InterruptHandling() {
   g_interrupt_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   g_done_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &g_main_thread,

@@ -7,7 +7,7 @@ namespace soil {
 
 /// A manual-reset event that is set when a console interrupt arrives, so
 /// that a wait for input can end without a race; null before
-/// InstallInterruptHandling.
+/// the InterruptHandling is made.
 HANDLE InterruptEvent();
 
 } // namespace soil

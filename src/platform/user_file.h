@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "format/reports.h"
+#include "io/io_types.h"
 
 namespace soil {
 
@@ -28,9 +28,9 @@ public:
 };
 
 struct OpenResult {
-  std::unique_ptr<UserFile> file; ///< null when the open failed
-  int failure_code = 0;           ///< the open-failure code, when it did
-  bool held_lines = false;        ///< the file held at least one line
+  std::unique_ptr<UserFile> file;           ///< null when the open failed
+  OpenFailure failure = OpenFailure::kNone; ///< why, when it did
+  bool held_lines = false;                  ///< the file held at least one line
 };
 
 class FileSystem {
@@ -43,8 +43,5 @@ public:
   /// line. While open, a second run of the program on the file is refused.
   virtual OpenResult Open(std::string_view name) = 0;
 };
-
-/// The file system of this machine.
-std::unique_ptr<FileSystem> MakeSystemFileSystem();
 
 } // namespace soil

@@ -2,38 +2,50 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/system_parts.h"
+
 namespace soil {
 
 namespace {
 
-// The open-failure codes for the system's reasons.
-int OpenFailureCode(int error) {
+// The open-failure code for the system's reason.
+OpenFailure OpenFailureOf(int error) {
   switch (error) {
   case ENOENT:
   case ENOTDIR:
-    return 29;
+    return OpenFailure::kNotFound;
   case EACCES:
   case EPERM:
   case EROFS:
   case EISDIR:
-    return 9;
+    return OpenFailure::kAccessDenied;
   case ENAMETOOLONG:
   case EINVAL:
-    return 43;
+    return OpenFailure::kInvalidName;
   case ENODEV:
   case ENXIO:
-    return 42;
+    return OpenFailure::kInvalidDevice;
   default:
-    return 30;
+    return OpenFailure::kOther;
   }
 }
 
+// The canonical path of the file just opened by the name `path`: no "." or
+// ".." components, no doubled slashes, no symbolic links. Should the system
+// not tell (the file was renamed meanwhile, a folder on the path cannot be
+// searched), the name joined to the working folder.
 std::string FullPathOf(const std::string& path) {
+  if (char* resolved = realpath(path.c_str(), nullptr)) {
+    std::string canonical(resolved);
+    std::free(resolved);
+    return canonical;
+  }
   if (!path.empty() && path.front() == '/') return path;
   std::string cwd(PATH_MAX, '\0');
   if (getcwd(cwd.data(), cwd.size()) == nullptr) return path;
@@ -123,7 +135,7 @@ public:
     OpenResult result;
     std::string path(name);
     if (path.find('\0') != std::string::npos) {
-      result.failure_code = OpenFailureCode(EINVAL); // no such name on this system
+      result.failure = OpenFailure::kInvalidName; // no such name on this system
       return result;
     }
     bool read_only = false;
@@ -131,19 +143,19 @@ public:
     if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
       fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
       if (fd < 0) {
-        result.failure_code = OpenFailureCode(EACCES);
+        result.failure = OpenFailure::kAccessDenied;
         return result;
       }
       read_only = true;
     }
     if (fd < 0) {
-      result.failure_code = OpenFailureCode(errno);
+      result.failure = OpenFailureOf(errno);
       return result;
     }
     // One run at a time per file: a second is refused as a sharing conflict.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       close(fd);
-      result.failure_code = OpenFailureCode(EWOULDBLOCK);
+      result.failure = OpenFailure::kOther;
       return result;
     }
     struct stat info {};

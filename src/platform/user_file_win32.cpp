@@ -3,34 +3,35 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/system_parts.h"
 #include "platform/win32_api.h"
 
 namespace soil {
 
 namespace {
 
-// The open-failure codes for the system's reasons.
-int OpenFailureCode(DWORD error) {
+// The open-failure code for the system's reason.
+OpenFailure OpenFailureOf(DWORD error) {
   switch (error) {
   case ERROR_FILE_NOT_FOUND:
   case ERROR_PATH_NOT_FOUND:
-    return 29;
+    return OpenFailure::kNotFound;
   case ERROR_ACCESS_DENIED:
   case ERROR_WRITE_PROTECT:
-    return 9;
+    return OpenFailure::kAccessDenied;
   case ERROR_INVALID_NAME:
   case ERROR_BAD_PATHNAME:
   case ERROR_FILENAME_EXCED_RANGE:
   case ERROR_DIRECTORY:
-    return 43;
+    return OpenFailure::kInvalidName;
   case ERROR_INVALID_DRIVE:
   case ERROR_BAD_UNIT:
   case ERROR_NOT_READY:
   case ERROR_BAD_NETPATH:
   case ERROR_DEV_NOT_EXIST:
-    return 42;
+    return OpenFailure::kInvalidDevice;
   default:
-    return 30; // a sharing conflict, too many open files, ...
+    return OpenFailure::kOther; // a sharing conflict, too many open files, ...
   }
 }
 
@@ -62,16 +63,30 @@ std::string FromWide(std::wstring_view wide, UINT code_page) {
   return text;
 }
 
-// The full path as the system resolves the name now, in the name's code
-// page; the name itself when the system cannot tell.
+// A path in its plain form: \\?\C:\... as C:\..., \\?\UNC\server\... as
+// \\server\...; any other path as it is.
+std::wstring WithoutLongPathPrefix(std::wstring path) {
+  constexpr std::wstring_view kPrefix = L"\\\\?\\";
+  constexpr std::wstring_view kUncPrefix = L"\\\\?\\UNC\\";
+  if (path.starts_with(kUncPrefix)) return L"\\\\" + path.substr(kUncPrefix.size());
+  bool drive = path.size() >= kPrefix.size() + 2 && path[kPrefix.size() + 1] == L':';
+  if (path.starts_with(kPrefix) && drive) return path.substr(kPrefix.size());
+  return path;
+}
+
+// The normalised full path as the system resolves the name now (no "." or
+// ".." components, no doubled separators), in its plain drive-letter form
+// and the name's code page; the name itself when the system cannot tell.
 std::string FullPathOf(const std::wstring& path, UINT code_page, std::string_view name) {
-  DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  // The prefix turns normalisation off: take it away first.
+  std::wstring plain = WithoutLongPathPrefix(path);
+  DWORD needed = GetFullPathNameW(plain.c_str(), 0, nullptr, nullptr);
   if (needed == 0) return std::string(name);
   std::wstring full(needed, L'\0');
-  DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+  DWORD length = GetFullPathNameW(plain.c_str(), needed, full.data(), nullptr);
   if (length == 0 || length >= needed) return std::string(name);
   full.resize(length);
-  std::string text = FromWide(full, code_page);
+  std::string text = FromWide(WithoutLongPathPrefix(std::move(full)), code_page);
   return text.empty() ? std::string(name) : text;
 }
 
@@ -175,13 +190,13 @@ public:
   OpenResult Open(std::string_view name) override {
     OpenResult result;
     if (name.find('\0') != std::string_view::npos) {
-      result.failure_code = OpenFailureCode(ERROR_INVALID_NAME); // no such name on this system
+      result.failure = OpenFailure::kInvalidName; // no such name on this system
       return result;
     }
     UINT code_page = NameCodePage();
     std::wstring path; // an empty name stays an empty path: the system gives the reason
     if (!ToWide(name, code_page, path)) {
-      result.failure_code = OpenFailureCode(ERROR_INVALID_NAME);
+      result.failure = OpenFailure::kInvalidName;
       return result;
     }
     // Others may read the file while it is open, nobody may write to it: a
@@ -192,14 +207,14 @@ public:
     if (handle == INVALID_HANDLE_VALUE) {
       DWORD error = GetLastError();
       if (error != ERROR_ACCESS_DENIED && error != ERROR_WRITE_PROTECT) {
-        result.failure_code = OpenFailureCode(error);
+        result.failure = OpenFailureOf(error);
         return result;
       }
       // Write access refused: reading alone, the first write then fails.
       handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
       if (handle == INVALID_HANDLE_VALUE) {
-        result.failure_code = OpenFailureCode(ERROR_ACCESS_DENIED);
+        result.failure = OpenFailure::kAccessDenied;
         return result;
       }
       read_only = true;

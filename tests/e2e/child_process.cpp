@@ -14,14 +14,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace soil::e2e {
-
-std::string ProgramPath() {
-  const char* path = std::getenv("SOIL_PROGRAM");
-  return path != nullptr ? path : SOIL_PROGRAM_PATH;
-}
 
 namespace {
 
@@ -29,13 +25,69 @@ void Check(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
+std::string Setting(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;)
+    words.push_back(word);
+  return words;
+}
+
 } // namespace
+
+const Target& Target::Get() {
+  static const Target target = [] {
+    Target t;
+    t.program = Setting("SOIL_PROGRAM");
+    if (t.program.empty()) t.program = SOIL_PROGRAM_PATH;
+    t.launcher = Words(Setting("SOIL_LAUNCHER"));
+    t.nobody_launcher = Words(Setting("SOIL_NOBODY_LAUNCHER"));
+    t.console_event = Words(Setting("SOIL_CONSOLE_EVENT"));
+    t.path_form = Words(Setting("SOIL_RUN_DIR_PATH"));
+    t.windows = Setting("SOIL_TARGET") == "windows";
+    return t;
+  }();
+  return target;
+}
+
+std::string Target::ShownPath(const std::string& path) const {
+  if (path_form.empty()) return path;
+  std::vector<std::string> command = path_form;
+  command.push_back(path);
+  std::string shown = RunCommand(command).out;
+  while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r'))
+    shown.pop_back();
+  return shown;
+}
+
+std::string Target::ImageName() const {
+  return std::filesystem::path(program).filename().string();
+}
 
 Child::Child(const ChildOptions& options) {
   std::signal(SIGPIPE, SIG_IGN);
   int in[2], out[2], err[2];
-  Check(pipe(in) == 0 && pipe(out) == 0 && pipe(err) == 0, "pipe");
-  std::string program = options.program.empty() ? ProgramPath() : options.program;
+  // Closed on exec, so that no other child started meanwhile (a helper run
+  // from another thread) keeps this one's pipes open.
+  Check(pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0 && pipe2(err, O_CLOEXEC) == 0,
+        "pipe");
+  const Target& target = Target::Get();
+  std::vector<std::string> words = options.command;
+  if (words.empty()) {
+    words = options.as_nobody && !target.nobody_launcher.empty() ? target.nobody_launcher
+                                                                 : target.launcher;
+    words.push_back(options.program.empty() ? target.program : options.program);
+  }
+  // Made before the fork: the child only calls what is safe after it.
+  std::vector<char*> argv;
+  for (std::string& word : words)
+    argv.push_back(word.data());
+  argv.push_back(nullptr);
   pid_ = fork();
   Check(pid_ >= 0, "fork");
   if (pid_ == 0) {
@@ -43,6 +95,8 @@ Child::Child(const ChildOptions& options) {
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
+    for (int fd : {0, 1, 2})
+      fcntl(fd, F_SETFD, 0); // kept on exec even where dup2 had nothing to do
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
       close(fd);
     if (options.close_stdin) close(0);
@@ -65,8 +119,7 @@ Child::Child(const ChildOptions& options) {
     if (options.as_nobody && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
     // The program starts with the default signal dispositions.
     signal(SIGPIPE, SIG_DFL);
-    char* argv[] = {program.data(), nullptr};
-    execv(program.c_str(), argv);
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(in[0]);
@@ -80,7 +133,7 @@ Child::Child(const ChildOptions& options) {
 
 Child::~Child() {
   if (pid_ > 0) {
-    kill(pid_, SIGKILL);
+    if (!ended_) kill(pid_, SIGKILL);
     Finish();
   }
 }
@@ -108,11 +161,11 @@ void Child::CloseInput() {
   in_ = -1;
 }
 
-bool Child::Pump(int timeout_ms) {
+int Child::Pump(int timeout_ms) {
   pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
-  if (out_ < 0 && err_ < 0) return false;
+  if (out_ < 0 && err_ < 0) return -1;
   int ready = poll(fds, 2, timeout_ms);
-  if (ready <= 0) return true;
+  if (ready <= 0) return 0;
   char block[65536];
   int* fd_of[2] = {&out_, &err_};
   std::string* text_of[2] = {&result_.out, &result_.err};
@@ -126,7 +179,46 @@ bool Child::Pump(int timeout_ms) {
       *fd_of[i] = -1;
     }
   }
-  return true;
+  return ready;
+}
+
+void Child::Reap(int flags) {
+  if (ended_ || pid_ <= 0) return;
+  rusage usage{};
+  int status = 0;
+  pid_t got;
+  while ((got = wait4(pid_, &status, flags, &usage)) < 0 && errno == EINTR) {
+  }
+  if (got != pid_) return;
+  ended_ = true;
+  status_ = status;
+  result_.peak_memory_kib = usage.ru_maxrss;
+}
+
+bool Child::WaitForEnd(std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    Reap(WNOHANG);
+    if (ended_) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    if (Pump(20) < 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+void Child::SendInterrupt(soil::Interrupt kind) {
+  const Target& target = Target::Get();
+  int event = kind == soil::Interrupt::kControlC       ? 0
+              : kind == soil::Interrupt::kControlBreak ? 1
+                                                       : 2;
+  if (target.console_event.empty()) {
+    static const int kSignals[] = {SIGINT, SIGQUIT, SIGHUP};
+    Signal(kSignals[event]);
+    return;
+  }
+  std::vector<std::string> command = target.console_event;
+  command.push_back(std::to_string(event));
+  command.push_back(target.ImageName());
+  RunCommand(command);
 }
 
 bool Child::WaitForOutput(const std::string& text, int times, std::chrono::milliseconds timeout) {
@@ -137,26 +229,34 @@ bool Child::WaitForOutput(const std::string& text, int times, std::chrono::milli
          at = result_.out.find(text, at + 1))
       ++found;
     if (found >= static_cast<std::size_t>(times)) return true;
-    if (std::chrono::steady_clock::now() > deadline || !Pump(50)) return false;
+    if (std::chrono::steady_clock::now() > deadline || Pump(50) < 0) return false;
   }
 }
 
 void Child::Signal(int signal_number) {
-  kill(pid_, signal_number);
+  if (pid_ > 0 && !ended_) kill(pid_, signal_number);
 }
 
 ChildResult Child::Finish() {
   CloseInput();
-  while (Pump(1000)) {
+  while (Pump(100) >= 0) {
+    Reap(WNOHANG);
+    if (!ended_) continue;
+    // The program has ended: what it wrote is taken up to the first pause,
+    // as a process it left behind (a launcher's server) may hold the pipes
+    // open for good.
+    while (Pump(200) > 0) {
+    }
+    break;
   }
-  int status = 0;
-  rusage usage{};
-  while (wait4(pid_, &status, 0, &usage) < 0 && errno == EINTR) {
+  for (int* fd : {&out_, &err_}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
   }
-  result_.peak_memory_kib = usage.ru_maxrss;
+  Reap(0);
   pid_ = -1;
-  if (WIFEXITED(status)) result_.exit_status = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result_.signal = WTERMSIG(status);
+  if (WIFEXITED(status_)) result_.exit_status = WEXITSTATUS(status_);
+  if (WIFSIGNALED(status_)) result_.signal = WTERMSIG(status_);
   return result_;
 }
 
@@ -166,10 +266,19 @@ ChildResult RunProgram(const std::string& input, const ChildOptions& options) {
   return child.Finish();
 }
 
+ChildResult RunCommand(const std::vector<std::string>& command, const std::string& cwd) {
+  ChildOptions options;
+  options.command = command;
+  options.cwd = cwd;
+  Child child(options);
+  return child.Finish();
+}
+
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "soil-e2e-XXXXXX").string();
   Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
-  path_ = pattern;
+  // The physical path, as the program finds it (pwd -P).
+  path_ = std::filesystem::canonical(pattern).string();
   chmod(path_.c_str(), 0777); // a run as nobody may create files here
 }
 

@@ -1,25 +1,30 @@
 // The built program as a process: interrupts, resource limits, two runs at
 // once, refused access, a closed console. Each check compares the bytes of
-// the file afterwards with the lines accepted before the fault.
-#include <atomic>
+// the file afterwards with the lines accepted before the fault. The same
+// cases run the Windows program under Wine (see Target), where an interrupt
+// is a console control event and names and paths follow Windows' rules.
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <random>
+#include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "child_process.h"
+#include "support/silty_sand.h"
 
 namespace soil::e2e {
 namespace {
 
-const std::string kCases = SOIL_E2E_CASES_DIR;
+const Target& kTarget = Target::Get();
 
 ChildOptions In(const std::string& folder) {
   ChildOptions options;
@@ -29,10 +34,10 @@ ChildOptions In(const std::string& folder) {
 
 // One silty sand: its replies (file name first, 2 last) and its 24 lines.
 std::string Replies() {
-  return ReadFile(kCases + "/typical-new-file/replies");
+  return testing::SiltySandSession("soils.txt");
 }
 std::string Block() {
-  return ReadFile(kCases + "/typical-new-file/expected-file");
+  return testing::SiltySandBlock();
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -43,12 +48,18 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
+// The first `count` lines of the block.
+std::string FirstLines(std::size_t count) {
+  std::vector<std::string> lines = SplitLines(Block());
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i)
+    text += lines[i];
+  return text;
+}
+
 // The replies without the file name and the final answer.
 std::string MaterialReplies() {
-  std::string replies = Replies();
-  replies.erase(0, replies.find('\n') + 1);
-  replies.erase(replies.size() - 2);
-  return replies;
+  return testing::SiltySandReplies();
 }
 
 // Many materials: each followed by 1, the last by 2.
@@ -73,34 +84,65 @@ std::string ManyMaterials(int count) {
   return ::testing::AssertionSuccess();
 }
 
+// A failure report on the user soil file, which is named by `path` as the
+// program shows it.
 std::string Report(int number, const std::string& text, const std::string& path) {
-  return "severe (" + std::to_string(number) + "): " + text + ", unit 90, file " + path + "\r\n";
+  return "severe (" + std::to_string(number) + "): " + text + ", unit 90, file " +
+         kTarget.ShownPath(path) + "\r\n";
+}
+
+const std::string kNamePrompt = "\r\n Enter the file name where the data will be stored: \r\n";
+
+std::string OpenFailureOutput(OpenFailure failure) {
+  std::string code = std::to_string(static_cast<int>(failure));
+  return kNamePrompt +
+         " Error opening user soil file, error =" + std::string(3 - code.size(), ' ') + code +
+         "\r\n";
 }
 
 struct InterruptCase {
-  int signal_number;
+  Interrupt kind;
   int status;
   const char* name;
 };
-const InterruptCase kInterrupts[] = {
-    {SIGINT, 130, "control-C"}, {SIGQUIT, 1, "control-BREAK"}, {SIGHUP, 2, "window-CLOSE"}};
+const InterruptCase kInterrupts[] = {{Interrupt::kControlC, 130, "control-C"},
+                                     {Interrupt::kControlBreak, 1, "control-BREAK"},
+                                     {Interrupt::kWindowClose, 2, "window-CLOSE"}};
 
 std::string InterruptReport(const InterruptCase& c) {
   return std::string("error (200): program aborting due to ") + c.name + " event\r\n";
 }
 
 TEST(Process, AnInterruptAtAPromptKeepsTheRecordsAccepted) {
-  for (const InterruptCase& c : kInterrupts) {
-    TempDir dir;
-    Child child(In(dir.path()));
-    child.Type("soils.txt\nSM01\n7\n1.49\n2.73\n");
-    ASSERT_TRUE(child.WaitForOutput(" Volume fraction of solids"));
-    child.Signal(c.signal_number);
-    ChildResult result = child.Finish();
-    EXPECT_EQ(result.exit_status, c.status) << c.name;
-    EXPECT_EQ(result.err, InterruptReport(c));
-    std::vector<std::string> lines = SplitLines(Block());
-    EXPECT_EQ(ReadFile(dir.File("soils.txt")), lines[0] + lines[1] + lines[2] + lines[3]);
+  struct Prompt {
+    const char* typed; // before the interrupt
+    const char* shown; // what shows that the program waits at the question
+    std::size_t lines; // in the file by then
+    bool file;         // whether the file exists by then
+  };
+  const Prompt prompts[] = {
+      {"", "Enter the file name", 0, false},
+      {"soils.txt\nSM01\n", " For help enter 88.", 1, true},
+      {"soils.txt\nSM01\n7\n1.49\n2.73\n", " Volume fraction of solids", 4, true},
+  };
+  for (const Prompt& p : prompts) {
+    // The console shows what a run given the same replies and no more shows.
+    TempDir reference_dir;
+    const std::string shown = RunProgram(p.typed, In(reference_dir.path())).out;
+    for (const InterruptCase& c : kInterrupts) {
+      SCOPED_TRACE(std::string(c.name) + " at \"" + p.shown + "\"");
+      TempDir dir;
+      Child child(In(dir.path()));
+      child.Type(p.typed);
+      ASSERT_TRUE(child.WaitForOutput(p.shown));
+      child.SendInterrupt(c.kind);
+      ChildResult result = child.Finish();
+      EXPECT_EQ(result.exit_status, c.status);
+      EXPECT_EQ(result.err, InterruptReport(c));
+      EXPECT_EQ(result.out, shown);
+      EXPECT_EQ(access(dir.File("soils.txt").c_str(), F_OK) == 0, p.file);
+      EXPECT_EQ(ReadFile(dir.File("soils.txt")), FirstLines(p.lines));
+    }
   }
 }
 
@@ -120,7 +162,7 @@ TEST(Process, InterruptsAtRandomMomentsOfALongPipedRun) {
     ASSERT_TRUE(child.WaitForOutput(" Enter the file name"));
     std::thread sender([&] {
       std::this_thread::sleep_for(delay);
-      child.Signal(c.signal_number);
+      child.SendInterrupt(c.kind);
     });
     child.Type(input);
     sender.join(); // the child is not reaped before Finish, so its pid stays its own
@@ -138,7 +180,22 @@ TEST(Process, InterruptsAtRandomMomentsOfALongPipedRun) {
   EXPECT_GT(interrupted, 0);
 }
 
+TEST(Process, ACtrlZLineEndsTheInputOnceItsLineEndHasArrived) {
+  // The input stays open: more may come, but the Ctrl-Z line is the end.
+  for (const char* line_end : {"\n", "\r\n"}) {
+    TempDir dir;
+    Child child(In(dir.path()));
+    child.Type(std::string("soils.txt\nSM01\n\x1a") + line_end);
+    ASSERT_TRUE(child.WaitForEnd()) << "still waiting after a Ctrl-Z line";
+    ChildResult result = child.Finish();
+    EXPECT_EQ(result.exit_status, 3);
+    EXPECT_EQ(result.err, "severe (24): end-of-file during read, unit 5, file stdin\r\n");
+    EXPECT_EQ(ReadFile(dir.File("soils.txt")), FirstLines(1));
+  }
+}
+
 TEST(Process, AFileSizeLimitAtEveryRecordKeepsWholeLines) {
+  if (!kTarget.launcher.empty()) GTEST_SKIP() << "a file size limit is a POSIX resource limit";
   const std::vector<std::string> lines = SplitLines(Block());
   off_t before = 0;
   for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -150,20 +207,43 @@ TEST(Process, AFileSizeLimitAtEveryRecordKeepsWholeLines) {
       ChildResult result = RunProgram(Replies(), options);
       EXPECT_EQ(result.exit_status, 3) << "limit " << limit;
       EXPECT_EQ(result.err, Report(38, "error during write", dir.File("soils.txt")));
-      std::string expected;
-      for (std::size_t i = 0; i < k; ++i)
-        expected += lines[i];
-      EXPECT_EQ(ReadFile(dir.File("soils.txt")), expected) << "limit " << limit;
+      EXPECT_EQ(ReadFile(dir.File("soils.txt")), FirstLines(k)) << "limit " << limit;
     }
     before += static_cast<off_t>(lines[k].size());
   }
 }
 
-TEST(Process, AFullDeviceFailsTheFirstRecord) {
+TEST(Process, TheReportNamesTheFileByItsCanonicalPath) {
   TempDir dir;
-  ChildResult result = RunProgram("/dev/full\nSM01\n", In(dir.path()));
-  EXPECT_EQ(result.exit_status, 3);
-  EXPECT_EQ(result.err, Report(38, "error during write", "/dev/full"));
+  mkdir(dir.File("sub").c_str(), 0777);
+  symlink("/dev/full", dir.File("full-link").c_str());
+  // From the run folder up to the root.
+  std::string up;
+  for (char c : dir.path())
+    if (c == '/') up += "../";
+  struct Case {
+    std::string name;
+    std::string windows_path; // Windows resolves no symbolic link
+    bool windows_only = false;
+  };
+  const Case cases[] = {
+      {"/dev/full", "/dev/full"},
+      {up + "dev/full", "/dev/full"},
+      {"./sub//../" + up + "dev//full", "/dev/full"},
+      {"full-link", dir.File("full-link")},
+      {"sub/../full-link", dir.File("full-link")},
+      // A full path with the prefix that lifts Windows' length limit is
+      // still shown in its plain form.
+      {"\\\\?\\" + kTarget.ShownPath(dir.File("full-link")), dir.File("full-link"), true},
+  };
+  for (const Case& c : cases) {
+    if (c.windows_only && !kTarget.windows) continue;
+    ChildResult result = RunProgram(c.name + "\nSM01\n", In(dir.path()));
+    EXPECT_EQ(result.exit_status, 3) << c.name;
+    EXPECT_EQ(result.err,
+              Report(38, "error during write", kTarget.windows ? c.windows_path : "/dev/full"))
+        << c.name;
+  }
 }
 
 TEST(Process, AFullFileSystemKeepsWholeLines) {
@@ -189,11 +269,38 @@ TEST(Process, ASecondRunOnTheSameFileIsRefused) {
   ASSERT_TRUE(first.WaitForOutput(" Enter the new soil material name."));
   ChildResult second = RunProgram(Replies(), In(dir.path()));
   EXPECT_EQ(second.exit_status, 3);
-  EXPECT_EQ(second.out, "\r\n Enter the file name where the data will be stored: \r\n"
-                        " Error opening user soil file, error = 30\r\n");
+  EXPECT_EQ(second.out, OpenFailureOutput(OpenFailure::kOther));
   first.Type(MaterialReplies() + "2\n");
   ChildResult result = first.Finish();
   EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(ReadFile(dir.File("soils.txt")), Block());
+}
+
+TEST(Process, ASecondRunAppendsAfterASeparatorLine) {
+  TempDir dir;
+  for (int run = 0; run < 2; ++run)
+    EXPECT_EQ(RunProgram(Replies(), In(dir.path())).exit_status, 0);
+  EXPECT_EQ(ReadFile(dir.File("soils.txt")), Block() + "  \r\n" + Block());
+}
+
+TEST(Process, AnotherProgramMayReadTheOpenFile) {
+  TempDir dir;
+  Child child(In(dir.path()));
+  child.Type("soils.txt\nSM01\n");
+  ASSERT_TRUE(child.WaitForOutput(" For help enter 88."));
+  std::string seen;
+  if (kTarget.windows) {
+    // A reader that lets the program go on writing, as copy does.
+    std::vector<std::string> copy = kTarget.launcher;
+    copy.insert(copy.end(), {"cmd", "/c", "copy", "soils.txt", "copied.txt"});
+    RunCommand(copy, dir.path());
+    seen = ReadFile(dir.File("copied.txt"));
+  } else {
+    seen = ReadFile(dir.File("soils.txt"));
+  }
+  EXPECT_EQ(seen, FirstLines(1));
+  child.Type(MaterialReplies().substr(MaterialReplies().find('\n') + 1) + "2\n");
+  EXPECT_EQ(child.Finish().exit_status, 0);
   EXPECT_EQ(ReadFile(dir.File("soils.txt")), Block());
 }
 
@@ -212,7 +319,7 @@ TEST(Process, EachAnswerReachesTheFileBeforeTheNextIsTyped) {
     expected += lines[k];
     if (k == 22) expected += lines[23]; // the separator follows the last record at once
     // The record is in the file while the program waits for the next line.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (ReadFile(dir.File("soils.txt")) != expected &&
            std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -226,9 +333,11 @@ class AsNobody : public ::testing::Test {
 protected:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+    if (!kTarget.launcher.empty() && kTarget.nobody_launcher.empty())
+      GTEST_SKIP() << "no launcher for the user nobody (SOIL_NOBODY_LAUNCHER)";
     // The build folder may be closed to other users: run a copy.
-    program_ = bin_.File("make_user_soil_file");
-    WriteFile(program_, ReadFile(ProgramPath()));
+    program_ = bin_.File(kTarget.ImageName());
+    WriteFile(program_, ReadFile(kTarget.program));
     chmod(program_.c_str(), 0755);
   }
   ChildOptions Options(const TempDir& dir) const {
@@ -248,10 +357,13 @@ TEST_F(AsNobody, AReadOnlyFileIsLeftUnchanged) {
     TempDir dir;
     WriteFile(dir.File("soils.txt"), before);
     chmod(dir.File("soils.txt").c_str(), 0444);
-    ChildOptions options = Options(dir);
-    ChildResult result = RunProgram(Replies(), options);
+    ChildResult result = RunProgram(Replies(), Options(dir));
     EXPECT_EQ(result.exit_status, 3);
     EXPECT_EQ(result.err, Report(47, "write to READONLY file", dir.File("soils.txt")));
+    // A file that held something fails at once, at its separator line.
+    if (!before.empty()) {
+      EXPECT_EQ(result.out, kNamePrompt);
+    }
     EXPECT_EQ(ReadFile(dir.File("soils.txt")), before);
   }
 }
@@ -271,8 +383,7 @@ TEST_F(AsNobody, RefusedAccessShowsCode9) {
     refuse(dir);
     ChildResult result = RunProgram(Replies(), Options(dir));
     EXPECT_EQ(result.exit_status, 3);
-    EXPECT_EQ(result.out, "\r\n Enter the file name where the data will be stored: \r\n"
-                          " Error opening user soil file, error =  9\r\n");
+    EXPECT_EQ(result.out, OpenFailureOutput(OpenFailure::kAccessDenied));
   }
 }
 
@@ -283,7 +394,7 @@ TEST(Process, AClosedOrBrokenConsoleIsReported) {
     options.close_stdout = closed;
     options.stdout_broken = !closed;
     ChildResult result = RunProgram(Replies(), options);
-    EXPECT_EQ(result.exit_status, 3);
+    EXPECT_EQ(result.exit_status, 3) << (closed ? "closed" : "broken");
     EXPECT_EQ(result.err, "severe (38): error during write, unit 6, file stdout\r\n");
   }
 }
@@ -296,6 +407,7 @@ TEST(Process, AClosedStandardStreamIsNeverTakenByTheFile) {
     options.close_stdin = true;
     ChildResult result = RunProgram("", options);
     EXPECT_EQ(result.exit_status, 3);
+    EXPECT_EQ(result.out, kNamePrompt);
   }
   // With standard error closed, a failure report must not land in the file.
   {
@@ -304,8 +416,7 @@ TEST(Process, AClosedStandardStreamIsNeverTakenByTheFile) {
     options.close_stderr = true;
     ChildResult result = RunProgram("soils.txt\nSM01\n7\nxyz\n", options);
     EXPECT_EQ(result.exit_status, 3);
-    std::vector<std::string> lines = SplitLines(Block());
-    EXPECT_EQ(ReadFile(dir.File("soils.txt")), lines[0] + lines[1]);
+    EXPECT_EQ(ReadFile(dir.File("soils.txt")), FirstLines(2));
   }
 }
 
@@ -325,7 +436,13 @@ TEST(Process, MemoryStaysBoundedForHugeLines) {
       // input (a longer name would be refused as too long).
       {"open quote", "soils.txt\n'ab", '\n', 256, "", 0},
   };
-  const std::vector<std::string> lines = SplitLines(Block());
+  // Measured against a run that ends at the first question: what the
+  // program needs anyway, and what a launcher or the sanitizers add to it.
+  long baseline = 0;
+  {
+    TempDir dir;
+    baseline = RunProgram("", In(dir.path())).peak_memory_kib;
+  }
   for (const Case& c : cases) {
     const std::string chunk(1 << 20, c.fill);
     TempDir dir;
@@ -337,32 +454,58 @@ TEST(Process, MemoryStaysBoundedForHugeLines) {
     ChildResult result = child.Finish();
     EXPECT_EQ(result.exit_status, 3) << c.name;
     EXPECT_EQ(result.err, "severe (24): end-of-file during read, unit 5, file stdin\r\n");
-    std::string expected;
-    for (std::size_t i = 0; i < c.records; ++i)
-      expected += lines[i];
-    EXPECT_EQ(ReadFile(dir.File("soils.txt")), expected) << c.name;
-    EXPECT_LT(result.peak_memory_kib, 8 * 1024) << c.name;
+    EXPECT_EQ(ReadFile(dir.File("soils.txt")), FirstLines(c.records)) << c.name;
+    EXPECT_LT(result.peak_memory_kib, baseline + 4 * 1024) << c.name << ", at first " << baseline;
   }
 }
 
 TEST(Process, FileNamesAreTakenAsTyped) {
+  // What a typed name gives: the file made (its name as the file system
+  // lists it), or the code of a failed open. Windows refuses some names
+  // that POSIX takes, and reads the name in its code page.
+  using Outcome = std::variant<std::string, OpenFailure>;
   struct Case {
     std::string typed;
-    std::string created;
+    Outcome posix;
+    Outcome windows;
   };
+  const std::string longest(160, 'n');
   const Case cases[] = {
-      {"  lead and trail  ", "lead and trail"},
-      {"tab\there", "tab\there"},
-      {"'quoted' \"name\"", "'quoted' \"name\""},
-      {std::string(170, 'n'), std::string(160, 'n')}, // the first 160 characters
+      {"  lead and trail  ", "lead and trail", "lead and trail"},
+      {std::string(170, 'n'), longest, longest}, // the first 160 characters
+      {"tab\there", "tab\there", OpenFailure::kInvalidName},
+      {"'quoted' \"name\"", "'quoted' \"name\"", OpenFailure::kInvalidName},
+      {"a<b.txt", "a<b.txt", OpenFailure::kInvalidName},
+      {"a>b.txt", "a>b.txt", OpenFailure::kInvalidName},
+      {"a|b.txt", "a|b.txt", OpenFailure::kInvalidName},
+      {"a*b.txt", "a*b.txt", OpenFailure::kInvalidName},
+      {"a?b.txt", "a?b.txt", OpenFailure::kInvalidName},
+      {std::string("a\0b.txt", 7), OpenFailure::kInvalidName, OpenFailure::kInvalidName},
+      {"", OpenFailure::kNotFound, OpenFailure::kNotFound},
+      {"missing/soils.txt", OpenFailure::kNotFound, OpenFailure::kNotFound},
+      {"missing\\soils.txt", "missing\\soils.txt", OpenFailure::kNotFound},
+      {"Z:\\no-such-folder-anywhere\\soils.txt", "Z:\\no-such-folder-anywhere\\soils.txt",
+       OpenFailure::kNotFound},
+      {".", OpenFailure::kAccessDenied, OpenFailure::kAccessDenied},
+      // Without a console the name is in the ANSI code page (1252 under
+      // Wine): E9 is an e with an acute accent, stored in UTF-8.
+      {"sol\xe9.txt", "sol\xe9.txt", "sol\xc3\xa9.txt"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE("typed \"" + c.typed + "\"");
     TempDir dir;
     std::string replies = Replies();
     replies.replace(0, replies.find('\n'), c.typed);
     ChildResult result = RunProgram(replies, In(dir.path()));
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(ReadFile(dir.File(c.created)), Block()) << c.typed;
+    const Outcome& expected = kTarget.windows ? c.windows : c.posix;
+    if (const auto* created = std::get_if<std::string>(&expected)) {
+      EXPECT_EQ(result.exit_status, 0);
+      EXPECT_EQ(ReadFile(dir.File(*created)), Block());
+    } else {
+      EXPECT_EQ(result.exit_status, 3);
+      EXPECT_EQ(result.out, OpenFailureOutput(std::get<OpenFailure>(expected)));
+      EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "a failed open leaves nothing";
+    }
   }
 }
 

@@ -4,6 +4,9 @@
 #
 # usage: run_case.sh CASE_DIR PROGRAM [LAUNCHER...]
 #
+# SOIL_CASE_VARIANT, when set, names a row of the case's `variants` table:
+# the same case with other line ends or another file before the run.
+#
 # A case folder holds:
 #   replies          standard input, exactly as piped to the program
 #   file-name        (optional) the user soil file's name; soils.txt if absent
@@ -23,9 +26,9 @@ program=$2
 shift 2
 
 . "$(dirname "${BASH_SOURCE[0]}")/case_folder.sh"
-enter_run_folder "$case_dir"
+enter_run_folder "$case_dir" "${SOIL_CASE_VARIANT:-}"
 
-"$@" "$program" <"$case_dir/replies" >stdout 2>stderr
+"$@" "$program" <"$replies" >stdout 2>stderr
 status=$?
 
 dir_shown=$work
@@ -55,9 +58,9 @@ if [ "$status" != "$expected_status" ]; then
   echo "FAIL $(basename "$case_dir"): exit status $status, expected $expected_status"
   failed=1
 fi
-if [ -f "$case_dir/expected-file" ]; then
+if [ -n "$expected_file" ]; then
   if [ -f "$name" ]; then
-    compare file "$case_dir/expected-file" "$name"
+    compare file "$expected_file" "$name"
   else
     echo "FAIL $(basename "$case_dir"): $name missing"
     failed=1

@@ -14,21 +14,20 @@
 #include "exact_decimal.h"
 #include "format/reply_reader.h"
 #include "proof_support.h"
+#include "support/test_source.h"
 
 namespace soil::proof {
 namespace {
 
 // One reply, read the way the program reads it.
 ReplyStatus ReadReal(const std::string& text, float& value, std::size_t chunk = 1 << 20) {
-  std::string input = text + "\n";
-  MemorySource source(input, chunk);
+  testing::TestSource source(text + "\n", {chunk});
   ReplyStream stream(source);
   return ReadRealReply(stream, value);
 }
 
 ReplyStatus ReadInteger(const std::string& text, std::int32_t& value) {
-  std::string input = text + "\n";
-  MemorySource source(input);
+  testing::TestSource source(text + "\n");
   ReplyStream stream(source);
   return ReadIntegerReply(stream, value);
 }

@@ -1,16 +1,12 @@
 // Shared pieces of the proof tests: a deterministic random generator, the
-// sample sizes, console input from memory, and readable failure messages.
+// sample sizes and readable failure messages.
 #pragma once
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
-#include <span>
 #include <string>
 #include <string_view>
-
-#include "format/byte_source.h"
 
 namespace soil::proof {
 
@@ -46,26 +42,6 @@ public:
 
 private:
   std::uint64_t state_;
-};
-
-/// Console input held in memory, handed out `chunk` bytes at a time.
-class MemorySource final : public ByteSource {
-public:
-  explicit MemorySource(std::string_view bytes, std::size_t chunk = 1 << 20)
-      : bytes_(bytes), chunk_(chunk) {}
-
-  SourceRead Read(std::span<char> buffer) override {
-    if (pos_ == bytes_.size()) return {0, SourceStatus::kEnd};
-    std::size_t n = std::min({chunk_, buffer.size(), bytes_.size() - pos_});
-    std::memcpy(buffer.data(), bytes_.data() + pos_, n);
-    pos_ += n;
-    return {n, SourceStatus::kData};
-  }
-
-private:
-  std::string_view bytes_;
-  std::size_t chunk_;
-  std::size_t pos_ = 0;
 };
 
 /// The bits of a float as 0x........ for messages.

@@ -8,7 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "dialogue/help_topics.h"
-#include "fake_platform.h"
+#include "support/fake_platform.h"
+#include "support/silty_sand.h"
 
 namespace soil {
 namespace {
@@ -16,37 +17,9 @@ namespace {
 using testing::FakeConsole;
 using testing::FakeFileSystem;
 
-// The replies for one silty sand, without the file name and the final answer.
-const std::vector<std::string> kSiltySand = {
-    "SM01", "7",    "1.49",  "2.73", "0.546",     "0.454", "0.4",   "0.95",
-    "0.80", "0.02", "0.281", "730",  "0.0007987", "0.026", "0.408", "2310",
-    "1.5",  "0.82", "0.12",  "0.06", "0.01",      "28",    "55"};
-
-const char* const kSiltySandBlock =
-    "SM01                  !new soil name\r\n"
-    "      7               !soil type and class  \r\n"
-    "      1.490           !bulk density of dry material (g/cm^3)        \r\n"
-    "      2.730           !intrinsic density of dry material (g/cm^3)\r\n"
-    "      0.546           !volume fraction of solids (0.0 - 1.0) \r\n"
-    "      0.454           !porosity (0.0 - 1.0)\r\n"
-    "      0.40            !Surface albedo-normal incidences\r\n"
-    "      0.95            !Longwave surface emissivity\r\n"
-    "      0.800           !quartz content(0.0 - 1.0)\r\n"
-    "      0.020           !organic fraction (0.0 - 1.0)\r\n"
-    "      0.2810          !thermal conductivity of the bulk dry material(W/m*K)\r\n"
-    "    730.00            !specific heat of dry material (J/kg*K)\r\n"
-    "      0.000798700     !saturated hydraulic conductivity (cm/s)\r\n"
-    "      0.026           !residual water content (vol/vol) (0.0 - 1.0)\r\n"
-    "      0.408           !maximum water content (vol/vol) (0.0 - 1.0)\r\n"
-    "   2310.0             !van Genuchten Bubbling pressure head (cm)\r\n"
-    "      1.500           !van Genuchten exponent(n)\r\n"
-    "      0.820           !percent sand\r\n"
-    "      0.1200          !percent silt\r\n"
-    "      0.060           !percent clay\r\n"
-    "      0.0100          !carbon content\r\n"
-    "     28.0000          !plastic limit\r\n"
-    "     55.0000          !percent passing #200 sieve\r\n";
-
+// The silty sand's 23 replies, and the block it gives: records and separator.
+const std::vector<std::string> kSiltySand = testing::SiltySandReplyLines();
+const std::string kSiltySandBlock = testing::SiltySandBlock();
 const std::string kSeparator = "  \r\n";
 
 std::string Lines(const std::vector<std::string>& lines) {
@@ -85,7 +58,7 @@ TEST(Driver, OneMaterialOnANewFile) {
   DriverRun run(Replies({{"soils.txt"}, kSiltySand, {"2"}}));
   run.Go();
   EXPECT_EQ(run.status, kExitSuccess);
-  EXPECT_EQ(run.File(), kSiltySandBlock + kSeparator);
+  EXPECT_EQ(run.File(), kSiltySandBlock);
   EXPECT_EQ(run.console.err, "");
   EXPECT_FALSE(run.files.files["soils.txt"].open);
   // One console write per message: file name, 23 questions, the notice and
@@ -96,7 +69,7 @@ TEST(Driver, OneMaterialOnANewFile) {
 TEST(Driver, TwoMaterialsAndARunOnTheSameFileAgain) {
   DriverRun run(Replies({{"soils.txt"}, kSiltySand, {"1"}, kSiltySand, {"2"}}));
   run.Go();
-  const std::string block = kSiltySandBlock + kSeparator;
+  const std::string block = kSiltySandBlock;
   EXPECT_EQ(run.File(), block + block);
 
   // A second run keeps every line and opens with a separator line.
@@ -114,7 +87,7 @@ TEST(Driver, TheFileNameIsTrimmedOfBlanksOnly) {
 
 TEST(Driver, AnAllBlankNameReachesTheSystemEmpty) {
   DriverRun run(Lines({"    "}));
-  run.files.open_failure = 29;
+  run.files.open_failure = OpenFailure::kNotFound;
   run.Go();
   ASSERT_EQ(run.files.opened_names.size(), 1U);
   EXPECT_EQ(run.files.opened_names[0], "");
@@ -122,12 +95,14 @@ TEST(Driver, AnAllBlankNameReachesTheSystemEmpty) {
 
 TEST(Driver, AFailedOpenShowsItsCodeAndEndsAsAFailure) {
   struct Case {
-    int code;
+    OpenFailure failure;
     const char* shown;
   };
-  for (Case c : {Case{29, " 29"}, Case{9, "  9"}, Case{43, " 43"}, Case{30, " 30"}}) {
+  for (Case c : {Case{OpenFailure::kNotFound, " 29"}, Case{OpenFailure::kAccessDenied, "  9"},
+                 Case{OpenFailure::kInvalidName, " 43"}, Case{OpenFailure::kInvalidDevice, " 42"},
+                 Case{OpenFailure::kOther, " 30"}}) {
     DriverRun run(Replies({{"missing/soils.txt"}, kSiltySand, {"2"}}));
-    run.files.open_failure = c.code;
+    run.files.open_failure = c.failure;
     run.Go();
     EXPECT_EQ(run.status, kExitFailure);
     EXPECT_EQ(run.console.out, "\r\n Enter the file name where the data will be stored: \r\n"
@@ -138,7 +113,7 @@ TEST(Driver, AFailedOpenShowsItsCodeAndEndsAsAFailure) {
 }
 
 TEST(Driver, OnlyExactlyOneAsksForAnotherMaterial) {
-  const std::string block = kSiltySandBlock + kSeparator;
+  const std::string block = kSiltySandBlock;
   struct Case {
     const char* reply;
     int materials;
@@ -165,7 +140,7 @@ TEST(Driver, HelpIsShownAndTheQuestionAskedAgain) {
   replies.insert(replies.begin() + 7, ",");         // still 8888.0: help again
   DriverRun run(Replies({{"soils.txt"}, replies, {"2"}}));
   run.Go();
-  EXPECT_EQ(run.File(), kSiltySandBlock + kSeparator); // no line for a help request
+  EXPECT_EQ(run.File(), kSiltySandBlock); // no line for a help request
   EXPECT_EQ(Count(run.console.out, " The available USCS soil types are:  \r\n"), 2U);
   EXPECT_EQ(Count(run.console.out, " The Bulk density of dry materials"), 4U);
   EXPECT_EQ(Count(run.console.out, " Bulk density of dry material(g/cm^3)?....  "), 5U);
@@ -248,7 +223,7 @@ TEST(Driver, AReplyFailureEndsTheRunKeepingEveryRecord) {
     EXPECT_EQ(run.console.err, c.report) << c.name;
     const std::string& file = run.File();
     EXPECT_EQ(Count(file, "\r\n"), c.records_kept + (c.records_kept == 23 ? 1 : 0)) << c.name;
-    EXPECT_EQ(file, (kSiltySandBlock + kSeparator).substr(0, file.size())) << c.name;
+    EXPECT_EQ(file, kSiltySandBlock.substr(0, file.size())) << c.name;
     EXPECT_FALSE(run.files.files["soils.txt"].open) << c.name;
   }
 }
@@ -275,7 +250,7 @@ TEST(Driver, AFailedCloseIsReported) {
   run.Go();
   EXPECT_EQ(run.status, kExitFailure);
   EXPECT_EQ(run.console.err, "severe (28): CLOSE error, unit 90, file /work/soils.txt\r\n");
-  EXPECT_EQ(run.File(), kSiltySandBlock + kSeparator);
+  EXPECT_EQ(run.File(), kSiltySandBlock);
 }
 
 TEST(Driver, AFailedConsoleWriteIsReported) {
@@ -295,7 +270,7 @@ TEST(Driver, AnInterruptEndsTheRunKeepingEveryRecord) {
   EXPECT_EQ(run.console.err, "error (200): program aborting due to control-C event\r\n");
   const std::string& file = run.File();
   EXPECT_FALSE(file.empty());
-  EXPECT_EQ(file, std::string(kSiltySandBlock).substr(0, file.size()));
+  EXPECT_EQ(file, kSiltySandBlock.substr(0, file.size()));
   EXPECT_EQ(file.back(), '\n');
   EXPECT_FALSE(run.files.files["soils.txt"].open);
 }

@@ -10,12 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include "string_source.h"
+#include "support/test_source.h"
 
 namespace soil {
 namespace {
 
-using testing::StringSource;
+using testing::TestSource;
 using S = ReplyStatus;
 
 // The stream's block size and the source's chunk size: small ones cross
@@ -129,7 +129,7 @@ const RealCase kRealCases[] = {
 TEST(ReadRealReply, Cases) {
   for (const Sizes& sizes : kSizes) {
     for (const RealCase& c : kRealCases) {
-      StringSource source(c.input, sizes.chunk);
+      TestSource source(c.input, {sizes.chunk});
       ReplyStream in(source, sizes.block);
       float value = kInitialReal;
       S status = ReadRealReply(in, value);
@@ -188,7 +188,7 @@ const IntegerCase kIntegerCases[] = {
 TEST(ReadIntegerReply, Cases) {
   for (const Sizes& sizes : kSizes) {
     for (const IntegerCase& c : kIntegerCases) {
-      StringSource source(c.input, sizes.chunk);
+      TestSource source(c.input, {sizes.chunk});
       ReplyStream in(source, sizes.block);
       std::int32_t value = kInitialInteger;
       S status = ReadIntegerReply(in, value);
@@ -243,7 +243,7 @@ const TextCase kTextCases[] = {
 TEST(ReadTextReply, Cases) {
   for (const Sizes& sizes : kSizes) {
     for (const TextCase& c : kTextCases) {
-      StringSource source(c.input, sizes.chunk);
+      TestSource source(c.input, {sizes.chunk});
       ReplyStream in(source, sizes.block);
       NameText text = {'W', 'X', 'Y', 'Z'};
       S status = ReadTextReply(in, text);
@@ -277,7 +277,7 @@ const LineCase kLineCases[] = {
 TEST(ReadLineReply, Cases) {
   for (const Sizes& sizes : kSizes) {
     for (const LineCase& c : kLineCases) {
-      StringSource source(c.input, sizes.chunk);
+      TestSource source(c.input, {sizes.chunk});
       ReplyStream in(source, sizes.block);
       std::array<char, 160> text;
       text.fill('?');
@@ -293,8 +293,8 @@ TEST(ReadLineReply, Cases) {
 }
 
 TEST(ReplyStream, EachReplyStartsOnAFreshLine) {
-  StringSource source("5 6\n\n'ab\ncd' x\n  7,8\nlong line " + std::string(100000, 'z') +
-                      "\nname\n");
+  TestSource source("5 6\n\n'ab\ncd' x\n  7,8\nlong line " + std::string(100000, 'z') + "\nname\n",
+                    {3});
   ReplyStream in(source, 16);
   std::int32_t integer = 0;
   NameText text{};
@@ -316,8 +316,7 @@ TEST(ReplyStream, EachReplyStartsOnAFreshLine) {
 
 TEST(ReplyStream, AnInterruptWinsOverAnUnfinishedLine) {
   // "12" has no line end yet when the interrupt arrives: it may not be all.
-  StringSource source("12");
-  source.InterruptAtEnd();
+  TestSource source("12", {3}, testing::AfterBytes::kInterrupt);
   ReplyStream in(source);
   std::int32_t value = 0;
   EXPECT_EQ(ReadIntegerReply(in, value), S::kInterrupted);
@@ -327,17 +326,37 @@ TEST(ReplyStream, AnInterruptWinsOverAnUnfinishedLine) {
 TEST(ReplyStream, ReadsNoFurtherThanTheReplyLine) {
   // Interactive input: the next line is typed only after the next prompt, so
   // reading a reply must not ask the source for anything past its line end.
-  StringSource source("5\n7\n", 2);
+  TestSource source("5\n7\n", {2});
   ReplyStream in(source);
   std::int32_t value = 0;
   ASSERT_EQ(ReadIntegerReply(in, value), S::kValue);
   EXPECT_EQ(source.consumed(), 2U);
 }
 
+TEST(ReplyStream, ACtrlZLineEndsTheInputOnceItsLineEndHasArrived) {
+  // More input may follow later, as through a pipe: asking for it would wait.
+  struct Case {
+    const char* input;
+    std::size_t replies; // read as values before the end
+  };
+  for (Case c :
+       {Case{"\x1a\n", 0}, Case{"\x1a\r\n", 0}, Case{"5\n\x1a\n", 1}, Case{"5\r\n\x1a\r\n", 1}}) {
+    for (std::size_t piece : {std::size_t{1}, TestSource::kWhole}) {
+      TestSource source(c.input, {piece}, testing::AfterBytes::kWait);
+      ReplyStream in(source);
+      std::int32_t value = 0;
+      for (std::size_t i = 0; i < c.replies; ++i)
+        ASSERT_EQ(ReadIntegerReply(in, value), S::kValue) << Shown(c.input);
+      EXPECT_EQ(ReadIntegerReply(in, value), S::kEndOfInput) << Shown(c.input);
+      EXPECT_EQ(source.waits(), 0U) << Shown(c.input) << (piece == 1 ? " byte by byte" : "");
+    }
+  }
+}
+
 TEST(ReplyStream, MemoryStaysBoundedForHugeLines) {
   // A 16 MiB line after the value is skipped through a 64-byte block.
   std::string input = "3 " + std::string(16 << 20, 'x') + "\n4\n";
-  StringSource source(std::move(input), 1 << 20);
+  TestSource source(std::move(input), {1 << 20});
   ReplyStream in(source, 64);
   std::int32_t value = 0;
   ASSERT_EQ(ReadIntegerReply(in, value), S::kValue);
