@@ -2,9 +2,12 @@
 // the end-to-end cases (earlier content, LF-only lines and a last line
 // without line end among them) reads without an error, and exports exactly
 // the values its records show.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -24,31 +27,88 @@ std::string ReadBytes(const fs::path& path) {
   return bytes.str();
 }
 
-TEST(WrittenFiles, CompleteRunsReadCleanAndExportTheirValues) {
-  const fs::path cases = fs::path(SOIL_SOURCE_DIR) / "tests" / "e2e" / "cases";
-  int files = 0;
-  for (const fs::directory_entry& entry : fs::directory_iterator(cases)) {
-    const fs::path file = entry.path() / "expected-file";
-    if (!fs::exists(file)) continue;
-    std::string status = ReadBytes(entry.path() / "expected-status");
-    const std::string bytes = ReadBytes(file);
-    MaterialChecks checks;
-    SoilFileContent content = ReadSoilFile(bytes, &checks);
-    const std::string name = entry.path().filename().string();
-    ASSERT_TRUE(content.saw_record_line) << name;
-    if (status.rfind("0", 0) != 0) {
-      // A run ended by a failure: an interrupted block is cut short.
+// A printf format of the case tables as the bytes it writes: \n, \r, \\ and
+// octal escapes.
+std::string Unescaped(std::string_view format) {
+  std::string bytes;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '\\' || i + 1 == format.size()) {
+      bytes += format[i];
       continue;
     }
-    ++files;
+    char c = format[++i];
+    if (c == 'n') {
+      bytes += '\n';
+    } else if (c == 'r') {
+      bytes += '\r';
+    } else if (c >= '0' && c <= '7') {
+      int value = 0;
+      for (int digits = 0; digits < 3 && i < format.size() && format[i] >= '0' && format[i] <= '7';
+           ++digits, ++i)
+        value = value * 8 + (format[i] - '0');
+      --i;
+      bytes += static_cast<char>(value);
+    } else {
+      bytes += c;
+    }
+  }
+  return bytes;
+}
+
+struct WrittenFile {
+  std::string name;
+  std::string bytes;
+};
+
+// Every file a case run leaves when it ends with status 0: each case's
+// expected file, and each of its variants' (cases/*/variants), which is the
+// case's file after the earlier content that the variant's row gives.
+std::vector<WrittenFile> CompleteRunFiles() {
+  const fs::path cases = fs::path(SOIL_SOURCE_DIR) / "tests" / "e2e" / "cases";
+  std::vector<WrittenFile> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(cases)) {
+    const fs::path file = entry.path() / "expected-file";
+    if (!fs::exists(file) || ReadBytes(entry.path() / "expected-status").rfind('0', 0) != 0)
+      continue;
+    const std::string name = entry.path().filename().string();
+    const std::string bytes = ReadBytes(file);
+    files.push_back({name, bytes});
+    std::istringstream variants(ReadBytes(entry.path() / "variants"));
+    for (std::string row; std::getline(variants, row);) {
+      if (row.empty() || row.front() == '#') continue;
+      std::vector<std::string> fields;
+      std::istringstream cells(row);
+      for (std::string cell; std::getline(cells, cell, '|');)
+        fields.push_back(cell);
+      fields.resize(5);
+      files.push_back({name + "." + fields[0], Unescaped(fields[4]) + bytes});
+    }
+  }
+  return files;
+}
+
+TEST(WrittenFiles, CompleteRunsReadCleanAndExportTheirValues) {
+  std::vector<WrittenFile> files = CompleteRunFiles();
+  for (const WrittenFile& file : files) {
+    MaterialChecks checks;
+    SoilFileContent content = ReadSoilFile(file.bytes, &checks);
+    ASSERT_TRUE(content.saw_record_line) << file.name;
     for (const Diagnostic& d : content.diagnostics)
-      EXPECT_NE(d.severity, Severity::kError) << name << ":" << d.line << ": " << d.message;
+      EXPECT_NE(d.severity, Severity::kError) << file.name << ":" << d.line << ": " << d.message;
     std::string csv = CsvHeader();
     for (const Material& material : content.materials)
       AppendCsvRow(csv, material, {});
-    EXPECT_EQ(test::ExportRoundTripProblems(bytes, csv), "") << name;
+    EXPECT_EQ(test::ExportRoundTripProblems(file.bytes, csv), "") << file.name;
   }
-  EXPECT_GE(files, 10);
+  // The cases with earlier content, LF-only lines and no final line end
+  // among them.
+  EXPECT_GE(files.size(), 12U);
+  for (std::string_view variant :
+       {"example-silty-sand.lf-only-file", "example-silty-sand.no-final-line-end",
+        "example-silty-sand.one-line-file"})
+    EXPECT_TRUE(std::any_of(files.begin(), files.end(), [&](const WrittenFile& f) {
+      return f.name == variant;
+    })) << variant;
 }
 
 TEST(WrittenFiles, InterruptedRunsLeaveABlockCutShort) {

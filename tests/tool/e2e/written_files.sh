@@ -25,15 +25,17 @@ reads_clean() {
     fail "$1: the export differs from the file: $problems"
 }
 
+# Every file the end-to-end cases' complete runs write, their table rows
+# (earlier content, LF-only lines, no final line end) included.
+mkdir case-files
+bash "$SOIL_SOURCE_DIR/tests/e2e/expected_files.sh" case-files
 cases=0
-for case_dir in "$SOIL_SOURCE_DIR"/tests/e2e/cases/*/; do
-  [ -f "$case_dir/expected-file" ] || continue
-  [ "$(tr -d ' \r\n' <"$case_dir/expected-status")" = 0 ] || continue
-  cp "$case_dir/expected-file" case-file.txt
-  reads_clean "case $(basename "$case_dir")" case-file.txt
+for case_file in case-files/*; do
+  cp "$case_file" case-file.txt
+  reads_clean "case $(basename "$case_file")" case-file.txt
   cases=$((cases + 1))
 done
-[ "$cases" -ge 10 ] || fail "only $cases end-to-end cases wrote a file to the end of a run"
+[ "$cases" -ge 12 ] || fail "only $cases end-to-end runs wrote a file to the end of a run"
 
 # Random reply streams (the fuzzing's whole-run generator), each run in a
 # new folder of its own; fewer under an emulator, where each start is slow.
