@@ -159,8 +159,10 @@ void RunPlot(const PlotOptions& options, ToolRun& run) {
     if (!wanted.empty() && wanted.count(name) == 0) continue;
     found.insert(name);
     auto note = [&](const std::string& text) {
-      WriteErr(shown + ":" + std::to_string(material.line) + ": note: " + Printable(name) + ": " +
-               text + "\n");
+      std::string message = shown;
+      message += ":" + std::to_string(material.line) + ": note: " + Printable(name);
+      message += ": " + text + "\n";
+      WriteErr(message);
     };
     PlotMaterial plot{std::string(material.name.begin(), material.name.end()), {}, {}};
     std::string problem;
@@ -177,12 +179,15 @@ void RunPlot(const PlotOptions& options, ToolRun& run) {
   }
   // Measured samples of no material in the file; those of materials left
   // out by --material are simply not drawn.
+  std::set<std::string> in_file;
+  for (const Material& material : collector.materials)
+    in_file.insert(NameOf(material));
   for (const auto& [name, sample] : measured) {
-    if (sample.matched || std::any_of(collector.materials.begin(), collector.materials.end(),
-                                      [&](const Material& m) { return NameOf(m) == name; }))
-      continue;
-    WriteErr(ShownName(options.points) + ":" + std::to_string(sample.line) +
-             ": note: " + Printable(name) + ": no material of that name in " + shown + "\n");
+    if (sample.matched || in_file.count(name) != 0) continue;
+    std::string message = ShownName(options.points);
+    message += ":" + std::to_string(sample.line) + ": note: " + Printable(name);
+    message += ": no material of that name in " + shown + "\n";
+    WriteErr(message);
   }
   for (const std::string& name : wanted)
     if (found.count(name) == 0)

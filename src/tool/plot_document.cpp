@@ -19,7 +19,7 @@ constexpr double kConductivityLeft = 580;
 constexpr double kTriangleLeft = 1060;
 constexpr double kLegendTop = 540;
 constexpr double kLegendRow = 20;
-constexpr int kLegendColumns = 6;
+constexpr std::size_t kLegendColumns = 6;
 constexpr double kLegendColumn = 235;
 const double kTriangleHeight = kPanelSize * std::sqrt(3.0) / 2;
 
@@ -72,54 +72,88 @@ std::string ShownName(const std::string& name) {
   return XmlText(end == std::string::npos ? std::string() : name.substr(0, end + 1));
 }
 
+// The document as it is written, one element at a time.
 class Svg {
 public:
+  /// An element of the document; its attributes follow in the order given.
+  class Element {
+  public:
+    Element(std::string& out, std::string_view tag) : out_(out), tag_(tag) {
+      out_ += '<';
+      out_ += tag;
+    }
+    Element& Attr(std::string_view key, std::string_view value) {
+      out_ += ' ';
+      out_ += key;
+      out_ += R"(=")";
+      out_ += value;
+      out_ += '"';
+      return *this;
+    }
+    Element& Attr(std::string_view key, double pixels) { return Attr(key, Px(pixels)); }
+    /// Attributes written out already, as in the styles below.
+    Element& Style(std::string_view attributes) {
+      out_ += ' ';
+      out_ += attributes;
+      return *this;
+    }
+    /// The points of a polyline or polygon.
+    Element& Points(const std::vector<PixelPoint>& points) {
+      out_ += R"( points=")";
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i > 0) out_ += ' ';
+        out_ += Px(points[i].x);
+        out_ += ',';
+        out_ += Px(points[i].y);
+      }
+      out_ += '"';
+      return *this;
+    }
+    /// Ends an element without content.
+    void End() { out_ += "/>\n"; }
+    /// Ends an element with its content, escaped already.
+    void End(std::string_view escaped) {
+      out_ += '>';
+      out_ += escaped;
+      out_ += "</";
+      out_ += tag_;
+      out_ += ">\n";
+    }
+    /// Ends the opening tag of an element that holds others.
+    void Open() { out_ += ">\n"; }
+
+  private:
+    std::string& out_;
+    std::string_view tag_;
+  };
+
+  Element Add(std::string_view tag) { return {out_, tag}; }
   void Raw(std::string_view text) { out_ += text; }
 
   void Line(PixelPoint a, PixelPoint b, std::string_view style) {
-    out_ += "<line x1=\"" + Px(a.x) + "\" y1=\"" + Px(a.y) + "\" x2=\"" + Px(b.x) + "\" y2=\"" +
-            Px(b.y) + "\" " + std::string(style) + "/>\n";
+    Add("line").Attr("x1", a.x).Attr("y1", a.y).Attr("x2", b.x).Attr("y2", b.y).Style(style).End();
   }
 
   void Text(PixelPoint at, std::string_view escaped, std::string_view style) {
-    out_ += "<text x=\"" + Px(at.x) + "\" y=\"" + Px(at.y) + "\" " + std::string(style) + ">" +
-            std::string(escaped) + "</text>\n";
-  }
-
-  void Polyline(const std::vector<PixelPoint>& points, std::string_view attributes) {
-    Shape("polyline", points, attributes);
-  }
-
-  void Polygon(const std::vector<PixelPoint>& points, std::string_view attributes) {
-    Shape("polygon", points, attributes);
+    Add("text").Attr("x", at.x).Attr("y", at.y).Style(style).End(escaped);
   }
 
   std::string Take() { return std::move(out_); }
 
 private:
-  void Shape(std::string_view tag, const std::vector<PixelPoint>& points,
-             std::string_view attributes) {
-    out_ += "<" + std::string(tag) + " " + std::string(attributes) + " points=\"";
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      if (i > 0) out_ += ' ';
-      out_ += Px(points[i].x) + "," + Px(points[i].y);
-    }
-    out_ += "\"/>\n";
-  }
-
   std::string out_;
 };
 
-constexpr std::string_view kAxisStyle = "stroke=\"#333333\" stroke-width=\"1\"";
-constexpr std::string_view kGridStyle = "stroke=\"#dddddd\" stroke-width=\"1\"";
-constexpr std::string_view kTickText = "font-size=\"11\" text-anchor=\"middle\"";
-constexpr std::string_view kTitleText =
-    "font-size=\"14\" font-weight=\"bold\" text-anchor=\"middle\"";
-constexpr std::string_view kLabelText = "font-size=\"12\" text-anchor=\"middle\"";
+constexpr std::string_view kAxisStyle = R"(stroke="#333333" stroke-width="1")";
+constexpr std::string_view kGridStyle = R"(stroke="#dddddd" stroke-width="1")";
+constexpr std::string_view kTickText = R"(font-size="11" text-anchor="middle")";
+constexpr std::string_view kTitleText = R"(font-size="14" font-weight="bold" text-anchor="middle")";
+constexpr std::string_view kLabelText = R"(font-size="12" text-anchor="middle")";
+constexpr std::string_view kLeftTickText = R"(font-size="11" text-anchor="end")";
 
 // "10" with the exponent raised: the label of a decade.
 std::string Decade(int exponent) {
-  return "10<tspan dy=\"-5\" font-size=\"9\">" + std::to_string(exponent) + "</tspan>";
+  return R"(10<tspan dy="-5" font-size="9">)" + std::to_string(exponent) + "</tspan>";
 }
 
 // The frame of a panel, its head axis in decades, its title and axis labels.
@@ -133,15 +167,22 @@ void DrawHeadAxis(Svg& svg, const PlotPanel& panel, std::string_view title,
     svg.Line({x, bottom}, {x, bottom + 5}, kAxisStyle);
     svg.Text({x, bottom + 20}, Decade(decade), kTickText);
   }
-  svg.Raw("<rect x=\"" + Px(panel.left) + "\" y=\"" + Px(panel.top) + "\" width=\"" +
-          Px(panel.width) + "\" height=\"" + Px(panel.height) +
-          "\" fill=\"none\" stroke=\"#333333\" stroke-width=\"1\"/>\n");
+  svg.Add("rect")
+      .Attr("x", panel.left)
+      .Attr("y", panel.top)
+      .Attr("width", panel.width)
+      .Attr("height", panel.height)
+      .Style(R"(fill="none" stroke="#333333" stroke-width="1")")
+      .End();
   svg.Text({panel.left + panel.width / 2, panel.top - 20}, title, kTitleText);
   svg.Text({panel.left + panel.width / 2, bottom + 42}, "Suction head h (cm)", kLabelText);
-  PixelPoint y_label_at{panel.left - 50, panel.top + panel.height / 2};
-  svg.Raw("<text x=\"" + Px(y_label_at.x) + "\" y=\"" + Px(y_label_at.y) + "\" " +
-          std::string(kLabelText) + " transform=\"rotate(-90 " + Px(y_label_at.x) + " " +
-          Px(y_label_at.y) + ")\">" + std::string(y_label) + "</text>\n");
+  PixelPoint at{panel.left - 50, panel.top + panel.height / 2};
+  svg.Add("text")
+      .Attr("x", at.x)
+      .Attr("y", at.y)
+      .Style(kLabelText)
+      .Attr("transform", "rotate(-90 " + Px(at.x) + " " + Px(at.y) + ")")
+      .End(y_label);
 }
 
 void DrawRetentionAxes(Svg& svg, const PlotPanel& panel) {
@@ -152,9 +193,9 @@ void DrawRetentionAxes(Svg& svg, const PlotPanel& panel) {
     double y = panel.Y(k / 10.0);
     if (k > 0 && k < tenths) svg.Line({panel.left, y}, {panel.left + panel.width, y}, kGridStyle);
     svg.Line({panel.left - 5, y}, {panel.left, y}, kAxisStyle);
-    char label[8];
-    std::snprintf(label, sizeof label, "%.1f", k / 10.0);
-    svg.Text({panel.left - 8, y + 4}, label, "font-size=\"11\" text-anchor=\"end\"");
+    std::array<char, 8> label{};
+    std::snprintf(label.data(), label.size(), "%.1f", k / 10.0);
+    svg.Text({panel.left - 8, y + 4}, label.data(), kLeftTickText);
   }
 }
 
@@ -166,7 +207,7 @@ void DrawConductivityAxes(Svg& svg, const PlotPanel& panel) {
     if (decade > panel.y_min && decade < 0)
       svg.Line({panel.left, y}, {panel.left + panel.width, y}, kGridStyle);
     svg.Line({panel.left - 5, y}, {panel.left, y}, kAxisStyle);
-    svg.Text({panel.left - 8, y + 4}, Decade(decade), "font-size=\"11\" text-anchor=\"end\"");
+    svg.Text({panel.left - 8, y + 4}, Decade(decade), kLeftTickText);
   }
 }
 
@@ -178,25 +219,28 @@ void DrawTriangle(Svg& svg) {
       std::vector<TexturePoint> polygon = RegionPolygon(region);
       if (polygon.empty()) continue;
       std::vector<PixelPoint> pixels;
+      pixels.reserve(polygon.size());
       for (const TexturePoint& corner : polygon)
         pixels.push_back(TrianglePixel(corner));
-      svg.Polygon(pixels, "class=\"texture-class\" fill=\"#f7f4ec\" stroke=\"#777777\" "
-                          "stroke-width=\"1\"");
+      svg.Add("polygon")
+          .Style(R"(class="texture-class" fill="#f7f4ec" stroke="#777777" stroke-width="1")")
+          .Points(pixels)
+          .End();
       if (PolygonArea(polygon) > PolygonArea(largest)) largest = polygon;
     }
     PixelPoint label = TrianglePixel(PolygonCentroid(largest));
     svg.Text({label.x, label.y + 3}, XmlText(row.name),
-             "font-size=\"10\" fill=\"#555555\" text-anchor=\"middle\"");
+             R"(font-size="10" fill="#555555" text-anchor="middle")");
   }
   // Ticks every 10 %, on the side each axis is read from.
   for (int k = 10; k < 100; k += 10) {
     double p = k;
     PixelPoint clay = TrianglePixel({100 - p, 0, p});
     svg.Line(clay, {clay.x - 6, clay.y}, kAxisStyle);
-    svg.Text({clay.x - 9, clay.y + 4}, std::to_string(k), "font-size=\"10\" text-anchor=\"end\"");
+    svg.Text({clay.x - 9, clay.y + 4}, std::to_string(k), R"(font-size="10" text-anchor="end")");
     PixelPoint silt = TrianglePixel({0, p, 100 - p});
     svg.Line(silt, {silt.x + 6, silt.y}, kAxisStyle);
-    svg.Text({silt.x + 9, silt.y + 4}, std::to_string(k), "font-size=\"10\" text-anchor=\"start\"");
+    svg.Text({silt.x + 9, silt.y + 4}, std::to_string(k), R"(font-size="10" text-anchor="start")");
     PixelPoint sand = TrianglePixel({p, 100 - p, 0});
     svg.Line(sand, {sand.x, sand.y + 6}, kAxisStyle);
     svg.Text({sand.x, sand.y + 18}, std::to_string(k), kTickText);
@@ -204,11 +248,103 @@ void DrawTriangle(Svg& svg) {
   PixelPoint top = TrianglePixel({0, 0, 100});
   svg.Text({top.x, kPanelTop - 20}, "USDA texture triangle", kTitleText);
   PixelPoint left = TrianglePixel({50, 0, 50});
-  svg.Text({left.x - 40, left.y}, "Clay (%)", "font-size=\"12\" text-anchor=\"end\"");
+  svg.Text({left.x - 40, left.y}, "Clay (%)", R"(font-size="12" text-anchor="end")");
   PixelPoint right = TrianglePixel({0, 50, 50});
-  svg.Text({right.x + 40, right.y}, "Silt (%)", "font-size=\"12\" text-anchor=\"start\"");
+  svg.Text({right.x + 40, right.y}, "Silt (%)", R"(font-size="12" text-anchor="start")");
   PixelPoint bottom = TrianglePixel({50, 50, 0});
   svg.Text({bottom.x, bottom.y + 40}, "Sand (%)", kLabelText);
+}
+
+// A measured point: a dot, or a hollow diamond where the point is drawn at
+// the edge of its panel.
+void DrawPoint(Svg& svg, const PlacedPoint& placed, std::string_view panel,
+               const std::string& index, const std::string& color) {
+  const PixelPoint& at = placed.at;
+  if (placed.at_edge) {
+    svg.Add("path")
+        .Attr("class", std::string(panel) + "-point")
+        .Attr("data-material", index)
+        .Attr("data-edge", "1")
+        .Attr("d", "M" + Px(at.x) + " " + Px(at.y - 4) + " l4 4 l-4 4 l-4 -4 z")
+        .Style(R"(fill="white" stroke-width="1.2")")
+        .Attr("stroke", color)
+        .End();
+  } else {
+    svg.Add("circle")
+        .Attr("class", std::string(panel) + "-point")
+        .Attr("data-material", index)
+        .Attr("data-edge", "0")
+        .Attr("cx", at.x)
+        .Attr("cy", at.y)
+        .Attr("r", "2.5")
+        .Attr("fill", color)
+        .End();
+  }
+}
+
+// A material's curves, its measured points, its point in the triangle and
+// its line of the legend.
+void DrawMaterial(Svg& svg, const PlotMaterial& material, std::size_t i, const PlotPanel& retention,
+                  const PlotPanel& conductivity) {
+  std::string color = Color(i);
+  std::string name = ShownName(material.name);
+  std::string index = std::to_string(i);
+  if (material.curve) {
+    const VanGenuchten& curve = *material.curve;
+    svg.Add("polyline")
+        .Attr("class", "retention")
+        .Attr("data-material", index)
+        .Style(R"(fill="none" stroke-width="1.5")")
+        .Attr("stroke", color)
+        .Points(SampleCurve(retention,
+                            [&](double x) { return WaterContent(curve, std::pow(10.0, x)); }))
+        .End();
+    std::vector<PixelPoint> kr = SampleCurve(conductivity, [&](double x) {
+      double k = RelativeConductivity(curve, std::pow(10.0, x));
+      return std::max(std::log10(k), conductivity.y_min);
+    });
+    // Clipped below: the curve ends where it reaches the panel's floor.
+    double floor = conductivity.Y(conductivity.y_min) - 1e-9;
+    auto first_floor =
+        std::find_if(kr.begin(), kr.end(), [&](const PixelPoint& p) { return p.y >= floor; });
+    if (first_floor != kr.end()) kr.erase(first_floor + 1, kr.end());
+    svg.Add("polyline")
+        .Attr("class", "conductivity")
+        .Attr("data-material", index)
+        .Style(R"(fill="none" stroke-width="1.5")")
+        .Attr("stroke", color)
+        .Points(kr)
+        .End();
+  }
+  for (const PlotPoint& point : material.points) {
+    if (point.theta)
+      DrawPoint(svg, PlacePoint(retention, point.head, *point.theta), "retention", index, color);
+    if (point.relative_conductivity) {
+      double y = *point.relative_conductivity > 0 ? std::log10(*point.relative_conductivity)
+                                                  : conductivity.y_min - 1;
+      DrawPoint(svg, PlacePoint(conductivity, point.head, y), "conductivity", index, color);
+    }
+  }
+  if (material.texture) {
+    PixelPoint at = TrianglePixel(*material.texture);
+    svg.Add("circle")
+        .Attr("class", "texture")
+        .Attr("data-material", index)
+        .Attr("cx", at.x)
+        .Attr("cy", at.y)
+        .Attr("r", "4")
+        .Attr("fill", color)
+        .Style(R"(stroke="black" stroke-width="0.5")")
+        .End();
+    svg.Text({at.x + 6, at.y - 5}, name, R"(font-size="10")");
+  }
+  // The legend, row by row.
+  std::size_t column = i % kLegendColumns;
+  std::size_t row = i / kLegendColumns;
+  double x = 80 + static_cast<double>(column) * kLegendColumn;
+  double y = kLegendTop + static_cast<double>(row) * kLegendRow;
+  svg.Line({x, y - 4}, {x + 24, y - 4}, R"(stroke-width="3" stroke=")" + color + "\"");
+  svg.Text({x + 30, y}, name, R"(font-size="12")");
 }
 
 } // namespace
@@ -294,78 +430,24 @@ std::string RenderPlot(std::span<const PlotMaterial> materials) {
   Svg svg;
   std::string width = Px(kDocumentWidth);
   std::string height = Px(DocumentHeight(materials.size()));
-  svg.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-  svg.Raw("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
-          "\" viewBox=\"0 0 " + width + " " + height +
-          "\" font-family=\"DejaVu Sans, Arial, sans-serif\">\n");
-  svg.Raw("<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"white\"/>\n");
+  svg.Raw(R"(<?xml version="1.0" encoding="UTF-8"?>)"
+          "\n");
+  svg.Add("svg")
+      .Attr("xmlns", "http://www.w3.org/2000/svg")
+      .Attr("width", width)
+      .Attr("height", height)
+      .Attr("viewBox", "0 0 " + width + " " + height)
+      .Attr("font-family", "DejaVu Sans, Arial, sans-serif")
+      .Open();
+  svg.Add("rect").Attr("width", width).Attr("height", height).Attr("fill", "white").End();
 
   PlotPanel retention = RetentionPanel(materials);
   PlotPanel conductivity = ConductivityPanel();
   DrawRetentionAxes(svg, retention);
   DrawConductivityAxes(svg, conductivity);
   DrawTriangle(svg);
-
-  for (std::size_t i = 0; i < materials.size(); ++i) {
-    const PlotMaterial& material = materials[i];
-    std::string color = Color(i);
-    std::string name = ShownName(material.name);
-    std::string index = std::to_string(i);
-    if (material.curve) {
-      const VanGenuchten& curve = *material.curve;
-      svg.Polyline(
-          SampleCurve(retention, [&](double x) { return WaterContent(curve, std::pow(10.0, x)); }),
-          "class=\"retention\" data-material=\"" + index +
-              "\" fill=\"none\" stroke-width=\"1.5\" stroke=\"" + color + "\"");
-      std::vector<PixelPoint> kr = SampleCurve(conductivity, [&](double x) {
-        double k = RelativeConductivity(curve, std::pow(10.0, x));
-        return std::max(std::log10(k), conductivity.y_min);
-      });
-      // Clipped below: the curve ends where it reaches the panel's floor.
-      double floor = conductivity.Y(conductivity.y_min) - 1e-9;
-      auto first_floor =
-          std::find_if(kr.begin(), kr.end(), [&](const PixelPoint& p) { return p.y >= floor; });
-      if (first_floor != kr.end()) kr.erase(first_floor + 1, kr.end());
-      svg.Polyline(kr, "class=\"conductivity\" data-material=\"" + index +
-                           "\" fill=\"none\" stroke-width=\"1.5\" stroke=\"" + color + "\"");
-    }
-    // The measured points: a dot, or a hollow diamond where the point is
-    // drawn at the edge of its panel.
-    auto draw_point = [&](const PlacedPoint& placed, std::string_view panel) {
-      std::string x = Px(placed.at.x);
-      std::string y = Px(placed.at.y);
-      std::string common = "class=\"" + std::string(panel) + "-point\" data-material=\"" + index +
-                           "\" data-edge=\"" + (placed.at_edge ? "1" : "0") + "\" ";
-      if (placed.at_edge) {
-        svg.Raw("<path " + common + "d=\"M" + Px(placed.at.x) + " " + Px(placed.at.y - 4) +
-                " l4 4 " + "l-4 4 l-4 -4 z\" fill=\"white\" stroke-width=\"1.2\" stroke=\"" +
-                color + "\"/>\n");
-      } else {
-        svg.Raw("<circle " + common + "cx=\"" + x + "\" cy=\"" + y + "\" r=\"2.5\" fill=\"" +
-                color + "\"/>\n");
-      }
-    };
-    for (const PlotPoint& point : material.points) {
-      if (point.theta) draw_point(PlacePoint(retention, point.head, *point.theta), "retention");
-      if (point.relative_conductivity) {
-        double y = *point.relative_conductivity > 0 ? std::log10(*point.relative_conductivity)
-                                                    : conductivity.y_min - 1;
-        draw_point(PlacePoint(conductivity, point.head, y), "conductivity");
-      }
-    }
-    if (material.texture) {
-      PixelPoint at = TrianglePixel(*material.texture);
-      svg.Raw("<circle class=\"texture\" data-material=\"" + index + "\" cx=\"" + Px(at.x) +
-              "\" cy=\"" + Px(at.y) + "\" r=\"4\" fill=\"" + color +
-              "\" stroke=\"black\" stroke-width=\"0.5\"/>\n");
-      svg.Text({at.x + 6, at.y - 5}, name, "font-size=\"10\"");
-    }
-    // The legend, row by row.
-    double x = 80 + static_cast<double>(i % kLegendColumns) * kLegendColumn;
-    double y = kLegendTop + static_cast<double>(i / kLegendColumns) * kLegendRow;
-    svg.Line({x, y - 4}, {x + 24, y - 4}, "stroke-width=\"3\" stroke=\"" + color + "\"");
-    svg.Text({x + 30, y}, name, "font-size=\"12\"");
-  }
+  for (std::size_t i = 0; i < materials.size(); ++i)
+    DrawMaterial(svg, materials[i], i, retention, conductivity);
   svg.Raw("</svg>\n");
   return svg.Take();
 }
