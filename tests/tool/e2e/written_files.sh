@@ -20,9 +20,19 @@ reads_clean() {
   run_tool export "$2" --format csv >export.csv 2>export.err
   status=$?
   expect_status "$1: export" 0 "$status"
-  local problems
-  problems=$(run_built "$SOIL_EXPORT_ROUND_TRIP" "$2" export.csv) ||
-    fail "$1: the export differs from the file: $problems"
+  round_trip "$2" || {
+    # Under an emulator a start can fail on its own (a status other than
+    # the comparison's 1, nothing said): once more before it counts.
+    [ -n "${SOIL_LAUNCHER:-}" ] && [ "$status" -ne 1 ] && round_trip "$2"
+  } || fail "$1: the export differs from the file (exit status $status):" \
+    "$(cat round-trip.out round-trip.err)"
+}
+
+# round_trip FILE: the comparison of FILE with export.csv; sets `status`.
+round_trip() {
+  run_built "$SOIL_EXPORT_ROUND_TRIP" "$1" export.csv >round-trip.out 2>round-trip.err
+  status=$?
+  return "$status"
 }
 
 # Every file the end-to-end cases' complete runs write, their table rows
