@@ -8,6 +8,7 @@
 
 #include "soilfile/material_checks.h"
 #include "tool/commands.h"
+#include "tool/input_file.h"
 #include "tool/output_file.h"
 #include "tool/soil_input.h"
 #include "tool/tool_failure.h"
@@ -105,7 +106,7 @@ void AddCheckCommand(CLI::App& app, ToolRun& run) {
       try {
         run.Report(CheckFile(name, options->strict));
       } catch (const ToolFailure& failure) {
-        WriteErr(std::string("user_soil_file: ") + failure.what() + "\n");
+        WriteErr(failure.Line());
         run.Report(kStatusFailed);
       }
     }

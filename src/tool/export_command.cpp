@@ -7,6 +7,7 @@
 
 #include "soilfile/material_export.h"
 #include "tool/commands.h"
+#include "tool/input_file.h"
 #include "tool/output_file.h"
 #include "tool/soil_input.h"
 

@@ -39,7 +39,7 @@ FitFormat FormatNamed(const std::string& name) {
 
 void RunFitCommand(const FitOptions& options, ToolRun& run) {
   FitRequest request;
-  request.file_name = options.points == "-" ? "<stdin>" : options.points;
+  request.file_name = ShownName(options.points);
   request.head_unit = *HeadUnitNamed(options.head_unit);
   request.conductivity_unit = *ConductivityUnitNamed(options.conductivity_unit);
   request.format = FormatNamed(options.format);

@@ -11,4 +11,8 @@ std::string ReadWholeInput(const std::string& name) {
   return bytes;
 }
 
+std::string ShownName(const std::string& name) {
+  return name == "-" ? "<stdin>" : name;
+}
+
 } // namespace soil::tool

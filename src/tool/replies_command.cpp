@@ -37,16 +37,11 @@ std::string OptionName(std::string_view key) {
   return name;
 }
 
-// A table as messages name it.
-std::string TableName(const std::string& name) {
-  return name == "-" ? "<stdin>" : name;
-}
-
 // The one message of a failed run: GCC's form for a place in a table, the
 // option's name for a value from the command line.
 void ReportGivenError(const GivenError& error, const std::vector<std::string>& tables) {
   if (!tables.empty() && error.key != "file") {
-    std::string where = TableName(tables[error.table]);
+    std::string where = ShownName(tables[error.table]);
     if (error.line != 0) where += ":" + std::to_string(error.line);
     if (error.line != 0 && error.column != 0) where += ":" + std::to_string(error.column);
     WriteErr(where + ": error: " + error.message + "\n");
@@ -64,7 +59,7 @@ std::variant<std::vector<GivenMaterial>, GivenError> ReadTables(const RepliesArg
     auto read = ReadGivenMaterials(ReadWholeInput(args.from[t]), t);
     if (const auto* error = std::get_if<GivenError>(&read)) return *error;
     tables.push_back(std::move(std::get<std::vector<GivenMaterial>>(read)));
-    names.push_back(TableName(args.from[t]));
+    names.push_back(ShownName(args.from[t]));
   }
   if (tables.size() == 1) return std::move(tables.front());
   return JoinTables(tables, names, args.allow_missing);

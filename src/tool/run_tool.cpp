@@ -53,7 +53,7 @@ int RunTool(const std::vector<std::string>& args) {
     }
     FinishOutput();
   } catch (const ToolFailure& failure) {
-    WriteErr(std::string("user_soil_file: ") + failure.what() + "\n");
+    WriteErr(failure.Line());
     return kStatusFailed;
   }
   return status;

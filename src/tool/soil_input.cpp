@@ -26,10 +26,6 @@ void Release(HeldOutput& held) {
 
 } // namespace
 
-std::string ShownName(const std::string& name) {
-  return name == "-" ? "<stdin>" : name;
-}
-
 void ReadSoilInput(const std::string& name, SoilFileReader& reader, HeldOutput& held) {
   std::unique_ptr<InputFile> file = OpenInput(name);
   ReadAhead blocks(*file, kBlockBytes);

@@ -22,7 +22,4 @@ struct HeldOutput {
 /// be read, and when no line has "!" in column 23 (it is no user soil file).
 void ReadSoilInput(const std::string& name, SoilFileReader& reader, HeldOutput& held);
 
-/// The name a file is shown by in messages ("<stdin>" for "-").
-std::string ShownName(const std::string& name);
-
 } // namespace soil::tool

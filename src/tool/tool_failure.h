@@ -12,6 +12,9 @@ namespace soil::tool {
 class ToolFailure : public std::runtime_error {
 public:
   explicit ToolFailure(const std::string& message) : std::runtime_error(message) {}
+
+  /// The line standard error shows for it.
+  std::string Line() const { return "user_soil_file: " + std::string(what()) + "\n"; }
 };
 
 } // namespace soil::tool
