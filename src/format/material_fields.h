@@ -91,6 +91,10 @@ inline constexpr int kValueAreaWidth = 22;
 /// The comment's first character.
 inline constexpr char kCommentMark = '!';
 
+/// The value the dialogue's notice advises for a property (or the
+/// classification) that stays unknown.
+inline constexpr double kUnknownValue = 999.0;
+
 /// The 23 fields in record order.
 std::span<const MaterialField, kRecordCount> MaterialFields();
 

@@ -31,11 +31,11 @@ ReadValue AsRead(const MaterialField& field, const std::string& cell) {
   try {
     if (const auto* real = std::get_if<RealFormat>(&field.format)) {
       auto held = static_cast<float>(GivenRealReply(cell, *real).value);
-      return {held != 999.0F, held};
+      return {held != static_cast<float>(kUnknownValue), held};
     }
     if (std::holds_alternative<IntegerFormat>(field.format)) {
       std::int32_t held = WholeNumber(cell);
-      return {held != 999, static_cast<double>(held)};
+      return {held != static_cast<std::int32_t>(kUnknownValue), static_cast<double>(held)};
     }
   } catch (const RefusedValue&) {
   }

@@ -14,9 +14,6 @@
 
 namespace soil {
 
-/// The value the dialogue advises for a property that stays unknown.
-inline constexpr double kUnknownValue = 999.0;
-
 /// How far values may stray from each other before a warning (the fields
 /// show them with two to four decimals, and measured values do not agree
 /// exactly): fractions of volume, and the sum of sand, silt and clay.

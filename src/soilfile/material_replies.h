@@ -15,9 +15,6 @@
 
 namespace soil {
 
-/// The advised value for what stays unknown, as the dialogue's notice says.
-inline constexpr double kUnknownValue = 999.0;
-
 struct ReplyOptions {
   std::string file_name; ///< the user soil file to build or extend
   bool estimate = false; ///< estimate missing values (material_estimates.h)

@@ -58,4 +58,11 @@ std::string ReplaceInvalidUtf8(std::string_view text, std::string_view replaceme
   return out;
 }
 
+std::string ControlsAsQuestionMarks(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return shown;
+}
+
 } // namespace soil

@@ -26,4 +26,8 @@ bool IsValidUtf8(std::string_view text);
 std::string ReplaceInvalidUtf8(std::string_view text,
                                std::string_view replacement = "\xEF\xBF\xBD");
 
+/// `text` as a terminal can show it: each control character (below 0x20,
+/// and DEL) as '?'.
+std::string ControlsAsQuestionMarks(std::string_view text);
+
 } // namespace soil

@@ -8,7 +8,7 @@
 
 #include "soilfile/material_checks.h"
 #include "tool/commands.h"
-#include "tool/input_file.h"
+#include "tool/message_place.h"
 #include "tool/output_file.h"
 #include "tool/soil_input.h"
 #include "tool/tool_failure.h"
@@ -41,17 +41,8 @@ public:
   void OnMaterial(const Material& /*material*/) override { ++materials_; }
   void OnDiagnostic(const Diagnostic& diagnostic) override {
     std::string& out = held_.out;
-    out += shown_;
-    out += ':';
-    if (diagnostic.line != 0) {
-      out += std::to_string(diagnostic.line);
-      out += ':';
-      if (diagnostic.column != 0) {
-        out += std::to_string(diagnostic.column);
-        out += ':';
-      }
-    }
-    out += ' ';
+    out += Place(shown_, diagnostic.line, diagnostic.column);
+    out += ": ";
     out += SeverityName(diagnostic.severity);
     out += ": ";
     out += diagnostic.message;

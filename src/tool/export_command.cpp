@@ -7,7 +7,7 @@
 
 #include "soilfile/material_export.h"
 #include "tool/commands.h"
-#include "tool/input_file.h"
+#include "tool/message_place.h"
 #include "tool/output_file.h"
 #include "tool/soil_input.h"
 
@@ -25,8 +25,8 @@ public:
   }
 
   void OnMaterial(const Material& material) override {
+    // A material with errors has had them told to OnDiagnostic already.
     if (material.has_errors) {
-      ++left_out_;
       held_.err += "user_soil_file: " + shown_ + ":" + std::to_string(material.line) +
                    ": the material has errors and is left out (user_soil_file check tells "
                    "them)\n";
@@ -48,7 +48,7 @@ public:
   void End() {
     if (format_ == ExportFormat::kJson) held_.out += exported_ == 0 ? "]\n" : "\n]\n";
   }
-  bool errors() const { return errors_ || left_out_ > 0; }
+  bool errors() const { return errors_; }
 
 private:
   ExportFormat format_;
@@ -56,7 +56,6 @@ private:
   std::string shown_;
   HeldOutput& held_;
   std::uint64_t exported_ = 0;
-  std::uint64_t left_out_ = 0;
   bool errors_ = false;
 };
 

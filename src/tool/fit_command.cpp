@@ -11,6 +11,7 @@
 #include "tool/commands.h"
 #include "tool/fit_run.h"
 #include "tool/input_file.h"
+#include "tool/message_place.h"
 #include "tool/output_file.h"
 #include "tool/tool_failure.h"
 

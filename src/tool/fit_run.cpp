@@ -3,17 +3,12 @@
 #include <variant>
 
 #include "soilfile/csv_table.h"
+#include "tool/message_place.h"
 #include "tool/readable_number.h"
 
 namespace soil::tool {
 
 namespace {
-
-std::string Place(std::string_view file, std::uint64_t line, std::uint64_t column) {
-  std::string place = std::string(file) + ":" + std::to_string(line) + ":";
-  if (column > 0) place += std::to_string(column) + ":";
-  return place;
-}
 
 std::string Quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
@@ -90,7 +85,7 @@ FitOutcome RunFit(std::string_view table, const FitRequest& request) {
       ReadPointsTable(table, request.head_unit, request.conductivity_unit);
   if (const auto* error = std::get_if<CsvError>(&read)) {
     outcome.err =
-        Place(request.file_name, error->line, error->column) + " error: " + error->message + "\n";
+        Place(request.file_name, error->line, error->column) + ": error: " + error->message + "\n";
     outcome.status = 2;
     return outcome;
   }
@@ -103,7 +98,7 @@ FitOutcome RunFit(std::string_view table, const FitRequest& request) {
     result.name = sample.name;
     result.line = sample.line;
     result.fit = FitCurves(sample.points, request.settings);
-    std::string place = Place(request.file_name, sample.line, 0);
+    std::string place = Place(request.file_name, sample.line, 0) + ":";
     if (result.fit.problem != FitProblem::kNone) {
       outcome.err += place + " error: sample " + Quoted(sample.name) +
                      " left out: " + ProblemText(result.fit, request.settings) + "\n";

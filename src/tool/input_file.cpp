@@ -11,8 +11,4 @@ std::string ReadWholeInput(const std::string& name) {
   return bytes;
 }
 
-std::string ShownName(const std::string& name) {
-  return name == "-" ? "<stdin>" : name;
-}
-
 } // namespace soil::tool

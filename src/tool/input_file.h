@@ -37,7 +37,4 @@ std::unique_ptr<InputFile> OpenInput(const std::string& name);
 /// The whole content of `name` ("-" for standard input).
 std::string ReadWholeInput(const std::string& name);
 
-/// The name an input is shown by in messages ("<stdin>" for "-").
-std::string ShownName(const std::string& name);
-
 } // namespace soil::tool

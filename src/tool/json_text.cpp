@@ -1,18 +1,16 @@
 #include "tool/json_text.h"
 
-#include <array>
-#include <charconv>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
+
+#include "soilfile/number_text.h"
 
 namespace soil::tool {
 
 std::string JsonNumber(std::optional<double> value) {
   if (!value || !std::isfinite(*value)) return "null";
-  std::array<char, 32> digits{};
-  auto result = std::to_chars(digits.data(), digits.data() + digits.size(), *value);
-  return {digits.data(), result.ptr};
+  return ShortestText(*value);
 }
 
 std::string JsonString(std::string_view text) {

@@ -1,4 +1,7 @@
 // user_soil_file list FILE: one row per material, as an aligned table.
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -8,7 +11,7 @@
 #include "soilfile/material_export.h"
 #include "soilfile/utf8_text.h"
 #include "tool/commands.h"
-#include "tool/input_file.h"
+#include "tool/message_place.h"
 #include "tool/output_file.h"
 #include "tool/soil_input.h"
 
@@ -53,9 +56,17 @@ void Cell(std::string& out, std::string_view text, std::size_t width, bool right
   if (!right) out += padding;
 }
 
-std::size_t WidthOf(const Column& column) {
-  auto field_width = static_cast<std::size_t>(FieldOfKey(column.key)->width());
-  return std::max(field_width, column.heading.size());
+// A column with its field looked up and its width, once for the table.
+struct ShownColumn {
+  std::string_view heading;
+  const MaterialField* field;
+  std::size_t width;
+};
+
+ShownColumn ShownColumnOf(const Column& column) {
+  const MaterialField* field = FieldOfKey(column.key);
+  auto width = std::max(static_cast<std::size_t>(field->width()), column.heading.size());
+  return {column.heading, field, width};
 }
 
 std::string_view Trim(std::string_view text) {
@@ -68,9 +79,7 @@ std::string_view Trim(std::string_view text) {
 std::string ShownMaterialName(const Material& material) {
   std::optional<std::string> name = NameAsUtf8(material.name);
   if (!name || !material.fields[0].present) return "-";
-  for (char& c : *name)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return *name;
+  return ControlsAsQuestionMarks(*name);
 }
 
 std::string FieldShown(const FieldValue& value) {
@@ -82,13 +91,15 @@ std::string FieldShown(const FieldValue& value) {
 class ListSink final : public SoilFileSink {
 public:
   explicit ListSink(HeldOutput& held) : held_(held) {
+    for (std::size_t c = 0; c < columns_.size(); ++c)
+      columns_[c] = ShownColumnOf(kPropertyColumns[c]);
     std::string& out = held_.out;
     out += ' ';
     Cell(out, "LINE", kLineWidth, true);
     Cell(out, "NAME", kNameWidth, false);
     Cell(out, "CLASS", kClassWidth, true);
-    for (const Column& column : kPropertyColumns)
-      Cell(out, column.heading, WidthOf(column), true);
+    for (const ShownColumn& column : columns_)
+      Cell(out, column.heading, column.width, true);
     out += "  TYPE\n";
   }
 
@@ -100,8 +111,8 @@ public:
     Cell(out, ShownMaterialName(material), kNameWidth, false);
     const FieldValue& classification = material.fields[1];
     Cell(out, FieldShown(classification), kClassWidth, true);
-    for (const Column& column : kPropertyColumns)
-      Cell(out, FieldShown(material[*FieldOfKey(column.key)]), WidthOf(column), true);
+    for (const ShownColumn& column : columns_)
+      Cell(out, FieldShown(material[*column.field]), column.width, true);
     if (classification.number) {
       if (auto entry = FindClassification(static_cast<std::int32_t>(*classification.number))) {
         out += "  ";
@@ -119,6 +130,7 @@ public:
 
 private:
   HeldOutput& held_;
+  std::array<ShownColumn, std::size(kPropertyColumns)> columns_{};
   bool errors_ = false;
   bool with_errors_ = false;
 };

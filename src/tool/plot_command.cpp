@@ -8,10 +8,13 @@
 #include <memory>
 #include <set>
 
+#include "format/material_fields.h"
 #include "soilfile/points_table.h"
 #include "soilfile/soil_file_reader.h"
+#include "soilfile/utf8_text.h"
 #include "tool/commands.h"
 #include "tool/input_file.h"
+#include "tool/message_place.h"
 #include "tool/output_file.h"
 #include "tool/plot_document.h"
 #include "tool/soil_input.h"
@@ -38,17 +41,13 @@ public:
   std::vector<Material> materials;
 };
 
-std::string NameOf(const Material& material) {
-  std::string name(material.name.begin(), material.name.end());
-  return name.substr(0, name.find_last_not_of(' ') + 1);
+std::string TrimmedRight(const std::string& text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
-// The name as a terminal can show it.
-std::string Printable(const std::string& name) {
-  std::string shown;
-  for (char c : name)
-    shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
-  return shown;
+// The name without the blanks the file pads it with.
+std::string NameOf(const Material& material) {
+  return TrimmedRight(std::string(material.name.begin(), material.name.end()));
 }
 
 // The value of a key that a curve or a point needs: nothing, with the
@@ -58,7 +57,7 @@ std::optional<double> Needed(const Material& material, std::string_view key, std
   std::optional<double> value = material.Number(key);
   if (!value) {
     problem = std::string(key) + " shows no value";
-  } else if (*value == 999.0) {
+  } else if (*value == kUnknownValue) {
     problem = std::string(key) + " is unknown (999.0)";
   } else if (!FieldOfKey(key)->range.Contains(*value)) {
     problem = std::string(key) + " is outside its range";
@@ -95,10 +94,6 @@ std::optional<TexturePoint> TextureOf(const Material& material, std::string& pro
   return TexturePoint{100 * *sand / sum, 100 * *silt / sum, 100 * *clay / sum};
 }
 
-std::string TrimmedRight(const std::string& text) {
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 // The measured points of the table named, by sample name without trailing
 // blanks, each sample with the line it starts on.
 struct MeasuredSample {
@@ -113,9 +108,8 @@ std::map<std::string, MeasuredSample> ReadMeasured(const PlotOptions& options) {
   auto read = ReadPointsTable(bytes, *HeadUnitNamed(options.head_unit),
                               *ConductivityUnitNamed(options.conductivity_unit));
   if (const auto* error = std::get_if<CsvError>(&read)) {
-    std::string place = ShownName(options.points) + ":" + std::to_string(error->line);
-    if (error->column != 0) place += ":" + std::to_string(error->column);
-    throw ToolFailure(place + ": " + error->message);
+    throw ToolFailure(Place(ShownName(options.points), error->line, error->column) + ": " +
+                      error->message);
   }
   for (PointSample& sample : std::get<PointsTable>(read).samples)
     samples.emplace(TrimmedRight(sample.name),
@@ -152,19 +146,17 @@ void RunPlot(const PlotOptions& options, ToolRun& run) {
   const std::string shown = ShownName(options.file);
 
   std::set<std::string> wanted(options.materials.begin(), options.materials.end());
-  std::set<std::string> found;
+  std::set<std::string> in_file;
   std::vector<PlotMaterial> drawn;
   for (const Material& material : collector.materials) {
     std::string name = NameOf(material);
+    in_file.insert(name);
     if (!wanted.empty() && wanted.count(name) == 0) continue;
-    found.insert(name);
     auto note = [&](const std::string& text) {
-      std::string message = shown;
-      message += ":" + std::to_string(material.line) + ": note: " + Printable(name);
-      message += ": " + text + "\n";
-      WriteErr(message);
+      WriteErr(Place(shown, material.line, 0) + ": note: " + ControlsAsQuestionMarks(name) + ": " +
+               text + "\n");
     };
-    PlotMaterial plot{std::string(material.name.begin(), material.name.end()), {}, {}};
+    PlotMaterial plot{name, {}, {}};
     std::string problem;
     plot.curve = CurveOf(material, problem);
     if (!plot.curve) note("no curves drawn: " + problem);
@@ -179,19 +171,14 @@ void RunPlot(const PlotOptions& options, ToolRun& run) {
   }
   // Measured samples of no material in the file; those of materials left
   // out by --material are simply not drawn.
-  std::set<std::string> in_file;
-  for (const Material& material : collector.materials)
-    in_file.insert(NameOf(material));
   for (const auto& [name, sample] : measured) {
     if (sample.matched || in_file.count(name) != 0) continue;
-    std::string message = ShownName(options.points);
-    message += ":" + std::to_string(sample.line) + ": note: " + Printable(name);
-    message += ": no material of that name in " + shown + "\n";
-    WriteErr(message);
+    WriteErr(Place(ShownName(options.points), sample.line, 0) + ": note: " +
+             ControlsAsQuestionMarks(name) + ": no material of that name in " + shown + "\n");
   }
   for (const std::string& name : wanted)
-    if (found.count(name) == 0)
-      throw ToolFailure(shown + ": no material named '" + Printable(name) + "'");
+    if (in_file.count(name) == 0)
+      throw ToolFailure(shown + ": no material named '" + ControlsAsQuestionMarks(name) + "'");
   WriteWholeFile(options.out, RenderPlot(drawn));
   run.Report(kStatusClean);
 }

@@ -66,12 +66,6 @@ std::string Color(std::size_t index) {
   return hex.data();
 }
 
-// The name as shown: without the blanks the file pads it with.
-std::string ShownName(const std::string& name) {
-  std::size_t end = name.find_last_not_of(' ');
-  return XmlText(end == std::string::npos ? std::string() : name.substr(0, end + 1));
-}
-
 // The document as it is written, one element at a time.
 class Svg {
 public:
@@ -287,7 +281,7 @@ void DrawPoint(Svg& svg, const PlacedPoint& placed, std::string_view panel,
 void DrawMaterial(Svg& svg, const PlotMaterial& material, std::size_t i, const PlotPanel& retention,
                   const PlotPanel& conductivity) {
   std::string color = Color(i);
-  std::string name = ShownName(material.name);
+  std::string name = XmlText(material.name);
   std::string index = std::to_string(i);
   if (material.curve) {
     const VanGenuchten& curve = *material.curve;

@@ -26,7 +26,7 @@ struct PlotPoint {
 /// What is drawn of one material: its curves when it has their values, its
 /// point in the triangle when it has its texture, and its measured points.
 struct PlotMaterial {
-  std::string name; ///< as the file holds it; escaped and cleaned when written
+  std::string name; ///< without the file's padding blanks; escaped and cleaned when written
   std::optional<VanGenuchten> curve;
   std::optional<TexturePoint> texture; ///< percents adding up to 100
   std::vector<PlotPoint> points = {};

@@ -13,6 +13,7 @@
 #include "soilfile/material_replies.h"
 #include "tool/commands.h"
 #include "tool/input_file.h"
+#include "tool/message_place.h"
 #include "tool/output_file.h"
 #include "tool/tool_failure.h"
 
@@ -41,9 +42,7 @@ std::string OptionName(std::string_view key) {
 // option's name for a value from the command line.
 void ReportGivenError(const GivenError& error, const std::vector<std::string>& tables) {
   if (!tables.empty() && error.key != "file") {
-    std::string where = ShownName(tables[error.table]);
-    if (error.line != 0) where += ":" + std::to_string(error.line);
-    if (error.line != 0 && error.column != 0) where += ":" + std::to_string(error.column);
+    std::string where = Place(ShownName(tables[error.table]), error.line, error.column);
     WriteErr(where + ": error: " + error.message + "\n");
     return;
   }

@@ -1,4 +1,5 @@
 #include "tool/soil_input.h"
+#include "tool/message_place.h"
 
 #include <memory>
 

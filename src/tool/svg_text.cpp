@@ -1,8 +1,6 @@
 #include "tool/svg_text.h"
 
-#include <array>
-#include <charconv>
-
+#include "soilfile/number_text.h"
 #include "soilfile/utf8_text.h"
 
 namespace soil::tool {
@@ -54,12 +52,8 @@ std::string XmlText(std::string_view bytes) {
 }
 
 std::string Px(double value) {
-  std::array<char, 64> text;
-  if (value == 0) value = 0; // no "-0.00"
-  auto result =
-      std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 2);
-  std::string out(text.data(), result.ptr);
-  if (out == "-0.00") out = "0.00";
+  std::string out = FixedText(value, 2);
+  if (out == "-0.00") out = "0.00"; // -0 and what rounds to it
   return out;
 }
 
