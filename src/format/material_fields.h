@@ -5,6 +5,7 @@
 // soil files reads by the very same rows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -88,12 +89,21 @@ inline constexpr int kRecordCount = 23;
 /// The columns before the comment, which starts in column 23.
 inline constexpr int kValueAreaWidth = 22;
 
+/// Where the comment starts in a line, counted from 0.
+inline constexpr std::size_t kCommentOffset = kValueAreaWidth;
+
 /// The comment's first character.
 inline constexpr char kCommentMark = '!';
 
 /// The value the dialogue's notice advises for a property (or the
 /// classification) that stays unknown.
 inline constexpr double kUnknownValue = 999.0;
+
+/// True when `value`, as the dialogue holds it (in single precision), is
+/// the unknown value.
+constexpr bool IsUnknown(double value) {
+  return static_cast<float>(value) == static_cast<float>(kUnknownValue);
+}
 
 /// The 23 fields in record order.
 std::span<const MaterialField, kRecordCount> MaterialFields();

@@ -72,9 +72,6 @@ public:
   /// The value in double precision; false when it overflows.
   bool DoubleValue(double& value) const;
 
-  /// Digits kept before the rest only decide the rounding.
-  static constexpr std::size_t kMaxDigits = DigitString::kMaxDigits;
-
 private:
   enum class State {
     kStart,

@@ -168,16 +168,10 @@ public:
 
   WriteResult WriteOut(std::string_view bytes) override {
     if (ArrivedInterrupt()) return WriteResult::kInterrupted;
-    switch (WriteAll(out_, bytes, true)) {
-    case WriteResult::kDone:
-      return WriteResult::kDone;
-    case WriteResult::kInterrupted:
-      break;
-    case WriteResult::kFailed:
-      if (!ArrivedInterrupt()) return WriteResult::kFailed;
-      break;
-    }
-    return WriteResult::kInterrupted;
+    WriteResult result = WriteAll(out_, bytes, true);
+    // A write that failed because an interrupt arrived is the interrupt's.
+    if (result == WriteResult::kFailed && ArrivedInterrupt()) return WriteResult::kInterrupted;
+    return result;
   }
 
   void WriteErr(std::string_view bytes) override { WriteAll(err_, bytes, false); }

@@ -1,18 +1,15 @@
 #include "soilfile/field_rounding.h"
 
-#include <array>
 #include <charconv>
 
 #include "format/field_output.h"
+#include "soilfile/number_text.h"
 
 namespace soil {
 
 FieldRounding RoundToField(const MaterialField& field, double value) {
   FieldRounding result;
-  std::array<char, 400> digits{}; // any double in fixed notation
-  auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), value,
-                                 std::chars_format::fixed, field.decimals());
-  result.text.assign(digits.data(), ec == std::errc{} ? end : digits.data());
+  result.text = FixedText(value, field.decimals());
   double rounded = 0;
   std::from_chars(result.text.data(), result.text.data() + result.text.size(), rounded);
   if (rounded == 0 && !result.text.empty() && result.text.front() == '-') result.text.erase(0, 1);

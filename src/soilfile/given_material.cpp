@@ -65,10 +65,8 @@ std::variant<std::vector<GivenMaterial>, GivenError> ReadGivenMaterials(std::str
   if (auto* error = std::get_if<GivenError>(&read)) {
     error->table = table;
   } else {
-    for (GivenMaterial& material : std::get<std::vector<GivenMaterial>>(read)) {
+    for (GivenMaterial& material : std::get<std::vector<GivenMaterial>>(read))
       material.table = table;
-      material.tables.fill(table);
-    }
   }
   return read;
 }

@@ -31,11 +31,11 @@ ReadValue AsRead(const MaterialField& field, const std::string& cell) {
   try {
     if (const auto* real = std::get_if<RealFormat>(&field.format)) {
       auto held = static_cast<float>(GivenRealReply(cell, *real).value);
-      return {held != static_cast<float>(kUnknownValue), held};
+      return {!IsUnknown(held), held};
     }
     if (std::holds_alternative<IntegerFormat>(field.format)) {
       std::int32_t held = WholeNumber(cell);
-      return {held != static_cast<std::int32_t>(kUnknownValue), static_cast<double>(held)};
+      return {!IsUnknown(held), static_cast<double>(held)};
     }
   } catch (const RefusedValue&) {
   }
@@ -101,7 +101,7 @@ JoinTables(std::span<const std::vector<GivenMaterial>> tables, std::span<const s
           into.tables[slot] = t;
         }
       }
-      rows[index[name]][t] = material.line;
+      rows[entry->second][t] = material.line;
     }
   }
   if (!allow_missing) {

@@ -1,7 +1,6 @@
 #include "soilfile/material_export.h"
 
 #include "soilfile/csv_table.h"
-#include "soilfile/material_checks.h"
 #include "soilfile/number_text.h"
 #include "soilfile/utf8_text.h"
 

@@ -18,10 +18,6 @@ const MaterialField& Field(std::string_view key) {
   return *FieldOfKey(key);
 }
 
-bool IsUnknown(double value) {
-  return static_cast<float>(value) == static_cast<float>(kUnknownValue);
-}
-
 // Thrown with the place of the value at fault.
 struct Refusal {
   GivenError error;

@@ -8,9 +8,6 @@ namespace soil {
 
 namespace {
 
-// The column of the comment's "!", counted from 0.
-constexpr std::size_t kMarkOffset = kValueAreaWidth;
-
 struct Comments {
   std::array<std::string_view, kRecordCount> trimmed{};
   Comments() {
@@ -29,16 +26,12 @@ const Comments& AllComments() {
 
 } // namespace
 
-std::string_view TrimmedComment(int record) {
-  return AllComments().trimmed.at(static_cast<std::size_t>(record - 1));
-}
-
 CommentMatch MatchRecordComment(std::string_view line, int expected) {
   const auto& comments = AllComments().trimmed;
   // The common case: the expected record, its comment in column 23.
-  if (expected >= 1 && expected <= kRecordCount && line.size() > kMarkOffset &&
-      line.substr(kMarkOffset) == comments[static_cast<std::size_t>(expected - 1)])
-    return {expected, kMarkOffset, false};
+  if (expected >= 1 && expected <= kRecordCount && line.size() > kCommentOffset &&
+      line.substr(kCommentOffset) == comments[static_cast<std::size_t>(expected - 1)])
+    return {expected, kCommentOffset, false};
 
   // Any record whose comment text (after its "!") ends the line; the longest
   // text wins, so that no comment is taken for the end of a longer one.
@@ -54,10 +47,10 @@ CommentMatch MatchRecordComment(std::string_view line, int expected) {
         best = {record, start - 1, false};
         best_length = body.size();
       }
-    } else if (start == kMarkOffset || start == kMarkOffset + 1) {
+    } else if (start == kCommentOffset || start == kCommentOffset + 1) {
       // The text starts in column 23 where the "!" belongs, or in column 24
       // after some other character in column 23.
-      unmarked = {record, kMarkOffset, true};
+      unmarked = {record, kCommentOffset, true};
     }
   }
   return best.record != 0 ? best : unmarked;

@@ -19,7 +19,4 @@ struct CommentMatch {
 /// in order.
 CommentMatch MatchRecordComment(std::string_view line, int expected);
 
-/// Record `record`'s comment without its trailing blanks.
-std::string_view TrimmedComment(int record);
-
 } // namespace soil

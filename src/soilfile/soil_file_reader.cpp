@@ -22,7 +22,8 @@ constexpr std::size_t kKeptBytes = 256;
 // bounded memory.
 constexpr std::size_t kMostBlockLines = 3 * kRecordCount;
 
-constexpr std::size_t kMarkOffset = kValueAreaWidth; // the comment's column, from 0
+constexpr std::string_view kBetweenBlocks =
+    "a line between material blocks that is neither a separator nor blank";
 
 // One line as read: its first bytes and what is known of the rest.
 struct LineView {
@@ -73,7 +74,6 @@ enum class BlockEnd { kSeparator, kNextBlock, kFull, kEndOfFile };
 struct BlockTemplate {
   struct Line {
     std::size_t offset; // of its first byte in the block
-    std::string tail;   // its comment and CR LF
     std::size_t first;  // the value field's first column, from 0
     std::size_t width;  // and width
     ValueKind kind;     // and kind
@@ -100,13 +100,13 @@ struct BlockTemplate {
       tail += kLineEnd;
       auto first = static_cast<std::size_t>(field.blanks_before);
       auto width = static_cast<std::size_t>(field.width());
-      lines.push_back({size, tail, first, width, field.kind()});
-      std::string area(kMarkOffset, ' ');
-      std::string area_fixed(kMarkOffset, '\xFF');
+      lines.push_back({size, first, width, field.kind()});
+      std::string area(kCommentOffset, ' ');
+      std::string area_fixed(kCommentOffset, '\xFF');
       area_fixed.replace(first, width, width, '\0');
       block += area + tail;
       fixed += area_fixed + std::string(tail.size(), '\xFF');
-      size += kMarkOffset + tail.size();
+      size += kCommentOffset + tail.size();
     }
     block += kSeparatorLine;
     fixed += std::string(kSeparatorLine.size(), '\xFF');
@@ -176,8 +176,8 @@ public:
     if (partial_open_) Line(PartialLine(false));
     if (in_block_) Flush(BlockEnd::kEndOfFile);
     if (preamble_ && line_ > 0) {
-      Emit({1, 1, Severity::kNote,
-            "no material block: the " + std::to_string(line_) + " lines of the file are not read"});
+      Add({1, 1, Severity::kNote,
+           "no material block: the " + std::to_string(line_) + " lines of the file are not read"});
     }
   }
 
@@ -242,7 +242,7 @@ private:
     std::uint64_t content_length = view.length - (crlf ? 1 : 0);
     std::string_view content =
         view.head.substr(0, std::min<std::uint64_t>(view.head.size(), content_length));
-    if (content.size() > kMarkOffset && content[kMarkOffset] == kCommentMark)
+    if (content.size() > kCommentOffset && content[kCommentOffset] == kCommentMark)
       saw_record_line_ = true;
 
     // What the line is: blank, a record, or something else.
@@ -262,9 +262,9 @@ private:
       }
       preamble_ = false;
       if (line_ > 1) {
-        Emit({1, 1, Severity::kNote,
-              "the " + std::to_string(line_ - 1) + (line_ == 2 ? " line" : " lines") +
-                  " before the first material block are kept as they are and not read"});
+        Add({1, 1, Severity::kNote,
+             "the " + std::to_string(line_ - 1) + (line_ == 2 ? " line" : " lines") +
+                 " before the first material block are kept as they are and not read"});
       }
     }
 
@@ -299,8 +299,7 @@ private:
         entry.record = 0;
         entry.column = 1;
       } else {
-        Add({line_, 1, Severity::kError,
-             "a line between material blocks that is neither a separator nor blank"});
+        Add({line_, 1, Severity::kError, std::string(kBetweenBlocks)});
       }
     }
     if (count_ == kMostBlockLines) Flush(BlockEnd::kFull);
@@ -319,9 +318,9 @@ private:
     next_record_ = record < kRecordCount ? record + 1 : 1;
 
     if (match.mark_missing) {
-      Add({line_, kMarkOffset + 1, Severity::kError,
+      Add({line_, kCommentOffset + 1, Severity::kError,
            RecordName(record) + ": its comment does not begin with '!'"});
-    } else if (match.mark != kMarkOffset) {
+    } else if (match.mark != kCommentOffset) {
       Add({line_, match.mark + 1, Severity::kError,
            RecordName(record) + ": its comment starts in column " + std::to_string(match.mark + 1) +
                ", not 23"});
@@ -436,8 +435,8 @@ private:
     for (int record = 1; record <= kRecordCount; ++record) {
       const BlockTemplate::Line& line = template_.lines[static_cast<std::size_t>(record - 1)];
       ++line_;
-      block_[count_++] = {line_, record, kMarkOffset + 1};
-      Value(std::string_view(at + line.offset, kMarkOffset), record);
+      block_[count_++] = {line_, record, kCommentOffset + 1};
+      Value(std::string_view(at + line.offset, kCommentOffset), record);
     }
     ++line_; // the separator
     Flush(BlockEnd::kSeparator);
@@ -502,8 +501,7 @@ private:
              "the 23)"});
         break;
       case OrderFinding::kAfterBlock:
-        Add({at.line, 1, Severity::kError,
-             "a line between material blocks that is neither a separator nor blank"});
+        Add({at.line, 1, Severity::kError, std::string(kBetweenBlocks)});
         break;
       }
     }
@@ -548,7 +546,6 @@ private:
       sink_.OnDiagnostic(diagnostic);
     }
   }
-  void Emit(const Diagnostic& diagnostic) { sink_.OnDiagnostic(diagnostic); }
 
   SoilFileSink& sink_;
   MaterialCheck* check_;
