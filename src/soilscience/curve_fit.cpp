@@ -34,13 +34,11 @@ bool AllEqual(std::span<const double> values) {
   return std::adjacent_find(values.begin(), values.end(), std::not_equal_to<>()) == values.end();
 }
 
-// w = sum (theta - mean)² / sum (log10 K - mean)²; 1 when either is 0, so
-// that neither kind of point is ignored.
-double DefaultWeight(const CurveResiduals& rows) {
-  std::span<const double> log_k = rows.log10_conductivities();
-  double theta_spread = Spread(rows.thetas());
-  if (AllEqual(log_k) || theta_spread == 0) return 1.0;
-  return theta_spread / Spread(log_k);
+// w = sum (theta - mean)² / sum (log10 K - mean)²; 1 when either kind of
+// value is all the same, so that neither kind of point is ignored.
+double DefaultWeight(std::span<const double> thetas, std::span<const double> log_k) {
+  if (AllEqual(log_k) || AllEqual(thetas)) return 1.0;
+  return Spread(thetas) / Spread(log_k);
 }
 
 // The fit's form of a value held in the file's units.
@@ -184,18 +182,22 @@ std::optional<HeldValueProblem> CheckHeldValues(const FitSettings& settings) {
 CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settings) {
   CurveFit fit;
   std::vector<double> heads;
+  std::vector<double> thetas;
+  std::vector<double> log_k;
   for (const CurvePoint& point : points) {
     if (point.theta) {
-      ++fit.theta_values;
       heads.push_back(point.head);
+      thetas.push_back(*point.theta);
     }
-    if (point.log10_conductivity) ++fit.conductivity_values;
+    if (point.log10_conductivity) log_k.push_back(*point.log10_conductivity);
   }
+  fit.theta_values = static_cast<int>(thetas.size());
+  fit.conductivity_values = static_cast<int>(log_k.size());
   std::sort(heads.begin(), heads.end());
   fit.distinct_heads = static_cast<int>(std::unique(heads.begin(), heads.end()) - heads.begin());
   const bool conductivities = fit.conductivity_values > 0;
 
-  CurveValues& values = fit.values;
+  CurveValues values{};
   CurveMask free{};
   CurveMask at_bound{};
   for (std::size_t j = 0; j < kCurveParameterCount; ++j) {
@@ -206,7 +208,7 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
       free[j] = j != kLog10Conductivity || conductivities;
     }
   }
-  int retention_free = Count(free) - (free[kLog10Conductivity] ? 1 : 0);
+  fit.retention_free = Count(free) - (free[kLog10Conductivity] ? 1 : 0);
   fit.free_parameters = Count(free);
   int value_count = fit.theta_values + fit.conductivity_values;
 
@@ -218,15 +220,15 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
     fit.problem = FitProblem::kTooFewValues;
     return fit;
   }
-  if (fit.distinct_heads < retention_free) {
+  if (fit.distinct_heads < fit.retention_free) {
     fit.problem = FitProblem::kTooFewHeads;
     return fit;
   }
 
-  CurveResiduals rows(points, 1.0);
-  double weight = settings.conductivity_weight.value_or(DefaultWeight(rows));
+  double weight =
+      settings.conductivity_weight ? *settings.conductivity_weight : DefaultWeight(thetas, log_k);
   if (conductivities) fit.conductivity_weight = weight;
-  rows = CurveResiduals(points, weight);
+  CurveResiduals rows(points, weight);
 
   if (fit.free_parameters > 0) {
     std::optional<Candidate> best;
@@ -290,10 +292,12 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
     }
   }
   fit.correlations = uncertainty.correlations;
-  fit.weighted_sum_of_squares = rows.WeightedSumOfSquares(values);
-  double theta_sum = rows.ThetaSumOfSquares(values);
+  Eigen::VectorXd residuals(rows.rows());
+  rows.Evaluate(values, residuals);
+  fit.weighted_sum_of_squares = residuals.squaredNorm();
+  double theta_sum = residuals.head(fit.theta_values).squaredNorm();
   fit.rmse = std::sqrt(theta_sum / fit.theta_values);
-  if (double spread = Spread(rows.thetas()); spread > 0) fit.r2 = 1.0 - theta_sum / spread;
+  if (!AllEqual(thetas)) fit.r2 = 1.0 - theta_sum / Spread(thetas);
   return fit;
 }
 

@@ -69,6 +69,7 @@ struct CurveFit {
   int theta_values = 0;
   int conductivity_values = 0;
   int free_parameters = 0;    ///< those that stay free at the end
+  int retention_free = 0;     ///< of theta_r, theta_s, alpha and n, those not held
   int degrees_of_freedom = 0; ///< values - free parameters
   int distinct_heads = 0;     ///< of the water content points
   int solver_status = 0;      ///< of the solver's last run
@@ -80,7 +81,6 @@ struct CurveFit {
   double rmse = 0;                           ///< sqrt(sum (theta - theta^)² / water contents)
   std::optional<double> r2;                  ///< none when all water contents are equal
   std::optional<double> conductivity_weight; ///< w, when conductivities were measured
-  CurveValues values{};                      ///< the result as the fit works on it
 };
 
 /// Fits one sample. Heads >= 0 in cm, water contents in [0, 1], log10 K

@@ -9,12 +9,10 @@ CurveResiduals::CurveResiduals(std::span<const CurvePoint> points, double conduc
   for (const CurvePoint& point : points) {
     double log_head = LogScaledHead(0.0, point.head);
     if (point.theta) {
-      theta_heads_.push_back(point.head);
       theta_log_heads_.push_back(log_head);
       theta_.push_back(*point.theta);
     }
     if (point.log10_conductivity) {
-      k_heads_.push_back(point.head);
       k_log_heads_.push_back(log_head);
       log_k_.push_back(*point.log10_conductivity);
     }
@@ -53,12 +51,6 @@ void CurveResiduals::Evaluate(const CurveValues& values, Eigen::Ref<Eigen::Vecto
     out[row] = root_weight_ * (values[kLog10Conductivity] + s.log10_kr - log_k_[i]);
     slopes.row(row++) << 0.0, 0.0, root_weight_ * s.d_log_alpha, root_weight_ * s.d_n, root_weight_;
   }
-}
-
-double CurveResiduals::ThetaSumOfSquares(const CurveValues& values) const {
-  Eigen::VectorXd r(rows());
-  Evaluate(values, r);
-  return r.head(static_cast<Eigen::Index>(theta_.size())).squaredNorm();
 }
 
 double CurveResiduals::WeightedSumOfSquares(const CurveValues& values) const {

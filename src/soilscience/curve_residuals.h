@@ -21,15 +21,11 @@ public:
   CurveResiduals(std::span<const CurvePoint> points, double conductivity_weight);
 
   Eigen::Index rows() const { return static_cast<Eigen::Index>(theta_.size() + log_k_.size()); }
-  std::size_t theta_rows() const { return theta_.size(); }
-  std::size_t conductivity_rows() const { return log_k_.size(); }
   double weight() const { return weight_; }
 
-  /// The heads (cm) and values of the water content rows, and of the
-  /// conductivity rows (log10 K, K in cm/s), in table order.
-  std::span<const double> theta_heads() const { return theta_heads_; }
+  /// The values of the water content rows, and of the conductivity rows
+  /// (log10 K, K in cm/s), in table order.
   std::span<const double> thetas() const { return theta_; }
-  std::span<const double> conductivity_heads() const { return k_heads_; }
   std::span<const double> log10_conductivities() const { return log_k_; }
   /// The natural logs of those heads (-inf for 0).
   std::span<const double> theta_log_heads() const { return theta_log_heads_; }
@@ -43,17 +39,12 @@ public:
   void Evaluate(const CurveValues& values, Eigen::Ref<Eigen::VectorXd> out,
                 Eigen::Ref<Eigen::MatrixXd> slopes) const;
 
-  /// The sum of the squares of the water content residuals alone.
-  double ThetaSumOfSquares(const CurveValues& values) const;
-
   /// The sum of the squares of all residuals.
   double WeightedSumOfSquares(const CurveValues& values) const;
 
 private:
-  std::vector<double> theta_heads_;
   std::vector<double> theta_log_heads_;
   std::vector<double> theta_;
-  std::vector<double> k_heads_;
   std::vector<double> k_log_heads_;
   std::vector<double> log_k_;
   double weight_;

@@ -191,8 +191,6 @@ PolishedCurve PolishCurve(const CurveResiduals& residuals, const CurveValues& st
 
   result.values = variables.ToValues(x);
   result.status = static_cast<int>(status);
-  result.evaluations = solver.nfev();
-  result.slope_evaluations = solver.njev();
   result.sum_of_squares = residuals.WeightedSumOfSquares(result.values);
   result.converged = (result.reached_bound || Converged(status)) &&
                      std::isfinite(result.sum_of_squares) &&

@@ -15,8 +15,6 @@ struct PolishedCurve {
   /// stopping distance of a limit: hold it there and polish again.
   bool reached_bound = false;
   double sum_of_squares = 0; ///< the weighted sum of squares at `values`
-  long evaluations = 0;      ///< of the residuals, and of their slopes
-  long slope_evaluations = 0;
 };
 
 /// Minimises the residuals' sum of squares from `start` over the values

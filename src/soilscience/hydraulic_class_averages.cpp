@@ -26,12 +26,8 @@ constexpr std::array<HydraulicClassAverages, kTextureClassCount> kAverages = {{
     {kClay, 0.068, 0.38, 0.008, 1.09, 4.80},
 }};
 
-constexpr bool InClassOrder() {
-  for (std::size_t i = 0; i < kAverages.size(); ++i)
-    if (static_cast<std::size_t>(kAverages[i].texture) != i) return false;
-  return true;
-}
-static_assert(InClassOrder(), "one row per texture class, in the order of TextureClass");
+static_assert(InTextureClassOrder(kAverages),
+              "one row per texture class, in the order of TextureClass");
 
 } // namespace
 

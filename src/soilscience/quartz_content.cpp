@@ -31,12 +31,8 @@ constexpr std::array<QuartzRow, kTextureClassCount> kQuartz = {{
     {kClay, 0.25},
 }};
 
-constexpr bool InClassOrder() {
-  for (std::size_t i = 0; i < kQuartz.size(); ++i)
-    if (static_cast<std::size_t>(kQuartz[i].texture) != i) return false;
-  return true;
-}
-static_assert(InClassOrder(), "one row per texture class, in the order of TextureClass");
+static_assert(InTextureClassOrder(kQuartz),
+              "one row per texture class, in the order of TextureClass");
 
 } // namespace
 

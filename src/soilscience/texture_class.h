@@ -4,6 +4,7 @@
 // drawing of the triangle.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -26,6 +27,15 @@ enum class TextureClass {
 };
 
 inline constexpr int kTextureClassCount = 12;
+
+/// True when `rows` (of anything with a `texture`) hold one row per class,
+/// in the order of TextureClass: for tables looked up by class.
+template <typename Rows> constexpr bool InTextureClassOrder(const Rows& rows) {
+  if (rows.size() != static_cast<std::size_t>(kTextureClassCount)) return false;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (static_cast<std::size_t>(rows[i].texture) != i) return false;
+  return true;
+}
 
 enum class Relation { kLess, kLessOrEqual, kGreater, kGreaterOrEqual };
 

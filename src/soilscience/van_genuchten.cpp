@@ -64,10 +64,6 @@ double OverExpm1(double y) {
   return y / std::expm1(y);
 }
 
-double MOf(double n) {
-  return 1.0 - 1.0 / n;
-}
-
 bool AtSaturation(double t) {
   return t == -std::numeric_limits<double>::infinity();
 }
@@ -79,14 +75,9 @@ double LogScaledHead(double log_alpha, double head) {
   return log_alpha + std::log(head);
 }
 
-double ScaledSuction(const VanGenuchten& curve, double head) {
-  if (head <= 0) return 0.0;
-  return std::exp(curve.n * std::log(curve.alpha * head));
-}
-
 double EffectiveSaturationAt(double n, double log_scaled_head) {
   if (AtSaturation(log_scaled_head)) return 1.0;
-  return std::exp(-MOf(n) * Log1pU(n, log_scaled_head));
+  return std::exp(-ShapeM(n) * Log1pU(n, log_scaled_head));
 }
 
 double EffectiveSaturation(const VanGenuchten& curve, double head) {
@@ -123,7 +114,7 @@ WaterContentSlopes WaterContentWithSlopesAt(const VanGenuchten& curve, double lo
   double n = curve.n;
   double t = log_scaled_head;
   SuctionTerms s = Terms(n, t);
-  double m = MOf(n);
+  double m = ShapeM(n);
   double se = std::exp(-m * s.log1p_u);
   double range = curve.theta_s - curve.theta_r;
   // d log Se / d ln alpha = -m·n·u/(1+u); d log Se / d n = -log1p(u)/n² - m·t·u/(1+u).
@@ -137,7 +128,7 @@ ConductivitySlopes Log10RelativeConductivityWithSlopesAt(double n, double log_sc
   if (AtSaturation(log_scaled_head)) return {0.0, 0.0, 0.0};
   double t = log_scaled_head;
   SuctionTerms s = Terms(n, t);
-  double m = MOf(n);
+  double m = ShapeM(n);
   // The bracket B = 1 - e^-y with y = m·log1p(1/u). Near y = 0 its log is
   // log m + log log1p(1/u) - y - log(y / expm1(y)), which stays finite where
   // y itself underflows.

@@ -14,17 +14,19 @@
 
 namespace soil {
 
+/// m = 1 - 1/n, as Mualem's model ties it to n.
+constexpr double ShapeM(double n) {
+  return 1.0 - 1.0 / n;
+}
+
 struct VanGenuchten {
   double theta_r; ///< residual water content (vol/vol)
   double theta_s; ///< saturated (maximum) water content (vol/vol)
   double alpha;   ///< 1 / cm; the file holds the bubbling pressure head 1 / alpha
   double n;       ///< above 1
 
-  double m() const { return 1.0 - 1.0 / n; }
+  double m() const { return ShapeM(n); }
 };
-
-/// u = (alpha·h)^n; 0 at h = 0.
-double ScaledSuction(const VanGenuchten& curve, double head);
 
 /// Se = exp(-m·log1p(u)): 1 at h = 0, keeping its digits when u is tiny.
 double EffectiveSaturation(const VanGenuchten& curve, double head);

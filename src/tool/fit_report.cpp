@@ -144,13 +144,16 @@ const MaterialField& FieldOfParameter(std::size_t parameter) {
   return *FieldOfKey(kParameterKeys.at(parameter));
 }
 
-std::array<std::size_t, kCurveParameterCount> ParametersInRecordOrder() {
-  std::array<std::size_t, kCurveParameterCount> order{};
-  for (std::size_t j = 0; j < order.size(); ++j)
-    order[j] = j;
-  std::sort(order.begin(), order.end(), [](std::size_t a, std::size_t b) {
-    return FieldOfParameter(a).record < FieldOfParameter(b).record;
-  });
+const std::array<std::size_t, kCurveParameterCount>& ParametersInRecordOrder() {
+  static const std::array<std::size_t, kCurveParameterCount> order = [] {
+    std::array<std::size_t, kCurveParameterCount> sorted{};
+    for (std::size_t j = 0; j < sorted.size(); ++j)
+      sorted[j] = j;
+    std::sort(sorted.begin(), sorted.end(), [](std::size_t a, std::size_t b) {
+      return FieldOfParameter(a).record < FieldOfParameter(b).record;
+    });
+    return sorted;
+  }();
   return order;
 }
 

@@ -24,7 +24,7 @@ enum class FitFormat { kTable, kCsv, kJson };
 const MaterialField& FieldOfParameter(std::size_t parameter);
 
 /// The parameters in the order of their records in the block.
-std::array<std::size_t, kCurveParameterCount> ParametersInRecordOrder();
+const std::array<std::size_t, kCurveParameterCount>& ParametersInRecordOrder();
 
 /// One sample that was fitted.
 struct FittedSample {

@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "soilfile/csv_table.h"
+#include "tool/commands.h"
 #include "tool/message_place.h"
 #include "tool/readable_number.h"
 
@@ -14,7 +15,7 @@ std::string Quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
 }
 
-std::string ProblemText(const CurveFit& fit, const FitSettings& settings) {
+std::string ProblemText(const CurveFit& fit) {
   switch (fit.problem) {
   case FitProblem::kNoWaterContent:
     return "no water content";
@@ -23,13 +24,9 @@ std::string ProblemText(const CurveFit& fit, const FitSettings& settings) {
     return std::to_string(values) + " values for " + std::to_string(fit.free_parameters) +
            " free parameters: at least " + std::to_string(fit.free_parameters + 1) + " are needed";
   }
-  case FitProblem::kTooFewHeads: {
-    int retention = 0;
-    for (std::size_t j = 0; j < kLog10Conductivity; ++j)
-      retention += settings.held[j] ? 0 : 1;
+  case FitProblem::kTooFewHeads:
     return "water contents at " + std::to_string(fit.distinct_heads) + " distinct heads for " +
-           std::to_string(retention) + " free retention parameters";
-  }
+           std::to_string(fit.retention_free) + " free retention parameters";
   case FitProblem::kNoConvergence:
     return "the fit did not converge (solver status " + std::to_string(fit.solver_status) + ")";
   case FitProblem::kNotFinite:
@@ -86,7 +83,7 @@ FitOutcome RunFit(std::string_view table, const FitRequest& request) {
   if (const auto* error = std::get_if<CsvError>(&read)) {
     outcome.err =
         Place(request.file_name, error->line, error->column) + ": error: " + error->message + "\n";
-    outcome.status = 2;
+    outcome.status = kStatusFailed;
     return outcome;
   }
 
@@ -101,7 +98,7 @@ FitOutcome RunFit(std::string_view table, const FitRequest& request) {
     std::string place = Place(request.file_name, sample.line, 0) + ":";
     if (result.fit.problem != FitProblem::kNone) {
       outcome.err += place + " error: sample " + Quoted(sample.name) +
-                     " left out: " + ProblemText(result.fit, request.settings) + "\n";
+                     " left out: " + ProblemText(result.fit) + "\n";
       ++left_out;
       continue;
     }
@@ -121,7 +118,7 @@ FitOutcome RunFit(std::string_view table, const FitRequest& request) {
                    std::to_string(left_out) + " left out, " + std::to_string(warnings) +
                    (warnings == 1 ? " warning\n" : " warnings\n");
   }
-  outcome.status = left_out > 0 ? 1 : 0;
+  outcome.status = left_out > 0 ? kStatusProblems : kStatusClean;
   return outcome;
 }
 

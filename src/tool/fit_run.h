@@ -24,7 +24,8 @@ struct FitRequest {
 struct FitOutcome {
   std::string out; ///< standard output; nothing when the table was rejected
   std::string err; ///< the messages, FILE:LINE[:COLUMN]: SEVERITY: TEXT, and a summary
-  int status = 0;  ///< 0 all fitted, 1 a sample left out, 2 the table rejected
+  int status = 0;  ///< ToolStatus: clean all fitted, problems a sample left out, failed the
+                   ///< table rejected
 };
 
 /// Reads the table, fits every sample in order and reports. A problem in

@@ -155,6 +155,25 @@ TEST(FitCurves, ConductivityWeight) {
   EXPECT_EQ(FitCurves(points, settings).conductivity_weight, 0.25);
 }
 
+// Water contents all the same (whose spread about their mean, in floating
+// point, is not quite 0): w = 1, so that the conductivities still count,
+// and no R².
+TEST(FitCurves, EqualWaterContents) {
+  const SoilClass& loam = ClassNamed("loam");
+  std::vector<CurvePoint> points = ExactPoints(loam.curve(), loam.ks());
+  for (CurvePoint& point : points)
+    point.theta = 0.1;
+  FitSettings settings;
+  settings.held[kResidualContent] = 0.05;
+  settings.held[kLogAlpha] = 1.0 / loam.curve().alpha;
+  settings.held[kShapeN] = loam.curve().n;
+  CurveFit fit = FitCurves(points, settings);
+  ASSERT_EQ(fit.problem, FitProblem::kNone);
+  EXPECT_EQ(fit.conductivity_weight, 1.0);
+  EXPECT_FALSE(fit.r2);
+  EXPECT_NEAR(fit.parameters[kLog10Conductivity].value, loam.ks(), 1e-9 * loam.ks());
+}
+
 // From exact points every number exists: standard errors of 0, intervals
 // of no width, and correlations from (JᵀJ)⁻¹ alone, symmetric, with a
 // unit diagonal.
