@@ -1,7 +1,8 @@
 # The header-only libraries that user_soil_file is built with, all from
 # Debian: CLI11 (libcli11-dev), nlohmann-json (nlohmann-json3-dev), Eigen
 # (libeigen3-dev) and Boost.Math (libboost-dev). They become one interface
-# target, soil_tool_headers; SOIL_TOOL_MISSING lists those not found.
+# target, soil_tool_headers; SOIL_TOOL_MISSING lists those not found, and
+# SOIL_TOOL_MISSING_PACKAGES the Debian packages that hold them.
 #
 # A cross build for Windows cannot use the Debian copies where they stand:
 # the toolchain file confines include searches to the mingw root, and the
@@ -10,14 +11,16 @@
 # holds only these libraries' folders, as links, and uses that.
 
 set(SOIL_TOOL_MISSING "")
+set(SOIL_TOOL_MISSING_PACKAGES "")
 add_library(soil_tool_headers INTERFACE)
 
-# name | header that must exist | folders under the include root, staged
+# name | header that must exist | folders under the include root, staged |
+# Debian package
 set(soil_tool_libraries
-    "CLI11|CLI/CLI.hpp|CLI"
-    "nlohmann-json|nlohmann/json.hpp|nlohmann"
-    "Eigen|eigen3/Eigen/Core|eigen3/Eigen,eigen3/unsupported"
-    "Boost.Math|boost/math/distributions/students_t.hpp|boost")
+    "CLI11|CLI/CLI.hpp|CLI|libcli11-dev"
+    "nlohmann-json|nlohmann/json.hpp|nlohmann|nlohmann-json3-dev"
+    "Eigen|eigen3/Eigen/Core|eigen3/Eigen,eigen3/unsupported|libeigen3-dev"
+    "Boost.Math|boost/math/distributions/students_t.hpp|boost|libboost-dev")
 
 set(SOIL_TOOL_INCLUDE_ROOT "/usr/include" CACHE PATH
     "Where the header-only libraries of user_soil_file stand")
@@ -32,8 +35,10 @@ foreach(entry IN LISTS soil_tool_libraries)
   list(GET parts 0 name)
   list(GET parts 1 header)
   list(GET parts 2 folders)
+  list(GET parts 3 package)
   if(NOT EXISTS ${SOIL_TOOL_INCLUDE_ROOT}/${header})
     list(APPEND SOIL_TOOL_MISSING ${name})
+    list(APPEND SOIL_TOOL_MISSING_PACKAGES ${package})
     continue()
   endif()
   if(CMAKE_CROSSCOMPILING)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The README's first command on a machine without GoogleTest, which
-# find_package is told not to find: configure must succeed and say that the
-# tests are off, the program must build and write the example's file, and
+# The README's first command on a machine without GoogleTest: find_package is
+# told not to find the package, and the sources are looked for in an empty
+# folder. Configure must succeed and say that the tests are off, the program must build and write the example's file, and
 # the test command in that build must fail, naming the tests not built.
 #
 # usage: without_googletest.sh SOURCE_DIR CMAKE CTEST
@@ -19,7 +19,9 @@ fail() { # WHAT [LOG]
   exit 1
 }
 
-"$cmake" -S "$source" -B "$build" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$work/configure.log" 2>&1 ||
+mkdir "$work/no-googletest"
+"$cmake" -S "$source" -B "$build" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+  -DSOIL_GTEST_SOURCE_DIR="$work/no-googletest" >"$work/configure.log" 2>&1 ||
   fail "configure stops without GoogleTest" "$work/configure.log"
 grep -q 'tests are off' "$work/configure.log" ||
   fail "configure does not say that the tests are off" "$work/configure.log"
