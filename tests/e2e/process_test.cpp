@@ -136,6 +136,10 @@ TEST(Process, AnInterruptAtAPromptKeepsTheRecordsAccepted) {
       child.Type(p.typed);
       ASSERT_TRUE(child.WaitForOutput(p.shown));
       child.SendInterrupt(c.kind);
+      // The interrupt alone ends the run: its input stays open until then,
+      // since a console event reaches a program under Wine some time after
+      // the sender has ended, and an end of input first is another ending.
+      EXPECT_TRUE(child.WaitForEnd(std::chrono::seconds(20)));
       ChildResult result = child.Finish();
       EXPECT_EQ(result.exit_status, c.status);
       EXPECT_EQ(result.err, InterruptReport(c));
