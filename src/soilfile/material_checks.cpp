@@ -6,6 +6,8 @@
 
 #include "format/classification_help.h"
 #include "soilfile/number_text.h"
+#include "soilfile/reply_text.h"
+#include "soilscience/texture_fractions.h"
 
 namespace soil {
 
@@ -87,12 +89,34 @@ void CheckRangesAndUnknowns(const Material& material, std::vector<Diagnostic>& o
           {value.line, column, Severity::kNote, std::string(field.key) + " is 999.0: unknown"});
       continue;
     }
+    if (const auto* real = std::get_if<RealFormat>(&field.format);
+        real != nullptr && static_cast<float>(*value.number) == real->help) {
+      out.push_back({value.line, column, Severity::kWarning,
+                     std::string(field.key) + " " + ShortestText(*value.number) +
+                         " asks the dialogue for help: no reply can give it back"});
+      continue;
+    }
     if (!field.range.Contains(*value.number)) {
       out.push_back({value.line, column, Severity::kWarning,
                      std::string(field.key) + " " + ShortestText(*value.number) +
                          " is outside its range (" + RangeText(field.range) + ")"});
     }
   }
+}
+
+// The sum exactly on the decimals the fields show, by the rule replies
+// reads them back with.
+void CheckTextureSum(const Material& material, const CheckedFields& fields, const Values& values,
+                     std::vector<Diagnostic>& out) {
+  auto texture = ReadTexture(
+      {material[fields.sand].text, material[fields.silt].text, material[fields.clay].text},
+      TextureScale::kFraction, TextureSum::kNormalize);
+  const auto* read = std::get_if<Texture>(&texture);
+  if (read == nullptr || SumWithinRule(read->sum, TextureScale::kFraction)) return;
+  values.Warn(out, fields.sand,
+              "sand + silt + clay = " + FormatExactDecimal(read->sum) + " differs from " +
+                  FormatExactDecimal(kFractionSumRule.whole) + " by more than " +
+                  FormatExactDecimal(kFractionSumRule.tolerance));
 }
 
 void CheckConsistency(const Material& material, std::vector<Diagnostic>& out) {
@@ -132,14 +156,7 @@ void CheckConsistency(const Material& material, std::vector<Diagnostic>& out) {
                 "maximum_water_content " + ShortestText(*maximum) + " is above porosity " +
                     ShortestText(*porosity) + BeyondVolumeTolerance());
   }
-  if (sand && silt && clay) {
-    double sum = *sand + *silt + *clay;
-    if (std::fabs(sum - 1.0) > kTextureSumTolerance) {
-      values.Warn(out, fields.sand,
-                  "sand + silt + clay = " + FixedText(sum, 3) + " differs from 1 by more than " +
-                      ShortestText(kTextureSumTolerance));
-    }
-  }
+  if (sand && silt && clay) CheckTextureSum(material, fields, values, out);
 }
 
 } // namespace
@@ -179,6 +196,16 @@ void MaterialChecks::Check(const Material& material, std::vector<Diagnostic>& ou
                        " is in neither the USCS list (1 to 30) nor the USDA list (101 to 115)"});
   }
   CheckConsistency(material, out);
+  if (material.fields[0].present && !NameNeverGiven(material.name)) {
+    // A name that replies would refuse cannot be given back.
+    try {
+      NameReply(std::string_view(material.name.data(), material.name.size()));
+    } catch (const RefusedValue& refused) {
+      out.push_back({material.line, 1, Severity::kWarning,
+                     "the name '" + PrintableName(material.name) + "': " + refused.what() +
+                         ", which no reply can give back"});
+    }
+  }
   if (material.fields[0].present && !NameNeverGiven(material.name) &&
       !names_.Insert(material.name)) {
     out.push_back({material.line, 1, Severity::kWarning,

@@ -51,7 +51,10 @@ TEST(MaterialChecks, RangeAndConsistencyWarnings) {
       {6, 0.5F, 5, "porosity 0.5 differs from 1 - solids_fraction = 0.454 by more than 0.01"},
       {14, 0.408F, 5, "residual_water_content 0.408 is not below maximum_water_content 0.408"},
       {15, 0.47F, 5, "maximum_water_content 0.47 is above porosity 0.454 by more than 0.01"},
-      {18, 0.5F, 5, "sand + silt + clay = 0.680 differs from 1 by more than 0.02"},
+      {18, 0.5F, 5, "sand + silt + clay = 0.68 differs from 1 by more than 0.01"},
+      {12, 8888.0F, 4, "specific_heat 8888 asks the dialogue for help: no reply can give it back"},
+      {18, 0.831F, 5, "sand + silt + clay = 1.011 differs from 1 by more than 0.01"},
+      {18, 0.805F, 5, "sand + silt + clay = 0.985 differs from 1 by more than 0.01"},
   };
   for (const Case& c : cases) {
     MaterialValues values = SiltySand();
@@ -73,8 +76,12 @@ TEST(MaterialChecks, WithinTheTolerancesNothingFires) {
   values[4] = 0.555F;  // solids: 0.009 from 1.49 / 2.73
   values[5] = 0.445F;  // porosity: 1 - 0.555
   values[14] = 0.454F; // maximum water content: the porosity itself
-  values[17] = 0.835F; // sand + silt + clay = 1.015
-  EXPECT_EQ(Describe(Checked(Block(values))), "(none)");
+  // sand + silt + clay = 1.01 and 0.99, exactly on the fields' decimals,
+  // though not in binary floating point
+  for (float sand : {0.83F, 0.81F}) {
+    values[17] = sand;
+    EXPECT_EQ(Describe(Checked(Block(values))), "(none)") << sand;
+  }
 }
 
 TEST(MaterialChecks, UnknownValuesAreNotesAndSkipTheirChecks) {
@@ -108,6 +115,19 @@ TEST(MaterialChecks, NamesGivenTwice) {
   EXPECT_EQ(warnings[0].line, 4U * 24 + 1);
   EXPECT_NE(warnings[0].message.find("the name 'SM01' is given to an earlier material"),
             std::string::npos);
+}
+
+// A name that replies cannot write is warned of: export and replies could
+// not give the file back.
+TEST(MaterialChecks, NameThatNoReplyCanGive) {
+  MaterialValues values = SiltySand();
+  values[0] = NameText{'S', '\t', 'M', '1'};
+  std::vector<Diagnostic> found = Checked(Block(values));
+  ASSERT_EQ(found.size(), 1U) << Describe(found);
+  EXPECT_EQ(found[0].severity, Severity::kWarning);
+  EXPECT_EQ(found[0].message,
+            "the name 'S\\x09M1': the name holds a control character, which no reply can give "
+            "back");
 }
 
 TEST(NameSet, ManyDistinctNamesAndTheirRepeats) {
