@@ -78,17 +78,28 @@ const std::array<RangeRow, kRecordCount>& RangeRows() {
   return rows;
 }
 
+// One note per material lists its unknown values (999.0, and 999 as the
+// classification), at the first of them; they take part in no other check.
 void CheckRangesAndUnknowns(const Material& material, std::vector<Diagnostic>& out) {
+  std::string unknown;
+  const FieldValue* first_unknown = nullptr;
+  std::uint64_t first_column = 0;
   for (const RangeRow& row : RangeRows()) {
     const MaterialField& field = *row.field;
     const FieldValue& value = material.fields[static_cast<std::size_t>(field.record - 1)];
-    if (!value.number || (!row.real && !row.bounded)) continue;
+    if (!value.number || field.kind() == ValueKind::kText) continue;
     auto column = static_cast<std::uint64_t>(field.first_column());
-    if (row.real && *value.number == kUnknownValue) {
-      out.push_back(
-          {value.line, column, Severity::kNote, std::string(field.key) + " is 999.0: unknown"});
+    if (*value.number == kUnknownValue) {
+      if (first_unknown == nullptr) {
+        first_unknown = &value;
+        first_column = column;
+      } else {
+        unknown += ", ";
+      }
+      unknown += field.key;
       continue;
     }
+    if (!row.real && !row.bounded) continue;
     if (const auto* real = std::get_if<RealFormat>(&field.format);
         real != nullptr && static_cast<float>(*value.number) == real->help) {
       out.push_back({value.line, column, Severity::kWarning,
@@ -102,6 +113,9 @@ void CheckRangesAndUnknowns(const Material& material, std::vector<Diagnostic>& o
                          " is outside its range (" + RangeText(field.range) + ")"});
     }
   }
+  if (first_unknown != nullptr)
+    out.push_back({first_unknown->line, first_column, Severity::kNote,
+                   "unknown (999.0): " + std::move(unknown)});
 }
 
 // The sum exactly on the decimals the fields show, by the rule replies
@@ -189,7 +203,8 @@ void MaterialChecks::Check(const Material& material, std::vector<Diagnostic>& ou
   CheckRangesAndUnknowns(material, out);
   const MaterialField& classification = FieldOfRecord(2);
   const FieldValue& code = material[classification];
-  if (code.number && !Listed(static_cast<std::int32_t>(*code.number))) {
+  if (code.number && *code.number != kUnknownValue &&
+      !Listed(static_cast<std::int32_t>(*code.number))) {
     out.push_back({code.line, static_cast<std::uint64_t>(classification.first_column()),
                    Severity::kWarning,
                    "classification " + ShortestText(*code.number) +

@@ -84,19 +84,28 @@ TEST(MaterialChecks, WithinTheTolerancesNothingFires) {
   }
 }
 
-TEST(MaterialChecks, UnknownValuesAreNotesAndSkipTheirChecks) {
+// The unknown values of a material are one note, at the first of them: 999
+// as the classification as much as 999.0 as a property.
+TEST(MaterialChecks, UnknownValuesAreOneNoteAndSkipTheirChecks) {
   MaterialValues values = SiltySand();
-  values[2] = 999.0F;  // bulk density: no range, no solids check
-  values[16] = 999.0F; // n: no range warning although 999 > 1 holds anyway
-  values[19] = 999.0F; // clay: no texture sum
+  values[1] = std::int32_t{999}; // classification: in neither list, but unknown
+  values[2] = 999.0F;            // bulk density: no range, no solids check
+  values[16] = 999.0F;           // n: no range warning although 999 > 1 holds anyway
+  values[19] = 999.0F;           // clay: no texture sum
   std::vector<Diagnostic> found = Checked(Block(values));
-  ASSERT_EQ(found.size(), 3U) << Describe(found);
-  for (const Diagnostic& d : found) {
-    EXPECT_EQ(d.severity, Severity::kNote);
-    EXPECT_NE(d.message.find("is 999.0: unknown"), std::string::npos) << d.message;
-  }
+  ASSERT_EQ(found.size(), 1U) << Describe(found);
+  EXPECT_EQ(found[0].severity, Severity::kNote);
+  EXPECT_EQ(found[0].message,
+            "unknown (999.0): classification, bulk_density, van_genuchten_n, clay");
+  EXPECT_EQ(found[0].line, 2U);
+  EXPECT_EQ(found[0].column, 5U);
+
+  values[1] = std::int32_t{7};
+  found = Checked(Block(values));
+  ASSERT_EQ(found.size(), 1U) << Describe(found);
+  EXPECT_EQ(found[0].message, "unknown (999.0): bulk_density, van_genuchten_n, clay");
   EXPECT_EQ(found[0].line, 3U);
-  EXPECT_EQ(found[2].line, 20U);
+  EXPECT_EQ(found[0].column, 4U);
 }
 
 TEST(MaterialChecks, NamesGivenTwice) {
