@@ -110,4 +110,21 @@ run_tool --version >out 2>err
 expect_status "--version" 0 $?
 grep -qx 'user_soil_file [0-9.]*' <(tr -d '\r' <out) || fail "--version: $(cat out)"
 
+# A mistyped command: the nearest command, or the list of them; status 2.
+# arguments | standard error
+mistyped=(
+  "chek x|user_soil_file: unknown command 'chek'; did you mean 'check'?"
+  "rpelies --file s.txt|user_soil_file: unknown command 'rpelies'; did you mean 'replies'?"
+  "frobnicate|user_soil_file: unknown command 'frobnicate'; the commands are check, list, export, classify, replies, plot, fit"
+)
+for entry in "${mistyped[@]}"; do
+  read -ra words <<<"${entry%%|*}"
+  run_tool "${words[@]}" >out 2>err
+  expect_status "${words[*]}" 2 $?
+  [ ! -s out ] && [ "$(tr -d '\r' <err)" = "${entry#*|}" ] || fail "${words[*]}: '$(cat out err)'"
+done
+run_tool "$(printf 'ch\033eck')" >out 2>err
+[ "$(tr -d '\r' <err)" = "user_soil_file: unknown command 'ch\\x1Beck'; did you mean 'check'?" ] ||
+  fail "a control byte in a command: '$(cat err)'"
+
 finish
