@@ -6,6 +6,8 @@
 
 #include "format/classification_help.h"
 #include "soilfile/number_text.h"
+#include "soilfile/reply_text.h"
+#include "soilscience/texture_fractions.h"
 
 namespace soil {
 
@@ -76,15 +78,33 @@ const std::array<RangeRow, kRecordCount>& RangeRows() {
   return rows;
 }
 
+// One note per material lists its unknown values (999.0, and 999 as the
+// classification), at the first of them; they take part in no other check.
 void CheckRangesAndUnknowns(const Material& material, std::vector<Diagnostic>& out) {
+  std::string unknown;
+  const FieldValue* first_unknown = nullptr;
+  std::uint64_t first_column = 0;
   for (const RangeRow& row : RangeRows()) {
     const MaterialField& field = *row.field;
     const FieldValue& value = material.fields[static_cast<std::size_t>(field.record - 1)];
-    if (!value.number || (!row.real && !row.bounded)) continue;
+    if (!value.number || field.kind() == ValueKind::kText) continue;
     auto column = static_cast<std::uint64_t>(field.first_column());
-    if (row.real && *value.number == kUnknownValue) {
-      out.push_back(
-          {value.line, column, Severity::kNote, std::string(field.key) + " is 999.0: unknown"});
+    if (*value.number == kUnknownValue) {
+      if (first_unknown == nullptr) {
+        first_unknown = &value;
+        first_column = column;
+      } else {
+        unknown += ", ";
+      }
+      unknown += field.key;
+      continue;
+    }
+    if (!row.real && !row.bounded) continue;
+    if (const auto* real = std::get_if<RealFormat>(&field.format);
+        real != nullptr && static_cast<float>(*value.number) == real->help) {
+      out.push_back({value.line, column, Severity::kWarning,
+                     std::string(field.key) + " " + ShortestText(*value.number) +
+                         " asks the dialogue for help: no reply can give it back"});
       continue;
     }
     if (!field.range.Contains(*value.number)) {
@@ -93,6 +113,24 @@ void CheckRangesAndUnknowns(const Material& material, std::vector<Diagnostic>& o
                          " is outside its range (" + RangeText(field.range) + ")"});
     }
   }
+  if (first_unknown != nullptr)
+    out.push_back({first_unknown->line, first_column, Severity::kNote,
+                   "unknown (999.0): " + std::move(unknown)});
+}
+
+// The sum exactly on the decimals the fields show, by the rule replies
+// reads them back with.
+void CheckTextureSum(const Material& material, const CheckedFields& fields, const Values& values,
+                     std::vector<Diagnostic>& out) {
+  auto texture = ReadTexture(
+      {material[fields.sand].text, material[fields.silt].text, material[fields.clay].text},
+      TextureScale::kFraction, TextureSum::kNormalize);
+  const auto* read = std::get_if<Texture>(&texture);
+  if (read == nullptr || SumWithinRule(read->sum, TextureScale::kFraction)) return;
+  values.Warn(out, fields.sand,
+              "sand + silt + clay = " + FormatExactDecimal(read->sum) + " differs from " +
+                  FormatExactDecimal(kFractionSumRule.whole) + " by more than " +
+                  FormatExactDecimal(kFractionSumRule.tolerance));
 }
 
 void CheckConsistency(const Material& material, std::vector<Diagnostic>& out) {
@@ -132,14 +170,7 @@ void CheckConsistency(const Material& material, std::vector<Diagnostic>& out) {
                 "maximum_water_content " + ShortestText(*maximum) + " is above porosity " +
                     ShortestText(*porosity) + BeyondVolumeTolerance());
   }
-  if (sand && silt && clay) {
-    double sum = *sand + *silt + *clay;
-    if (std::fabs(sum - 1.0) > kTextureSumTolerance) {
-      values.Warn(out, fields.sand,
-                  "sand + silt + clay = " + FixedText(sum, 3) + " differs from 1 by more than " +
-                      ShortestText(kTextureSumTolerance));
-    }
-  }
+  if (sand && silt && clay) CheckTextureSum(material, fields, values, out);
 }
 
 } // namespace
@@ -172,13 +203,24 @@ void MaterialChecks::Check(const Material& material, std::vector<Diagnostic>& ou
   CheckRangesAndUnknowns(material, out);
   const MaterialField& classification = FieldOfRecord(2);
   const FieldValue& code = material[classification];
-  if (code.number && !Listed(static_cast<std::int32_t>(*code.number))) {
+  if (code.number && *code.number != kUnknownValue &&
+      !Listed(static_cast<std::int32_t>(*code.number))) {
     out.push_back({code.line, static_cast<std::uint64_t>(classification.first_column()),
                    Severity::kWarning,
                    "classification " + ShortestText(*code.number) +
                        " is in neither the USCS list (1 to 30) nor the USDA list (101 to 115)"});
   }
   CheckConsistency(material, out);
+  if (material.fields[0].present && !NameNeverGiven(material.name)) {
+    // A name that replies would refuse cannot be given back.
+    try {
+      NameReply(std::string_view(material.name.data(), material.name.size()));
+    } catch (const RefusedValue& refused) {
+      out.push_back({material.line, 1, Severity::kWarning,
+                     "the name '" + PrintableName(material.name) + "': " + refused.what() +
+                         ", which no reply can give back"});
+    }
+  }
   if (material.fields[0].present && !NameNeverGiven(material.name) &&
       !names_.Insert(material.name)) {
     out.push_back({material.line, 1, Severity::kWarning,

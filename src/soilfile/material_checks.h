@@ -14,11 +14,11 @@
 
 namespace soil {
 
-/// How far values may stray from each other before a warning (the fields
-/// show them with two to four decimals, and measured values do not agree
-/// exactly): fractions of volume, and the sum of sand, silt and clay.
+/// How far fractions of volume may stray from each other before a warning
+/// (the fields show them with two to four decimals, and measured values do
+/// not agree exactly). The sum of sand, silt and clay follows the rule of
+/// texture_fractions.h, which replies and classify read too.
 inline constexpr double kVolumeTolerance = 0.01;
-inline constexpr double kTextureSumTolerance = 0.02;
 
 /// The checks, kept for one file: the names seen so far are remembered (a
 /// few bytes each).

@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "format/material_fields.h"
 #include "soilscience/texture_class.h"
@@ -30,8 +31,20 @@ struct Estimate {
 /// The particle density assumed when none is given (g/cm^3).
 inline constexpr double kDefaultIntrinsicDensity = 2.65;
 
+using Estimates = std::array<std::optional<Estimate>, kRecordCount>;
+
+/// Why an estimate that is needed cannot be made: its inputs are outside
+/// the estimator's domain (estimate_domains.h). `key` is the given value at
+/// fault (the one an estimated input was made from).
+struct EstimateRefusal {
+  std::string key;
+  std::string message;
+};
+
 /// An estimate for each record that `known` lacks and that can be
-/// estimated; nothing for the others, and for the records it has.
-std::array<std::optional<Estimate>, kRecordCount> EstimateMissing(const KnownMaterial& known);
+/// estimated; nothing for the others, and for the records it has. Refused
+/// when an estimator's inputs are outside its domain; an estimate is never
+/// outside its field's range.
+std::variant<Estimates, EstimateRefusal> EstimateMissing(const KnownMaterial& known);
 
 } // namespace soil

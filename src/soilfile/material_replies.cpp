@@ -32,7 +32,12 @@ public:
   std::string Lines() {
     ReadGiven();
     ReadTexture();
-    if (options_.estimate) estimates_ = EstimateMissing(known_);
+    if (options_.estimate) {
+      auto estimates = EstimateMissing(known_);
+      if (const auto* refusal = std::get_if<EstimateRefusal>(&estimates))
+        Refuse(Field(refusal->key), refusal->message);
+      estimates_ = std::move(std::get<Estimates>(estimates));
+    }
     std::string out;
     for (const MaterialField& field : MaterialFields()) {
       out += Line(field);
@@ -115,7 +120,7 @@ private:
   const ReplyOptions& options_;
   std::array<std::optional<std::string>, kRecordCount> given_;
   KnownMaterial known_;
-  std::array<std::optional<Estimate>, kRecordCount> estimates_;
+  Estimates estimates_;
 };
 
 } // namespace

@@ -24,6 +24,8 @@ struct ReplyOptions {
 /// row and column. Every material must have a name; sand, silt and clay,
 /// when all three are given, must add up to 1 within 0.01. A value given as
 /// 999.0 counts as unknown: it is kept, unless an estimate replaces it.
+/// With estimates, a value outside the domain of an estimator it feeds is
+/// refused (estimate_domains.h).
 std::variant<std::string, GivenError> BuildReplyStream(std::span<const GivenMaterial> materials,
                                                        const ReplyOptions& options);
 

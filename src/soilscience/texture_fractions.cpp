@@ -17,6 +17,16 @@ TextureError PartError(int part, std::string_view text, std::string_view what) {
 
 } // namespace
 
+bool SumWithinRule(const ExactDecimal& sum, TextureScale scale) {
+  // |sum - whole| <= tolerance, all in units of 10^min(their exponents).
+  const TextureSumRule& rule = SumRuleOf(scale);
+  int common = std::min({sum.exponent, rule.whole.exponent, rule.tolerance.exponent});
+  std::optional<std::int64_t> t = ScaledTo(sum, common, kMaxTotal * 1000);
+  std::optional<std::int64_t> w = ScaledTo(rule.whole, common, kMaxTotal * 1000);
+  std::optional<std::int64_t> d = ScaledTo(rule.tolerance, common, kMaxTotal * 1000);
+  return t && w && d && (*t > *w ? *t - *w : *w - *t) <= *d;
+}
+
 std::variant<Texture, TextureError> ReadTexture(const std::array<std::string_view, 3>& texts,
                                                 TextureScale scale, TextureSum sum) {
   Texture texture{};
@@ -45,22 +55,13 @@ std::variant<Texture, TextureError> ReadTexture(const std::array<std::string_vie
   texture.sum = MakeExactDecimal(total, unit);
   if (total == 0) return TextureError{std::nullopt, "sand, silt and clay are all zero"};
 
-  if (sum == TextureSum::kCheck) {
-    // |total - whole| <= tolerance, all in units of 10^min(unit, tolerance's exponent).
-    const bool percent = scale == TextureScale::kPercent;
-    const ExactDecimal whole{1, percent ? 2 : 0};
-    const ExactDecimal tolerance{1, percent ? 0 : -2};
-    int common = std::min(unit, tolerance.exponent);
-    std::optional<std::int64_t> t = ScaledTo(texture.sum, common, kMaxTotal * 1000);
-    std::optional<std::int64_t> w = ScaledTo(whole, common, kMaxTotal * 1000);
-    std::optional<std::int64_t> d = ScaledTo(tolerance, common, kMaxTotal * 1000);
-    if (!t || !w || !d || (*t > *w ? *t - *w : *w - *t) > *d) {
-      return TextureError{std::nullopt,
-                          "sand, silt and clay add up to " + FormatExactDecimal(texture.sum) +
-                              ", not " + FormatExactDecimal(whole) + " within " +
-                              FormatExactDecimal(tolerance),
-                          true};
-    }
+  if (sum == TextureSum::kCheck && !SumWithinRule(texture.sum, scale)) {
+    const TextureSumRule& rule = SumRuleOf(scale);
+    return TextureError{std::nullopt,
+                        "sand, silt and clay add up to " + FormatExactDecimal(texture.sum) +
+                            ", not " + FormatExactDecimal(rule.whole) + " within " +
+                            FormatExactDecimal(rule.tolerance),
+                        true};
   }
 
   // ClassifyTexture compares the parts as ratios, exactly in integers, so

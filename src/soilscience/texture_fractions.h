@@ -18,9 +18,29 @@ namespace soil {
 /// file holds them) or percents.
 enum class TextureScale { kFraction, kPercent };
 
-/// Whether the sum is checked against the whole (1 within 0.01, or 100
-/// within 1), or any positive sum is rescaled to the whole.
+/// Whether the sum is checked against the whole (TextureSumRule), or any
+/// positive sum is rescaled to the whole.
 enum class TextureSum { kCheck, kNormalize };
+
+/// The one rule for the sum of sand, silt and clay, which check, replies
+/// and classify all read: compared exactly on the decimals as written (as
+/// the file's fields show them), the sum may differ from the whole by at
+/// most the tolerance: 1 within 0.01 for fractions, 100 within 1 for
+/// percents. The Rosetta networks take the same 99 to 101 %.
+struct TextureSumRule {
+  ExactDecimal whole;
+  ExactDecimal tolerance;
+};
+inline constexpr TextureSumRule kFractionSumRule{{1, 0}, {1, -2}};
+inline constexpr TextureSumRule kPercentSumRule{{1, 2}, {1, 0}};
+
+/// The rule of `scale`.
+constexpr const TextureSumRule& SumRuleOf(TextureScale scale) {
+  return scale == TextureScale::kPercent ? kPercentSumRule : kFractionSumRule;
+}
+
+/// True when `sum` is the whole of `scale` within its tolerance, exactly.
+bool SumWithinRule(const ExactDecimal& sum, TextureScale scale);
 
 struct Texture {
   std::array<ExactDecimal, 3> parts; ///< sand, silt, clay as written

@@ -26,7 +26,14 @@ void RunClassify(const ClassifyArguments& args) {
                              args.normalize ? TextureSum::kNormalize : TextureSum::kCheck);
   if (const auto* error = std::get_if<TextureError>(&texture)) {
     std::string message = error->message;
-    if (error->off_the_whole) message += " (--normalize rescales any sum)";
+    if (error->off_the_whole) {
+      // Fractions that add up to 100 by the percents' rule are percents.
+      auto as_percents = ReadTexture({args.parts[0], args.parts[1], args.parts[2]},
+                                     TextureScale::kPercent, TextureSum::kCheck);
+      message += !args.percent && std::holds_alternative<Texture>(as_percents)
+                     ? " (--percent takes percents)"
+                     : " (--normalize rescales any sum)";
+    }
     throw ToolFailure(message);
   }
   const TextureClassRow& row = TextureClassOf(std::get<Texture>(texture).texture);

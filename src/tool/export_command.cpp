@@ -76,7 +76,7 @@ void AddExportCommand(CLI::App& app, ToolRun& run) {
       ->required()
       ->check(CLI::IsMember({"csv", "json"}));
   command->add_flag("--unknown-as-null", options->unknown_as_null,
-                    "999.0 (unknown) becomes an empty cell or null");
+                    "999.0 (unknown; 999 as the classification) becomes an empty cell or null");
   command->callback([options, &run] {
     HeldOutput held;
     ExportFormat format = options->format == "json" ? ExportFormat::kJson : ExportFormat::kCsv;

@@ -14,4 +14,22 @@ std::string Place(const std::string& shown, std::uint64_t line, std::uint64_t co
   return place;
 }
 
+std::string ShownArgument(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  static constexpr std::size_t kLongest = 40;
+  std::string shown;
+  for (std::size_t i = 0; i < text.size() && i < kLongest; ++i) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+      shown += text[i];
+    } else {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0xF];
+    }
+  }
+  if (text.size() > kLongest) shown += "...";
+  return shown;
+}
+
 } // namespace soil::tool

@@ -116,7 +116,8 @@ void AddRepliesCommand(CLI::App& app, ToolRun& run) {
                     "with several tables, build a material missing from some from those that "
                     "have it");
   command->add_flag("--estimate", args->estimate,
-                    "estimate missing values from those given, each line naming its source");
+                    "estimate missing values from those given, each line naming its source; a "
+                    "value outside an estimator's domain is refused");
   for (const MaterialField& field : MaterialFields()) {
     auto slot = static_cast<std::size_t>(field.record - 1);
     std::string help = "the material's " + std::string(field.key);

@@ -51,7 +51,10 @@ TEST(MaterialChecks, RangeAndConsistencyWarnings) {
       {6, 0.5F, 5, "porosity 0.5 differs from 1 - solids_fraction = 0.454 by more than 0.01"},
       {14, 0.408F, 5, "residual_water_content 0.408 is not below maximum_water_content 0.408"},
       {15, 0.47F, 5, "maximum_water_content 0.47 is above porosity 0.454 by more than 0.01"},
-      {18, 0.5F, 5, "sand + silt + clay = 0.680 differs from 1 by more than 0.02"},
+      {18, 0.5F, 5, "sand + silt + clay = 0.68 differs from 1 by more than 0.01"},
+      {12, 8888.0F, 4, "specific_heat 8888 asks the dialogue for help: no reply can give it back"},
+      {18, 0.831F, 5, "sand + silt + clay = 1.011 differs from 1 by more than 0.01"},
+      {18, 0.805F, 5, "sand + silt + clay = 0.985 differs from 1 by more than 0.01"},
   };
   for (const Case& c : cases) {
     MaterialValues values = SiltySand();
@@ -73,23 +76,36 @@ TEST(MaterialChecks, WithinTheTolerancesNothingFires) {
   values[4] = 0.555F;  // solids: 0.009 from 1.49 / 2.73
   values[5] = 0.445F;  // porosity: 1 - 0.555
   values[14] = 0.454F; // maximum water content: the porosity itself
-  values[17] = 0.835F; // sand + silt + clay = 1.015
-  EXPECT_EQ(Describe(Checked(Block(values))), "(none)");
+  // sand + silt + clay = 1.01 and 0.99, exactly on the fields' decimals,
+  // though not in binary floating point
+  for (float sand : {0.83F, 0.81F}) {
+    values[17] = sand;
+    EXPECT_EQ(Describe(Checked(Block(values))), "(none)") << sand;
+  }
 }
 
-TEST(MaterialChecks, UnknownValuesAreNotesAndSkipTheirChecks) {
+// The unknown values of a material are one note, at the first of them: 999
+// as the classification as much as 999.0 as a property.
+TEST(MaterialChecks, UnknownValuesAreOneNoteAndSkipTheirChecks) {
   MaterialValues values = SiltySand();
-  values[2] = 999.0F;  // bulk density: no range, no solids check
-  values[16] = 999.0F; // n: no range warning although 999 > 1 holds anyway
-  values[19] = 999.0F; // clay: no texture sum
+  values[1] = std::int32_t{999}; // classification: in neither list, but unknown
+  values[2] = 999.0F;            // bulk density: no range, no solids check
+  values[16] = 999.0F;           // n: no range warning although 999 > 1 holds anyway
+  values[19] = 999.0F;           // clay: no texture sum
   std::vector<Diagnostic> found = Checked(Block(values));
-  ASSERT_EQ(found.size(), 3U) << Describe(found);
-  for (const Diagnostic& d : found) {
-    EXPECT_EQ(d.severity, Severity::kNote);
-    EXPECT_NE(d.message.find("is 999.0: unknown"), std::string::npos) << d.message;
-  }
+  ASSERT_EQ(found.size(), 1U) << Describe(found);
+  EXPECT_EQ(found[0].severity, Severity::kNote);
+  EXPECT_EQ(found[0].message,
+            "unknown (999.0): classification, bulk_density, van_genuchten_n, clay");
+  EXPECT_EQ(found[0].line, 2U);
+  EXPECT_EQ(found[0].column, 5U);
+
+  values[1] = std::int32_t{7};
+  found = Checked(Block(values));
+  ASSERT_EQ(found.size(), 1U) << Describe(found);
+  EXPECT_EQ(found[0].message, "unknown (999.0): bulk_density, van_genuchten_n, clay");
   EXPECT_EQ(found[0].line, 3U);
-  EXPECT_EQ(found[2].line, 20U);
+  EXPECT_EQ(found[0].column, 4U);
 }
 
 TEST(MaterialChecks, NamesGivenTwice) {
@@ -108,6 +124,19 @@ TEST(MaterialChecks, NamesGivenTwice) {
   EXPECT_EQ(warnings[0].line, 4U * 24 + 1);
   EXPECT_NE(warnings[0].message.find("the name 'SM01' is given to an earlier material"),
             std::string::npos);
+}
+
+// A name that replies cannot write is warned of: export and replies could
+// not give the file back.
+TEST(MaterialChecks, NameThatNoReplyCanGive) {
+  MaterialValues values = SiltySand();
+  values[0] = NameText{'S', '\t', 'M', '1'};
+  std::vector<Diagnostic> found = Checked(Block(values));
+  ASSERT_EQ(found.size(), 1U) << Describe(found);
+  EXPECT_EQ(found[0].severity, Severity::kWarning);
+  EXPECT_EQ(found[0].message,
+            "the name 'S\\x09M1': the name holds a control character, which no reply can give "
+            "back");
 }
 
 TEST(NameSet, ManyDistinctNamesAndTheirRepeats) {

@@ -27,7 +27,13 @@ struct Known {
 
 class Estimates {
 public:
-  explicit Estimates(const Known& known) : estimates_(EstimateMissing(known.material)) {}
+  explicit Estimates(const Known& known) {
+    auto made = EstimateMissing(known.material);
+    if (const auto* refusal = std::get_if<EstimateRefusal>(&made))
+      ADD_FAILURE() << "refused: " << refusal->message;
+    else
+      estimates_ = std::get<soil::Estimates>(made);
+  }
   const std::optional<Estimate>& operator[](std::string_view key) const {
     return estimates_[Slot(key)];
   }
@@ -40,7 +46,7 @@ public:
   }
 
 private:
-  std::array<std::optional<Estimate>, kRecordCount> estimates_;
+  soil::Estimates estimates_;
 };
 
 // A loam with its bulk density: every estimate there is.
@@ -96,11 +102,6 @@ TEST(EstimateMissing, WaterContentsWithinThePorosity) {
             "!estimate: the porosity, below the loam, Carsel and Parrish (1988) class average");
   EXPECT_EQ(dense.Value("residual_water_content"), 0.078);
 
-  Estimates packed(Known().Set("bulk_density", 2.5).Texture(kClay));
-  const double porosity = 1 - 2.5 / 2.65; // 0.057, below clay's residual 0.068
-  EXPECT_NEAR(packed.Value("maximum_water_content"), porosity, 1e-12);
-  EXPECT_NEAR(packed.Value("residual_water_content"), porosity, 1e-12);
-
   Estimates given(Known().Set("porosity", 0.3).Set("bulk_density", 1.49).Texture(kSand));
   EXPECT_FALSE(given["porosity"].has_value());
   EXPECT_EQ(given.Value("maximum_water_content"), 0.3);
@@ -141,6 +142,96 @@ TEST(EstimateMissing, EveryClassWithinRange) {
       EXPECT_TRUE(FieldOfKey(key)->range.Contains(e.Value(key))) << row.name << " " << key;
     EXPECT_LT(e.Value("residual_water_content"), e.Value("maximum_water_content")) << row.name;
     EXPECT_LE(e.Value("maximum_water_content"), e.Value("porosity")) << row.name;
+  }
+}
+
+// Each estimator's domain at its edges: just inside, the estimates are made
+// and within their fields' ranges; on the edge or beyond, the material is
+// refused, naming the given value at fault, the domain and the likely cause.
+TEST(EstimateMissing, DomainEdges) {
+  struct Case {
+    Known known;
+    std::string_view refused_key; // empty: estimated
+    std::string_view message;
+  };
+  const Case cases[] = {
+      // bulk density / intrinsic density, and Johansen below the particle density
+      {Known().Set("bulk_density", 2.649), {}, {}},
+      {Known().Set("bulk_density", 2.65), "bulk_density",
+       "bulk density 2.65 g/cm3 is not below the intrinsic density 2.65 g/cm3: no porosity can "
+       "be estimated"},
+      {Known().Set("bulk_density", 2.9), "bulk_density",
+       "bulk density 2.9 g/cm3 is not below the intrinsic density 2.65 g/cm3: no porosity can "
+       "be estimated"},
+      {Known().Set("bulk_density", 1580), "bulk_density",
+       "bulk density 1580 g/cm3 is not below the intrinsic density 2.65 g/cm3: no porosity can "
+       "be estimated; is it in kg/m3?"},
+      {Known().Set("bulk_density", 1.2).Set("intrinsic_density", 2650), "intrinsic_density",
+       "intrinsic density 2650 g/cm3 is not at most the densest element's density 22.59 g/cm3: "
+       "no porosity can be estimated; is it in kg/m3?"},
+      {Known().Set("solids_fraction", 0.5).Set("intrinsic_density", 22.6), "intrinsic_density",
+       "intrinsic density 22.6 g/cm3 is not at most the densest element's density 22.59 g/cm3: "
+       "no bulk density can be estimated"},
+      {Known().Set("bulk_density", 0.0), "bulk_density",
+       "bulk density 0 g/cm3 is not above 0 g/cm3: no porosity can be estimated"},
+      {Known().Set("bulk_density", 1.4).Set("intrinsic_density", -2.6), "intrinsic_density",
+       "intrinsic density -2.6 g/cm3 is not above 0 g/cm3: no porosity can be estimated"},
+      {Known().Set("bulk_density", 2.69).Set("intrinsic_density", 2.75), {}, {}},
+      {Known().Set("bulk_density", 2.7).Set("intrinsic_density", 2.75), "bulk_density",
+       "bulk density 2.7 g/cm3 is not below the particle density of Johansen's formula 2.7 "
+       "g/cm3: no dry thermal conductivity can be estimated"},
+      // Given the porosity: an estimated dry density is named as such, and
+      // the porosity it was made from is at fault.
+      {Known().Set("porosity", 0.0), "porosity",
+       "bulk density 2.65 g/cm3 (estimated) is not below the intrinsic density 2.65 g/cm3: no dry "
+       "thermal conductivity can be estimated"},
+      {Known().Set("porosity", 1.0), "porosity",
+       "solids fraction 0 (estimated) is not above 0: no bulk density can be estimated"},
+      {Known().Set("porosity", 0.999), {}, {}},
+      {Known().Set("porosity", 45), "porosity",
+       "porosity 45 is not at most 1: no volume fraction of solids can be estimated; is it a "
+       "percent?"},
+      {Known().Set("porosity", -0.1), "porosity",
+       "porosity -0.1 is not at least 0: no volume fraction of solids can be estimated"},
+      // Given the solids fraction.
+      {Known().Set("solids_fraction", 1.01), "solids_fraction",
+       "solids fraction 1.01 is not at most 1: no porosity can be estimated; is it a percent?"},
+      {Known().Set("solids_fraction", 0.001), {}, {}},
+      // The class averages' water contents: the maximum at most the
+      // porosity, the residual below the maximum.
+      {Known().Set("bulk_density", 2.45).Texture(kClay), {}, {}},
+      {Known().Set("bulk_density", 2.5).Texture(kClay), "bulk_density",
+       "maximum water content 0.057 (estimated) is not above the class average residual "
+       "water content 0.068: no residual water content can be estimated"},
+      {Known().Set("maximum_water_content", 0.078).Texture(kLoam), "maximum_water_content",
+       "maximum water content 0.078 is not above the class average residual water content "
+       "0.078: no residual water content can be estimated"},
+      {Known().Set("maximum_water_content", 0.079).Texture(kLoam), {}, {}},
+      {Known()
+           .Set("porosity", 0.2)
+           .Set("solids_fraction", 0.8)
+           .Set("bulk_density", -1.0)
+           .Texture(kLoam),
+       "bulk_density",
+       "bulk density -1 g/cm3 is not above 0 g/cm3: no dry thermal conductivity can be "
+       "estimated"},
+  };
+  for (const Case& c : cases) {
+    auto made = EstimateMissing(c.known.material);
+    if (c.refused_key.empty()) {
+      ASSERT_TRUE(std::holds_alternative<soil::Estimates>(made))
+          << std::get<EstimateRefusal>(made).message;
+      for (const MaterialField& field : MaterialFields()) {
+        const auto& estimate = std::get<soil::Estimates>(made)[Slot(field.key)];
+        if (estimate) {
+          EXPECT_TRUE(field.range.Contains(estimate->value)) << field.key << " " << estimate->value;
+        }
+      }
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<EstimateRefusal>(made)) << c.message;
+    EXPECT_EQ(std::get<EstimateRefusal>(made).key, c.refused_key) << c.message;
+    EXPECT_EQ(std::get<EstimateRefusal>(made).message, c.message);
   }
 }
 

@@ -47,6 +47,11 @@ TEST(MaterialExport, AsteriskUnknownAndNamesWithoutValue) {
   EXPECT_EQ(json["line"], 1);
   EXPECT_EQ(MaterialJson(material, {})["intrinsic_density"], 999.0);
 
+  // 999 is the unknown classification.
+  values[1] = std::int32_t{999};
+  EXPECT_TRUE(MaterialJson(OneMaterial(values), {true})["classification"].is_null());
+  EXPECT_EQ(MaterialJson(OneMaterial(values), {})["classification"], 999);
+
   values[0] = NameText{};
   EXPECT_TRUE(MaterialJson(OneMaterial(values), {})["name"].is_null());
 }

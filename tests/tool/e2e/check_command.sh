@@ -25,11 +25,36 @@ same_text "the broken file's diagnostics" "\
 broken.txt:4:23: error: record 4 (intrinsic_density): missing before this line
 broken.txt:5:24: error: record 6 (porosity): its comment starts in column 24, not 23
 broken.txt:8:10: error: record 9 (quartz_content): '  0.8x0' does not read as F7.3: not a number
-broken.txt:26:4: note: bulk_density is 999.0: unknown
+broken.txt:26:4: note: unknown (999.0): bulk_density
 broken.txt:29:5: warning: porosity 1.5 is outside its range (from 0 to 1)
 broken.txt:29:5: warning: porosity 1.5 differs from 1 - solids_fraction = 0.454 by more than 0.01
 broken.txt: 2 materials, 3 errors, 2 warnings, 1 note
 " out
+
+# A file that replies --estimate built passes --strict: 999, the unknown
+# classification of a material without a texture, is no warning, and the
+# unknown values of each material are one note.
+{
+  printf 'name,sand,silt,bulk_density\n'
+  printf 'NT01,0.5,0.3,1.4\n'
+  printf 'NT02,,,1.5\n'
+} >no-texture.csv
+run_tool replies --from no-texture.csv --file estimated.txt --estimate | run_program >/dev/null
+run_tool check --strict estimated.txt >out 2>err
+expect_status "a file built by replies --estimate, under --strict" 0 $?
+same_text "its notes" "\
+estimated.txt:2:5: note: unknown (999.0): classification, albedo, emissivity, quartz_content, \
+organic_fraction, specific_heat, saturated_hydraulic_conductivity, residual_water_content, \
+maximum_water_content, bubbling_pressure_head, van_genuchten_n, clay, carbon_content, \
+plastic_limit, passing_200
+estimated.txt:26:5: note: unknown (999.0): classification, albedo, emissivity, quartz_content, \
+organic_fraction, specific_heat, saturated_hydraulic_conductivity, residual_water_content, \
+maximum_water_content, bubbling_pressure_head, van_genuchten_n, sand, silt, clay, \
+carbon_content, plastic_limit, passing_200
+estimated.txt: 2 materials, 0 errors, 0 warnings, 2 notes
+" out
+run_tool export estimated.txt --format json --unknown-as-null >out
+grep -q '^{"name":"NT01","classification":null,' out || fail "999 is not null: $(cat out)"
 
 # Warnings alone: 0, but 1 under --strict.
 sed -e '6s/0\.454/0.500/' "$good" >warned.txt
@@ -84,5 +109,22 @@ grep -q -- '--strict' out || fail "check --help does not tell --strict"
 run_tool --version >out 2>err
 expect_status "--version" 0 $?
 grep -qx 'user_soil_file [0-9.]*' <(tr -d '\r' <out) || fail "--version: $(cat out)"
+
+# A mistyped command: the nearest command, or the list of them; status 2.
+# arguments | standard error
+mistyped=(
+  "chek x|user_soil_file: unknown command 'chek'; did you mean 'check'?"
+  "rpelies --file s.txt|user_soil_file: unknown command 'rpelies'; did you mean 'replies'?"
+  "frobnicate|user_soil_file: unknown command 'frobnicate'; the commands are check, list, export, classify, replies, plot, fit"
+)
+for entry in "${mistyped[@]}"; do
+  read -ra words <<<"${entry%%|*}"
+  run_tool "${words[@]}" >out 2>err
+  expect_status "${words[*]}" 2 $?
+  [ ! -s out ] && [ "$(tr -d '\r' <err)" = "${entry#*|}" ] || fail "${words[*]}: '$(cat out err)'"
+done
+run_tool "$(printf 'ch\033eck')" >out 2>err
+[ "$(tr -d '\r' <err)" = "user_soil_file: unknown command 'ch\\x1Beck'; did you mean 'check'?" ] ||
+  fail "a control byte in a command: '$(cat err)'"
 
 finish

@@ -29,6 +29,9 @@ done
 errors=(
   "0.5 0.3 0.3|user_soil_file: sand, silt and clay add up to 1.1, not 1 within 0.01 (--normalize rescales any sum)"
   "50 30 18.9 --percent|user_soil_file: sand, silt and clay add up to 98.9, not 100 within 1 (--normalize rescales any sum)"
+  "40 40 20|user_soil_file: sand, silt and clay add up to 100, not 1 within 0.01 (--percent takes percents)"
+  "40 40 21|user_soil_file: sand, silt and clay add up to 101, not 1 within 0.01 (--percent takes percents)"
+  "40 40 21.5|user_soil_file: sand, silt and clay add up to 101.5, not 1 within 0.01 (--normalize rescales any sum)"
   "0.5 x 0.5|user_soil_file: silt 'x' is not a number"
   "0 0 0 --normalize|user_soil_file: sand, silt and clay are all zero"
 )

@@ -2,9 +2,9 @@
 # From measured points to a user soil file in three commands, as the README
 # shows them: the fitted values as replies --from reads them, joined with
 # the lab table of texture and density, estimated where nothing was
-# measured, and built by make_user_soil_file; check then passes the file,
-# which holds the fitted values, and the picture of the file with its
-# points is the README's.
+# measured, and built by make_user_soil_file; check --strict then passes
+# the file, which holds the fitted values, and the picture of the file with
+# its points is the README's.
 . "$(dirname "$0")/../e2e_lib.sh"
 fresh_folder
 set -o pipefail
@@ -15,8 +15,8 @@ run_tool fit points.csv --format csv 2>fit.err |
   run_tool replies --from - --from lab.csv --file soils.txt --estimate |
   run_program >console.out
 expect_status "the pipeline" 0 $?
-run_tool check soils.txt >check.out 2>&1
-expect_status "check of the built file" 0 $?
+run_tool check --strict soils.txt >check.out 2>&1
+expect_status "check --strict of the built file" 0 $?
 
 # The silt's fitted values, as the file shows them.
 for line in '      0.000073123     !saturated hydraulic conductivity (cm/s)' \

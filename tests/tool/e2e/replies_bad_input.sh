@@ -17,6 +17,8 @@ cases=(
   "\xEF\xBB\xBFline,clay,silt,sand,name\r\n1,6,12,82,SM01\r\n|bad.csv:2:4: error: sand, silt and clay add up to 100, not 1 within 0.01"
   "name,classification\nSM01,88\n|bad.csv:2:2: error: 88 asks the dialogue for help instead"
   "name,porosity\nSM01,8888.0002\n|bad.csv:2:2: error: 8888.0002 is 8888 in single precision, which asks the dialogue for help instead"
+  "$header\n$good\nSM02,0.84,0.10,0.06,2.9\n|bad.csv:3:5: error: bulk density 2.9 g/cm3 is not below the intrinsic density 2.65 g/cm3: no porosity can be estimated"
+  "name,maximum_water_content,clay,sand,silt\nSM02,0.05,0.2,0.4,0.4\n|bad.csv:2:2: error: maximum water content 0.05 is not above the class average residual water content 0.078: no residual water content can be estimated"
 )
 for entry in "${cases[@]}"; do
   table=${entry%%|*}
@@ -30,7 +32,7 @@ for entry in "${cases[@]}"; do
   actual=$(tr -d '\r' <stderr)
   [ "$actual" = "$expected" ] || { echo "FAIL: '$actual', expected '$expected'"; failures=$((failures + 1)); }
   # Piped on, nothing is built.
-  run_tool replies --from bad.csv --file soils.txt 2>/dev/null | run_program >/dev/null 2>&1
+  run_tool replies --from bad.csv --file soils.txt --estimate 2>/dev/null | run_program >/dev/null 2>&1
   [ -e soils.txt ] && { echo "FAIL: a file was built for: $expected"; failures=$((failures + 1)); }
 done
 
@@ -40,6 +42,13 @@ status=$?
 expected="user_soil_file: --porosity: 8888 is 8888 in single precision, which asks the dialogue for help instead"
 [ "$status" -eq 2 ] && [ ! -s stdout ] && [ "$(tr -d '\r' <stderr)" = "$expected" ] ||
   { echo "FAIL: --porosity 8888: status $status, '$(cat stderr)'"; failures=$((failures + 1)); }
+# An estimate from a value outside its estimator's domain.
+run_tool replies --file soils.txt --name X2 --sand 0.84 --silt 0.10 --clay 0.06 --bulk-density 1580 \
+  --estimate >stdout 2>stderr
+status=$?
+expected="user_soil_file: --bulk-density: bulk density 1580 g/cm3 is not below the intrinsic density 2.65 g/cm3: no porosity can be estimated; is it in kg/m3?"
+[ "$status" -eq 2 ] && [ ! -s stdout ] && [ "$(tr -d '\r' <stderr)" = "$expected" ] ||
+  { echo "FAIL: --bulk-density 1580: status $status, '$(cat stderr)'"; failures=$((failures + 1)); }
 run_tool replies --file soils.txt --sand 0.5 >stdout 2>stderr
 [ $? -eq 2 ] && [ ! -s stdout ] && grep -q "the material has no name" stderr ||
   { echo "FAIL: a material without a name"; failures=$((failures + 1)); }
