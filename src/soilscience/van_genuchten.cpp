@@ -76,8 +76,13 @@ double LogScaledHead(double log_alpha, double head) {
 }
 
 double EffectiveSaturationAt(double n, double log_scaled_head) {
-  if (AtSaturation(log_scaled_head)) return 1.0;
-  return std::exp(-ShapeM(n) * Log1pU(n, log_scaled_head));
+  return SaturationAt(n, log_scaled_head).se;
+}
+
+Saturation SaturationAt(double n, double log_scaled_head) {
+  if (AtSaturation(log_scaled_head)) return {1.0, 0.0};
+  double log_se = -ShapeM(n) * Log1pU(n, log_scaled_head);
+  return {std::exp(log_se), -std::expm1(log_se)};
 }
 
 double EffectiveSaturation(const VanGenuchten& curve, double head) {
@@ -115,12 +120,13 @@ WaterContentSlopes WaterContentWithSlopesAt(const VanGenuchten& curve, double lo
   double t = log_scaled_head;
   SuctionTerms s = Terms(n, t);
   double m = ShapeM(n);
-  double se = std::exp(-m * s.log1p_u);
+  double log_se = -m * s.log1p_u;
+  double se = std::exp(log_se);
   double range = curve.theta_s - curve.theta_r;
   // d log Se / d ln alpha = -m·n·u/(1+u); d log Se / d n = -log1p(u)/n² - m·t·u/(1+u).
   double d_log_se_alpha = -m * n * s.q;
   double d_log_se_n = -s.log1p_u / (n * n) - m * t * s.q;
-  return {curve.theta_r + range * se, 1.0 - se, se, range * se * d_log_se_alpha,
+  return {curve.theta_r + range * se, -std::expm1(log_se), se, range * se * d_log_se_alpha,
           range * se * d_log_se_n};
 }
 

@@ -70,6 +70,13 @@ ConductivitySlopes Log10RelativeConductivityWithSlopes(const VanGenuchten& curve
 double LogScaledHead(double log_alpha, double head);
 /// Se at t.
 double EffectiveSaturationAt(double n, double log_scaled_head);
+/// Se and 1 - Se at t, the latter as -expm1(-m·log1p(u)), which keeps its
+/// digits near saturation, where 1 - Se would cancel to 0.
+struct Saturation {
+  double se;
+  double drained; ///< 1 - Se
+};
+Saturation SaturationAt(double n, double log_scaled_head);
 /// theta and its slopes at t.
 WaterContentSlopes WaterContentWithSlopesAt(const VanGenuchten& curve, double log_scaled_head);
 /// log10 Kr and its slopes at t.
