@@ -30,11 +30,11 @@ struct ContentSums {
   }
 };
 
-ContentSums SumsOf(std::span<const double> se, std::span<const double> theta) {
+ContentSums SumsOf(std::span<const Saturation> saturations, std::span<const double> theta) {
   ContentSums sums;
-  for (std::size_t i = 0; i < se.size(); ++i) {
-    double a = 1.0 - se[i];
-    double b = se[i];
+  for (std::size_t i = 0; i < saturations.size(); ++i) {
+    double a = saturations[i].drained;
+    double b = saturations[i].se;
     sums.aa += a * a;
     sums.ab += a * b;
     sums.bb += b * b;
@@ -51,44 +51,53 @@ double BestOnSegment(double c2, double c1, double low, double high) {
   return std::clamp(c1 / c2, low, high);
 }
 
-// The score of shape (log_alpha, n) with a scratch buffer for Se.
+// Buffers that one score after another reuses.
+struct Scratch {
+  std::vector<Saturation> saturations;
+  std::vector<double> offsets;
+};
+
+// The score of shape (log_alpha, n).
 ShapeScore Score(const CurveResiduals& residuals, double log_alpha, double n,
-                 const CurveValues& held, const CurveMask& free, std::vector<double>& se) {
+                 const CurveValues& held, const CurveMask& free, Scratch& scratch) {
   CurveValues values = held;
   values[kLogAlpha] = log_alpha;
   values[kShapeN] = n;
   std::span<const double> heads = residuals.theta_log_heads();
   std::span<const double> thetas = residuals.thetas();
-  se.resize(heads.size());
+  std::vector<Saturation>& saturations = scratch.saturations;
+  saturations.resize(heads.size());
   for (std::size_t i = 0; i < heads.size(); ++i)
-    se[i] = EffectiveSaturationAt(n, log_alpha + heads[i]);
+    saturations[i] = SaturationAt(n, log_alpha + heads[i]);
   std::optional<double> held_r;
   std::optional<double> held_s;
   if (!free[kResidualContent]) held_r = held[kResidualContent];
   if (!free[kSaturatedContent]) held_s = held[kSaturatedContent];
-  ContentPair pair = FitWaterContents(se, thetas, held_r, held_s);
+  ContentPair pair = FitWaterContents(saturations, thetas, held_r, held_s);
   values[kResidualContent] = pair.theta_r;
   values[kSaturatedContent] = pair.theta_s;
   double sum = 0;
   for (std::size_t i = 0; i < heads.size(); ++i) {
-    double r = pair.theta_r + (pair.theta_s - pair.theta_r) * se[i] - thetas[i];
+    double r = pair.theta_r + (pair.theta_s - pair.theta_r) * saturations[i].se - thetas[i];
     sum += r * r;
   }
 
   std::span<const double> k_heads = residuals.conductivity_log_heads();
   std::span<const double> log_k = residuals.log10_conductivities();
   if (!k_heads.empty()) {
-    // se holds log10 K - log10 Kr from here on.
-    se.resize(k_heads.size());
+    // log10 K - log10 Kr at each row.
+    std::vector<double>& offsets = scratch.offsets;
+    offsets.resize(k_heads.size());
     double mean = 0;
     for (std::size_t i = 0; i < k_heads.size(); ++i) {
-      se[i] = log_k[i] - Log10RelativeConductivityWithSlopesAt(n, log_alpha + k_heads[i]).log10_kr;
-      mean += se[i];
+      offsets[i] =
+          log_k[i] - Log10RelativeConductivityWithSlopesAt(n, log_alpha + k_heads[i]).log10_kr;
+      mean += offsets[i];
     }
     mean /= static_cast<double>(k_heads.size());
     if (free[kLog10Conductivity]) values[kLog10Conductivity] = mean;
     double k_sum = 0;
-    for (double offset : se) {
+    for (double offset : offsets) {
       double r = values[kLog10Conductivity] - offset;
       k_sum += r * r;
     }
@@ -100,9 +109,9 @@ ShapeScore Score(const CurveResiduals& residuals, double log_alpha, double n,
 
 } // namespace
 
-ContentPair FitWaterContents(std::span<const double> se, std::span<const double> theta,
+ContentPair FitWaterContents(std::span<const Saturation> saturations, std::span<const double> theta,
                              std::optional<double> held_r, std::optional<double> held_s) {
-  ContentSums sums = SumsOf(se, theta);
+  ContentSums sums = SumsOf(saturations, theta);
   if (held_r && held_s) return {*held_r, *held_s};
   if (held_r) return {*held_r, BestOnSegment(sums.bb, sums.bt - *held_r * sums.ab, *held_r, 1.0)};
   if (held_s) return {BestOnSegment(sums.aa, sums.at - *held_s * sums.ab, 0.0, *held_s), *held_s};
@@ -130,7 +139,7 @@ ContentPair FitWaterContents(std::span<const double> se, std::span<const double>
 
 ShapeScore BestAtShape(const CurveResiduals& residuals, double log_alpha, double n,
                        const CurveValues& held, const CurveMask& free) {
-  std::vector<double> scratch;
+  Scratch scratch;
   return Score(residuals, log_alpha, n, held, free, scratch);
 }
 
@@ -159,7 +168,7 @@ std::vector<CurveValues> CoarseStarts(const CurveResiduals& residuals, const Cur
   const std::size_t columns = ns.size();
   std::vector<ShapeScore> grid;
   grid.reserve(rows * columns);
-  std::vector<double> scratch;
+  Scratch scratch;
   for (double log_alpha : log_alphas)
     for (double n : ns)
       grid.push_back(Score(residuals, log_alpha, n, held, free, scratch));

@@ -11,17 +11,18 @@
 
 #include "soilscience/curve_parameters.h"
 #include "soilscience/curve_residuals.h"
+#include "soilscience/van_genuchten.h"
 
 namespace soil {
 
-/// theta_r and theta_s minimising sum (theta_i - theta_r·(1 - se_i) -
-/// theta_s·se_i)² within 0 <= theta_r <= theta_s <= 1; a held one keeps its
-/// value (and the other stays within its limits around it).
+/// theta_r and theta_s minimising sum (theta_i - theta_r·(1 - Se_i) -
+/// theta_s·Se_i)², with 1 - Se_i as SaturationAt gives it, within 0 <= theta_r <= theta_s <= 1; a
+/// held one keeps its value (and the other stays within its limits around it).
 struct ContentPair {
   double theta_r;
   double theta_s;
 };
-ContentPair FitWaterContents(std::span<const double> se, std::span<const double> theta,
+ContentPair FitWaterContents(std::span<const Saturation> saturations, std::span<const double> theta,
                              std::optional<double> held_r, std::optional<double> held_s);
 
 /// The values at ln alpha and n that fit best: theta_r and theta_s by

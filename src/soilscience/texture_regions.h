@@ -21,6 +21,14 @@ struct TexturePoint {
 /// area. Strict and non-strict inequalities give the same polygon.
 std::vector<TexturePoint> RegionPolygon(TextureRegion region);
 
+/// The whole region of a class as one polygon, its corners in order around
+/// it (counter-clockwise in the plane (silt, clay)): the polygons of its
+/// regions joined along the edges they share, so that only edges between
+/// different classes (or the triangle's sides) remain, and no corner stands
+/// in the middle of a straight edge. Not convex where a class is the union
+/// of two regions (sandy loam, silt loam).
+std::vector<TexturePoint> ClassPolygon(const TextureClassRow& row);
+
 /// The centre of mass of a polygon of the triangle.
 TexturePoint PolygonCentroid(const std::vector<TexturePoint>& polygon);
 

@@ -64,6 +64,17 @@ double OverExpm1(double y) {
   return y / std::expm1(y);
 }
 
+// Se and 1 - Se from log Se with one exponential: the smaller of the two
+// from exp or expm1, the larger as 1 less it, which then loses nothing.
+Saturation SaturationOf(double log_se) {
+  if (log_se > -std::numbers::ln2) {
+    double drained = -std::expm1(log_se);
+    return {1.0 - drained, drained};
+  }
+  double se = std::exp(log_se);
+  return {se, 1.0 - se};
+}
+
 bool AtSaturation(double t) {
   return t == -std::numeric_limits<double>::infinity();
 }
@@ -76,8 +87,12 @@ double LogScaledHead(double log_alpha, double head) {
 }
 
 double EffectiveSaturationAt(double n, double log_scaled_head) {
-  if (AtSaturation(log_scaled_head)) return 1.0;
-  return std::exp(-ShapeM(n) * Log1pU(n, log_scaled_head));
+  return SaturationAt(n, log_scaled_head).se;
+}
+
+Saturation SaturationAt(double n, double log_scaled_head) {
+  if (AtSaturation(log_scaled_head)) return {1.0, 0.0};
+  return SaturationOf(-ShapeM(n) * Log1pU(n, log_scaled_head));
 }
 
 double EffectiveSaturation(const VanGenuchten& curve, double head) {
@@ -115,12 +130,13 @@ WaterContentSlopes WaterContentWithSlopesAt(const VanGenuchten& curve, double lo
   double t = log_scaled_head;
   SuctionTerms s = Terms(n, t);
   double m = ShapeM(n);
-  double se = std::exp(-m * s.log1p_u);
+  Saturation saturation = SaturationOf(-m * s.log1p_u);
+  double se = saturation.se;
   double range = curve.theta_s - curve.theta_r;
   // d log Se / d ln alpha = -m·n·u/(1+u); d log Se / d n = -log1p(u)/n² - m·t·u/(1+u).
   double d_log_se_alpha = -m * n * s.q;
   double d_log_se_n = -s.log1p_u / (n * n) - m * t * s.q;
-  return {curve.theta_r + range * se, 1.0 - se, se, range * se * d_log_se_alpha,
+  return {curve.theta_r + range * se, saturation.drained, se, range * se * d_log_se_alpha,
           range * se * d_log_se_n};
 }
 

@@ -70,6 +70,14 @@ ConductivitySlopes Log10RelativeConductivityWithSlopes(const VanGenuchten& curve
 double LogScaledHead(double log_alpha, double head);
 /// Se at t.
 double EffectiveSaturationAt(double n, double log_scaled_head);
+/// Se and 1 - Se at t, both to their last digits: where Se > 1/2, 1 - Se
+/// as -expm1(-m·log1p(u)) (near saturation 1.0 - Se would cancel to 0) and
+/// Se as 1 less it; elsewhere Se as exp(-m·log1p(u)) and 1 - Se as 1 less.
+struct Saturation {
+  double se;
+  double drained; ///< 1 - Se
+};
+Saturation SaturationAt(double n, double log_scaled_head);
 /// theta and its slopes at t.
 WaterContentSlopes WaterContentWithSlopesAt(const VanGenuchten& curve, double log_scaled_head);
 /// log10 Kr and its slopes at t.

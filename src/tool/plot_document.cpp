@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "tool/svg_text.h"
+#include "tool/triangle_layout.h"
 
 namespace soil::tool {
 
@@ -23,47 +24,28 @@ constexpr std::size_t kLegendColumns = 6;
 constexpr double kLegendColumn = 235;
 const double kTriangleHeight = kPanelSize * std::sqrt(3.0) / 2;
 
-// Ten colours that stay apart (the "Tableau 10" palette), then hues a
-// golden angle apart.
+// Ten colours that stay apart (the "Tableau 10" palette). Beyond ten
+// materials the colours come round again, each round with a dash of its own
+// for the curves and a marker of its own for the points, so that no two of
+// the first 200 materials look alike.
 constexpr std::array<const char*, 10> kPalette = {"#4e79a7", "#f28e2b", "#e15759", "#76b7b2",
                                                   "#59a14f", "#edc948", "#b07aa1", "#ff9da7",
                                                   "#9c755f", "#bab0ac"};
+constexpr std::array<std::string_view, 5> kDashes = {"", "7 4", "2 3", "9 3 2 3", "3 6"};
+enum class Marker { kCircle, kSquare, kTriangle, kInvertedTriangle };
+constexpr std::array<Marker, 4> kMarkers = {Marker::kCircle, Marker::kSquare, Marker::kTriangle,
+                                            Marker::kInvertedTriangle};
 
-std::string Color(std::size_t index) {
-  if (index < kPalette.size()) return kPalette[index];
-  double hue = std::fmod(static_cast<double>(index) * 137.50776405, 360.0);
-  // HSL with saturation 0.65 and lightness 0.45, as RGB.
-  double chroma = (1 - std::fabs(2 * 0.45 - 1)) * 0.65;
-  double h = hue / 60;
-  double x = chroma * (1 - std::fabs(std::fmod(h, 2.0) - 1));
-  std::array<double, 3> rgb{};
-  switch (static_cast<int>(h)) {
-  case 0:
-    rgb = {chroma, x, 0};
-    break;
-  case 1:
-    rgb = {x, chroma, 0};
-    break;
-  case 2:
-    rgb = {0, chroma, x};
-    break;
-  case 3:
-    rgb = {0, x, chroma};
-    break;
-  case 4:
-    rgb = {x, 0, chroma};
-    break;
-  default:
-    rgb = {chroma, 0, x};
-    break;
-  }
-  double m = 0.45 - chroma / 2;
-  std::array<char, 8> hex{};
-  std::snprintf(hex.data(), hex.size(), "#%02x%02x%02x",
-                static_cast<unsigned>(std::lround((rgb[0] + m) * 255)),
-                static_cast<unsigned>(std::lround((rgb[1] + m) * 255)),
-                static_cast<unsigned>(std::lround((rgb[2] + m) * 255)));
-  return hex.data();
+struct MaterialStyle {
+  std::string color;
+  std::string_view dash;
+  Marker marker;
+};
+
+MaterialStyle StyleOf(std::size_t index) {
+  std::size_t round = index / kPalette.size();
+  return {kPalette[index % kPalette.size()], kDashes[round % kDashes.size()],
+          kMarkers[round % kMarkers.size()]};
 }
 
 // The document as it is written, one element at a time.
@@ -150,6 +132,49 @@ std::string Decade(int exponent) {
   return R"(10<tspan dy="-5" font-size="9">)" + std::to_string(exponent) + "</tspan>";
 }
 
+// The outline of a marker other than a circle, of about the circle's area,
+// around `at`.
+std::string MarkerPath(Marker marker, PixelPoint at, double radius) {
+  double r = radius;
+  auto point = [](double x, double y) { return Px(x) + " " + Px(y); };
+  switch (marker) {
+  case Marker::kSquare: {
+    double h = 0.9 * r;
+    return "M" + point(at.x - h, at.y - h) + " L" + point(at.x + h, at.y - h) + " L" +
+           point(at.x + h, at.y + h) + " L" + point(at.x - h, at.y + h) + " Z";
+  }
+  case Marker::kTriangle:
+    return "M" + point(at.x, at.y - 1.3 * r) + " L" + point(at.x + 1.15 * r, at.y + 0.7 * r) +
+           " L" + point(at.x - 1.15 * r, at.y + 0.7 * r) + " Z";
+  case Marker::kInvertedTriangle:
+    return "M" + point(at.x, at.y + 1.3 * r) + " L" + point(at.x + 1.15 * r, at.y - 0.7 * r) +
+           " L" + point(at.x - 1.15 * r, at.y - 0.7 * r) + " Z";
+  case Marker::kCircle:
+    break;
+  }
+  return {};
+}
+
+// A marker at `at`; its other attributes follow.
+Svg::Element AddMarker(Svg& svg, Marker marker, PixelPoint at, double radius) {
+  if (marker == Marker::kCircle) {
+    Svg::Element circle = svg.Add("circle");
+    circle.Attr("cx", at.x).Attr("cy", at.y).Attr("r", radius);
+    return circle;
+  }
+  Svg::Element path = svg.Add("path");
+  path.Attr("d", MarkerPath(marker, at, radius));
+  return path;
+}
+
+// The hollow diamond of a point drawn at the edge of its panel.
+Svg::Element AddEdgeDiamond(Svg& svg, PixelPoint at) {
+  Svg::Element path = svg.Add("path");
+  path.Attr("d", "M" + Px(at.x) + " " + Px(at.y - 4) + " l4 4 l-4 4 l-4 -4 z")
+      .Style(R"(fill="white" stroke-width="1.2")");
+  return path;
+}
+
 // The frame of a panel, its head axis in decades, its title and axis labels.
 void DrawHeadAxis(Svg& svg, const PlotPanel& panel, std::string_view title,
                   std::string_view y_label) {
@@ -205,94 +230,126 @@ void DrawConductivityAxes(Svg& svg, const PlotPanel& panel) {
   }
 }
 
-void DrawTriangle(Svg& svg) {
-  // The classes' regions, each cut out of the triangle by its inequalities.
-  for (const TextureClassRow& row : TextureClasses()) {
-    std::vector<TexturePoint> largest;
-    for (TextureRegion region : row.union_of) {
-      std::vector<TexturePoint> polygon = RegionPolygon(region);
-      if (polygon.empty()) continue;
-      std::vector<PixelPoint> pixels;
-      pixels.reserve(polygon.size());
-      for (const TexturePoint& corner : polygon)
-        pixels.push_back(TrianglePixel(corner));
-      svg.Add("polygon")
-          .Style(R"(class="texture-class" fill="#f7f4ec" stroke="#777777" stroke-width="1")")
-          .Points(pixels)
-          .End();
-      if (PolygonArea(polygon) > PolygonArea(largest)) largest = polygon;
-    }
-    PixelPoint label = TrianglePixel(PolygonCentroid(largest));
-    svg.Text({label.x, label.y + 3}, XmlText(row.name),
-             R"(font-size="10" fill="#555555" text-anchor="middle")");
+void DrawTriangle(Svg& svg, std::span<const ClassLabel> classes) {
+  // Each class as one region, so that lines stand only between classes, and
+  // its name once inside it.
+  for (const ClassLabel& label : classes)
+    svg.Add("polygon")
+        .Style(R"(class="texture-class" fill="#f7f4ec" stroke="#777777" stroke-width="1")")
+        .Points(label.outline)
+        .End();
+  for (const ClassLabel& label : classes) {
+    PixelPoint at = Baseline(label.box, label.font_size);
+    Svg::Element text = svg.Add("text");
+    text.Attr("class", "texture-label").Attr("x", at.x).Attr("y", at.y);
+    if (label.box.angle != 0)
+      text.Attr("transform", "rotate(" + Px(label.box.angle) + " " + Px(label.box.center.x) + " " +
+                                 Px(label.box.center.y) + ")");
+    text.Attr("font-size", label.font_size)
+        .Style(R"(fill="#555555" text-anchor="middle")")
+        .End(XmlText(label.row->name));
   }
-  // Ticks every 10 %, on the side each axis is read from.
+  // Ticks every 10 %, on the side each axis is read from, with their
+  // percents and the axes' names.
   for (int k = 10; k < 100; k += 10) {
     double p = k;
     PixelPoint clay = TrianglePixel({100 - p, 0, p});
     svg.Line(clay, {clay.x - 6, clay.y}, kAxisStyle);
-    svg.Text({clay.x - 9, clay.y + 4}, std::to_string(k), R"(font-size="10" text-anchor="end")");
     PixelPoint silt = TrianglePixel({0, p, 100 - p});
     svg.Line(silt, {silt.x + 6, silt.y}, kAxisStyle);
-    svg.Text({silt.x + 9, silt.y + 4}, std::to_string(k), R"(font-size="10" text-anchor="start")");
     PixelPoint sand = TrianglePixel({p, 100 - p, 0});
     svg.Line(sand, {sand.x, sand.y + 6}, kAxisStyle);
-    svg.Text({sand.x, sand.y + 18}, std::to_string(k), kTickText);
   }
+  for (const FrameText& text : TriangleFrameTexts())
+    svg.Add("text")
+        .Attr("x", text.at.x)
+        .Attr("y", text.at.y)
+        .Attr("font-size", text.font_size)
+        .Attr("text-anchor", text.anchor)
+        .End(XmlText(text.text));
   PixelPoint top = TrianglePixel({0, 0, 100});
   svg.Text({top.x, kPanelTop - 20}, "USDA texture triangle", kTitleText);
-  PixelPoint left = TrianglePixel({50, 0, 50});
-  svg.Text({left.x - 40, left.y}, "Clay (%)", R"(font-size="12" text-anchor="end")");
-  PixelPoint right = TrianglePixel({0, 50, 50});
-  svg.Text({right.x + 40, right.y}, "Silt (%)", R"(font-size="12" text-anchor="start")");
-  PixelPoint bottom = TrianglePixel({50, 50, 0});
-  svg.Text({bottom.x, bottom.y + 40}, "Sand (%)", kLabelText);
 }
 
-// A measured point: a dot, or a hollow diamond where the point is drawn at
-// the edge of its panel.
+// A measured point: the material's marker, or a hollow diamond where the
+// point is drawn at the edge of its panel.
 void DrawPoint(Svg& svg, const PlacedPoint& placed, std::string_view panel,
-               const std::string& index, const std::string& color) {
-  const PixelPoint& at = placed.at;
-  if (placed.at_edge) {
-    svg.Add("path")
-        .Attr("class", std::string(panel) + "-point")
-        .Attr("data-material", index)
-        .Attr("data-edge", "1")
-        .Attr("d", "M" + Px(at.x) + " " + Px(at.y - 4) + " l4 4 l-4 4 l-4 -4 z")
-        .Style(R"(fill="white" stroke-width="1.2")")
-        .Attr("stroke", color)
-        .End();
-  } else {
-    svg.Add("circle")
-        .Attr("class", std::string(panel) + "-point")
-        .Attr("data-material", index)
-        .Attr("data-edge", "0")
-        .Attr("cx", at.x)
-        .Attr("cy", at.y)
-        .Attr("r", "2.5")
-        .Attr("fill", color)
-        .End();
+               const std::string& index, const MaterialStyle& style) {
+  Svg::Element mark = placed.at_edge ? AddEdgeDiamond(svg, placed.at)
+                                     : AddMarker(svg, style.marker, placed.at, 2.5);
+  mark.Attr("class", std::string(panel) + "-point")
+      .Attr("data-material", index)
+      .Attr("data-edge", placed.at_edge ? "1" : "0")
+      .Attr(placed.at_edge ? "stroke" : "fill", style.color)
+      .End();
+}
+
+// A curve's polyline.
+void DrawCurve(Svg& svg, std::string_view kind, const std::string& index,
+               const MaterialStyle& style, const std::vector<PixelPoint>& points) {
+  Svg::Element line = svg.Add("polyline");
+  line.Attr("class", kind)
+      .Attr("data-material", index)
+      .Style(R"(fill="none" stroke-width="1.5")")
+      .Attr("stroke", style.color);
+  if (!style.dash.empty()) line.Attr("stroke-dasharray", style.dash);
+  line.Points(points).End();
+}
+
+// The place of the legend's entry `slot`.
+PixelPoint LegendSlot(std::size_t slot) {
+  std::size_t column = slot % kLegendColumns;
+  std::size_t row = slot / kLegendColumns;
+  return {80 + static_cast<double>(column) * kLegendColumn,
+          kLegendTop + static_cast<double>(row) * kLegendRow};
+}
+
+// Each measured point of a material where it stands, with its panel's name.
+void ForEachPoint(const PlotMaterial& material, const PlotPanel& retention,
+                  const PlotPanel& conductivity,
+                  const std::function<void(const PlacedPoint&, std::string_view)>& visit) {
+  for (const PlotPoint& point : material.points) {
+    if (point.theta) visit(PlacePoint(retention, point.head, *point.theta), "retention");
+    if (point.relative_conductivity) {
+      double y = *point.relative_conductivity > 0 ? std::log10(*point.relative_conductivity)
+                                                  : conductivity.y_min - 1;
+      visit(PlacePoint(conductivity, point.head, y), "conductivity");
+    }
   }
 }
 
-// A material's curves, its measured points, its point in the triangle and
-// its line of the legend.
+// What the legend shows after the materials: the kinds of measured point
+// that the document holds.
+struct PointKinds {
+  bool inside = false;
+  bool at_edge = false;
+
+  std::size_t Count() const { return (inside ? 1 : 0) + (at_edge ? 1 : 0); }
+};
+
+PointKinds KindsOf(std::span<const PlotMaterial> materials, const PlotPanel& retention,
+                   const PlotPanel& conductivity) {
+  PointKinds kinds;
+  for (const PlotMaterial& material : materials)
+    ForEachPoint(material, retention, conductivity,
+                 [&](const PlacedPoint& placed, std::string_view /*panel*/) {
+                   (placed.at_edge ? kinds.at_edge : kinds.inside) = true;
+                 });
+  return kinds;
+}
+
+// A material's curves, its measured points, its point in the triangle with
+// its name where PlaceMaterialNames put it, and its line of the legend.
 void DrawMaterial(Svg& svg, const PlotMaterial& material, std::size_t i, const PlotPanel& retention,
-                  const PlotPanel& conductivity) {
-  std::string color = Color(i);
+                  const PlotPanel& conductivity, const std::optional<TextBox>& name_box) {
+  MaterialStyle style = StyleOf(i);
   std::string name = XmlText(material.name);
   std::string index = std::to_string(i);
   if (material.curve) {
     const VanGenuchten& curve = *material.curve;
-    svg.Add("polyline")
-        .Attr("class", "retention")
-        .Attr("data-material", index)
-        .Style(R"(fill="none" stroke-width="1.5")")
-        .Attr("stroke", color)
-        .Points(SampleCurve(retention,
-                            [&](double x) { return WaterContent(curve, std::pow(10.0, x)); }))
-        .End();
+    DrawCurve(svg, "retention", index, style, SampleCurve(retention, [&](double x) {
+                return WaterContent(curve, std::pow(10.0, x));
+              }));
     std::vector<PixelPoint> kr = SampleCurve(conductivity, [&](double x) {
       double k = RelativeConductivity(curve, std::pow(10.0, x));
       return std::max(std::log10(k), conductivity.y_min);
@@ -302,43 +359,59 @@ void DrawMaterial(Svg& svg, const PlotMaterial& material, std::size_t i, const P
     auto first_floor =
         std::find_if(kr.begin(), kr.end(), [&](const PixelPoint& p) { return p.y >= floor; });
     if (first_floor != kr.end()) kr.erase(first_floor + 1, kr.end());
-    svg.Add("polyline")
-        .Attr("class", "conductivity")
-        .Attr("data-material", index)
-        .Style(R"(fill="none" stroke-width="1.5")")
-        .Attr("stroke", color)
-        .Points(kr)
-        .End();
+    DrawCurve(svg, "conductivity", index, style, kr);
   }
-  for (const PlotPoint& point : material.points) {
-    if (point.theta)
-      DrawPoint(svg, PlacePoint(retention, point.head, *point.theta), "retention", index, color);
-    if (point.relative_conductivity) {
-      double y = *point.relative_conductivity > 0 ? std::log10(*point.relative_conductivity)
-                                                  : conductivity.y_min - 1;
-      DrawPoint(svg, PlacePoint(conductivity, point.head, y), "conductivity", index, color);
-    }
-  }
+  ForEachPoint(material, retention, conductivity,
+               [&](const PlacedPoint& placed, std::string_view panel) {
+                 DrawPoint(svg, placed, panel, index, style);
+               });
   if (material.texture) {
-    PixelPoint at = TrianglePixel(*material.texture);
-    svg.Add("circle")
+    AddMarker(svg, style.marker, TrianglePixel(*material.texture), kTextureDotRadius)
         .Attr("class", "texture")
         .Attr("data-material", index)
-        .Attr("cx", at.x)
-        .Attr("cy", at.y)
-        .Attr("r", "4")
-        .Attr("fill", color)
+        .Attr("fill", style.color)
         .Style(R"(stroke="black" stroke-width="0.5")")
         .End();
-    svg.Text({at.x + 6, at.y - 5}, name, R"(font-size="10")");
+    if (name_box) {
+      PixelPoint at = Baseline(*name_box, kMaterialFontSize);
+      svg.Text(at, name, R"(font-size="10" text-anchor="middle")");
+    }
   }
-  // The legend, row by row.
-  std::size_t column = i % kLegendColumns;
-  std::size_t row = i / kLegendColumns;
-  double x = 80 + static_cast<double>(column) * kLegendColumn;
-  double y = kLegendTop + static_cast<double>(row) * kLegendRow;
-  svg.Line({x, y - 4}, {x + 24, y - 4}, R"(stroke-width="3" stroke=")" + color + "\"");
-  svg.Text({x + 30, y}, name, R"(font-size="12")");
+  // The legend: the curve's line with the points' marker on it.
+  PixelPoint slot = LegendSlot(i);
+  Svg::Element line = svg.Add("line");
+  line.Attr("x1", slot.x)
+      .Attr("y1", slot.y - 4)
+      .Attr("x2", slot.x + 24)
+      .Attr("y2", slot.y - 4)
+      .Attr("stroke-width", "3")
+      .Attr("stroke", style.color);
+  if (!style.dash.empty()) line.Attr("stroke-dasharray", style.dash);
+  line.End();
+  AddMarker(svg, style.marker, {slot.x + 12, slot.y - 4}, 3.5).Attr("fill", style.color).End();
+  svg.Text({slot.x + 30, slot.y}, name, R"(font-size="12")");
+}
+
+// The legend's entries for the measured points, after the materials'.
+void DrawPointLegend(Svg& svg, std::size_t first_slot, const PointKinds& kinds) {
+  std::size_t slot = first_slot;
+  constexpr std::string_view kGrey = "#555555";
+  if (kinds.inside) {
+    PixelPoint at = LegendSlot(slot++);
+    AddMarker(svg, Marker::kCircle, {at.x + 12, at.y - 4}, 2.5)
+        .Attr("class", "legend-point")
+        .Attr("fill", kGrey)
+        .End();
+    svg.Text({at.x + 30, at.y}, "measured point", R"(font-size="12")");
+  }
+  if (kinds.at_edge) {
+    PixelPoint at = LegendSlot(slot);
+    AddEdgeDiamond(svg, {at.x + 12, at.y - 4})
+        .Attr("class", "legend-edge-point")
+        .Attr("stroke", kGrey)
+        .End();
+    svg.Text({at.x + 30, at.y}, "beyond the axis, at its edge", R"(font-size="12")");
+  }
 }
 
 } // namespace
@@ -372,8 +445,8 @@ PixelPoint TrianglePixel(const TexturePoint& texture) {
           bottom - texture.clay / 100 * kTriangleHeight};
 }
 
-double DocumentHeight(std::size_t materials) {
-  auto rows = (materials + kLegendColumns - 1) / kLegendColumns;
+double DocumentHeight(std::size_t legend_entries) {
+  auto rows = (legend_entries + kLegendColumns - 1) / kLegendColumns;
   return kLegendTop + kLegendRow * static_cast<double>(rows) + 20;
 }
 
@@ -421,9 +494,25 @@ std::vector<PixelPoint> SampleCurve(const PlotPanel& panel,
 }
 
 std::string RenderPlot(std::span<const PlotMaterial> materials) {
+  PlotPanel retention = RetentionPanel(materials);
+  PlotPanel conductivity = ConductivityPanel();
+  PointKinds kinds = KindsOf(materials, retention, conductivity);
+
+  // The triangle's names: the classes' first, then the materials' beside
+  // their dots, off the classes'.
+  std::vector<PixelPoint> dots;
+  std::vector<double> widths;
+  for (const PlotMaterial& material : materials) {
+    if (!material.texture) continue;
+    dots.push_back(TrianglePixel(*material.texture));
+    widths.push_back(TextWidth(material.name, kMaterialFontSize));
+  }
+  std::vector<ClassLabel> classes = LayOutClasses(dots);
+  std::vector<TextBox> names = PlaceMaterialNames(dots, widths, classes);
+
   Svg svg;
   std::string width = Px(kDocumentWidth);
-  std::string height = Px(DocumentHeight(materials.size()));
+  std::string height = Px(DocumentHeight(materials.size() + kinds.Count()));
   svg.Raw(R"(<?xml version="1.0" encoding="UTF-8"?>)"
           "\n");
   svg.Add("svg")
@@ -431,17 +520,20 @@ std::string RenderPlot(std::span<const PlotMaterial> materials) {
       .Attr("width", width)
       .Attr("height", height)
       .Attr("viewBox", "0 0 " + width + " " + height)
-      .Attr("font-family", "DejaVu Sans, Arial, sans-serif")
+      .Attr("font-family", kFontFamily)
       .Open();
   svg.Add("rect").Attr("width", width).Attr("height", height).Attr("fill", "white").End();
 
-  PlotPanel retention = RetentionPanel(materials);
-  PlotPanel conductivity = ConductivityPanel();
   DrawRetentionAxes(svg, retention);
   DrawConductivityAxes(svg, conductivity);
-  DrawTriangle(svg);
-  for (std::size_t i = 0; i < materials.size(); ++i)
-    DrawMaterial(svg, materials[i], i, retention, conductivity);
+  DrawTriangle(svg, classes);
+  std::size_t named = 0;
+  for (std::size_t i = 0; i < materials.size(); ++i) {
+    std::optional<TextBox> name;
+    if (materials[i].texture) name = names[named++];
+    DrawMaterial(svg, materials[i], i, retention, conductivity, name);
+  }
+  DrawPointLegend(svg, materials.size(), kinds);
   svg.Raw("</svg>\n");
   return svg.Take();
 }

@@ -75,9 +75,11 @@ PlotPanel ConductivityPanel();
 /// silt at the lower right, clay at the top.
 PixelPoint TrianglePixel(const TexturePoint& texture);
 
-/// The document's size in pixels, which grows with the legend.
+/// The document's size in pixels, which grows with the legend: an entry
+/// per material, and one for each kind of measured point drawn (inside its
+/// panel, or beyond an axis at its edge).
 inline constexpr double kDocumentWidth = 1500;
-double DocumentHeight(std::size_t materials);
+double DocumentHeight(std::size_t legend_entries);
 
 /// The points of the polyline of `value` (a function of log10 of the head)
 /// over the panel's x range: a point at each end, and more until the middle

@@ -80,7 +80,10 @@ TEST(FitWaterContents, LeastSquaresWithinTheLimits) {
       {"no spread in Se", {0.5, 0.5, 0.5}, {0.2, 0.3, 0.25}, {}, {}},
   };
   for (const Case& c : cases) {
-    ContentPair got = FitWaterContents(c.se, c.theta, c.held_r, c.held_s);
+    std::vector<Saturation> saturations;
+    for (double se_i : c.se)
+      saturations.push_back({se_i, 1 - se_i}); // exact enough for these Se
+    ContentPair got = FitWaterContents(saturations, c.theta, c.held_r, c.held_s);
     ContentPair searched = Searched(c.se, c.theta, c.held_r, c.held_s);
     EXPECT_TRUE(0 <= got.theta_r && got.theta_r <= got.theta_s && got.theta_s <= 1) << c.what;
     if (c.held_r) {

@@ -40,6 +40,54 @@ TEST(RegionPolygon, EachRegionHoldsItsClassAndTheyFillTheTriangle) {
   EXPECT_NEAR(total, 5000.0, 1e-6);
 }
 
+// Twelve polygons, one per class, that fill the triangle; each edge has its
+// class on its inner side and another class (or nothing) on its outer side,
+// so that no line is drawn through a class.
+TEST(ClassPolygon, OnePolygonPerClassWithEdgesOnlyBetweenClasses) {
+  double total = 0;
+  int polygons = 0;
+  for (const TextureClassRow& row : TextureClasses()) {
+    std::vector<TexturePoint> polygon = ClassPolygon(row);
+    ASSERT_GE(polygon.size(), 3U) << row.name;
+    ++polygons;
+    double pieces = 0;
+    for (TextureRegion region : row.union_of)
+      pieces += PolygonArea(RegionPolygon(region));
+    EXPECT_NEAR(PolygonArea(polygon), pieces, 1e-6) << row.name;
+    total += PolygonArea(polygon);
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+      const TexturePoint& a = polygon[i];
+      const TexturePoint& b = polygon[(i + 1) % polygon.size()];
+      // Counter-clockwise in (silt, clay): the outer normal is (dclay, -dsilt).
+      double ds = b.silt - a.silt;
+      double dc = b.clay - a.clay;
+      double length = std::hypot(ds, dc);
+      ASSERT_GT(length, 1e-6) << row.name;
+      auto off = [&](double d) {
+        double silt = (a.silt + b.silt) / 2 + d * dc / length;
+        double clay = (a.clay + b.clay) / 2 - d * ds / length;
+        return TexturePoint{100 - silt - clay, silt, clay};
+      };
+      EXPECT_EQ(ClassOf(off(-0.01)), row.texture) << row.name << " edge " << i;
+      TexturePoint outside = off(0.01);
+      if (outside.sand >= 0 && outside.silt >= 0 && outside.clay >= 0) {
+        EXPECT_NE(ClassOf(outside), row.texture) << row.name << " edge " << i;
+      }
+      // No corner in the middle of a straight edge.
+      const TexturePoint& c = polygon[(i + 2) % polygon.size()];
+      EXPECT_GT(std::fabs(ds * (c.clay - b.clay) - dc * (c.silt - b.silt)), 1e-6) << row.name;
+    }
+  }
+  EXPECT_EQ(polygons, 12);
+  EXPECT_NEAR(total, 5000.0, 1e-6);
+  // The two classes of two regions, without the lines at 7 % and 12 % clay:
+  // sandy loam turns at (silt, clay) (30, 0), (50, 0), (50, 7), (41, 7),
+  // (28, 20), (0, 20), (0, 15); silt loam at (50, 0), (80, 0), (80, 12),
+  // (88, 12), (73, 27), (50, 27).
+  EXPECT_EQ(ClassPolygon(TextureClassOf(TextureClass::kSandyLoam)).size(), 7U);
+  EXPECT_EQ(ClassPolygon(TextureClassOf(TextureClass::kSiltLoam)).size(), 6U);
+}
+
 TEST(RegionPolygon, KnownCorners) {
   // Sand: silt + 1.5 clay < 15, a triangle with corners at the sand corner,
   // 15 % silt and 10 % clay.

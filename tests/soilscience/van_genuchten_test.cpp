@@ -104,10 +104,35 @@ TEST(VanGenuchten, SlopesMatchFiniteDifferences) {
     EXPECT_PRED2(near, k.d_log_alpha, k_alpha) << "n " << curve.n << " h " << c.head;
     EXPECT_PRED2(near, k.d_n, k_n) << "n " << curve.n << " h " << c.head;
     double se = EffectiveSaturation(curve, c.head);
-    EXPECT_DOUBLE_EQ(theta.d_theta_r, 1 - se);
+    // 1 - Se in long double; m = 1 - 1/n in double has lost digits near n = 1.
+    long double drained = 1.0L - TextbookSe(curve, c.head);
+    EXPECT_NEAR(theta.d_theta_r, static_cast<double>(drained), 1e-12 * drained)
+        << "n " << curve.n << " h " << c.head;
     EXPECT_DOUBLE_EQ(theta.d_theta_s, se);
     EXPECT_DOUBLE_EQ(theta.theta, WaterContent(curve, c.head));
   }
+}
+
+// Near saturation 1 - Se is tiny, and 1.0 - Se would cancel to 0 (at
+// h = 1e-9 cm) or keep only a few digits. The exact value is the series
+// 1 - (1 + u)^-m = m·u - m(m+1)/2·u² + m(m+1)(m+2)/6·u³ - ..., summed in
+// long double with u = (alpha·h)^n from the same double alpha and n: for
+// u below 1e-11 the first omitted term is below 1e-33 of the first.
+TEST(VanGenuchten, DrainedFractionNearSaturation) {
+  const VanGenuchten loam{0.078, 0.43, 0.036, 1.56}; // Carsel and Parrish (1988)
+  for (double head : {1e-9, 1e-6}) {
+    long double n = loam.n;
+    long double m = 1.0L - 1.0L / n;
+    long double u = std::pow(static_cast<long double>(loam.alpha) * head, n);
+    long double exact = m * u * (1.0L - (m + 1.0L) / 2.0L * u * (1.0L - (m + 2.0L) / 3.0L * u));
+    WaterContentSlopes theta = WaterContentWithSlopes(loam, head);
+    EXPECT_NEAR(theta.d_theta_r, static_cast<double>(exact), 1e-14 * exact) << "h " << head;
+    Saturation at = SaturationAt(loam.n, LogScaledHead(std::log(loam.alpha), head));
+    EXPECT_NEAR(at.drained, static_cast<double>(exact), 1e-14 * exact) << "h " << head;
+    EXPECT_EQ(at.se, EffectiveSaturation(loam, head));
+  }
+  // About 1.8e-17 at 1e-9 cm, where 1.0 - Se is 0.
+  EXPECT_NEAR(WaterContentWithSlopes(loam, 1e-9).d_theta_r, 1.8e-17, 0.1e-17);
 }
 
 // Where (alpha·h)^n overflows or underflows a double, the log of Kr stays

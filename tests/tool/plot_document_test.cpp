@@ -95,9 +95,89 @@ TEST(RenderPlot, OneElementOfEachKindPerMaterial) {
   EXPECT_EQ(count("class=\"retention\""), 2);
   EXPECT_EQ(count("class=\"conductivity\""), 2);
   EXPECT_EQ(count("class=\"texture\""), 2);
-  EXPECT_EQ(count("class=\"texture-class\""), 14); // twelve classes, two of them in two parts
+  // One region and one name per class: sandy loam and silt loam, each the
+  // union of two regions, drawn as one.
+  EXPECT_EQ(count("class=\"texture-class\""), 12);
+  EXPECT_EQ(count("class=\"texture-label\""), 12);
+  for (const TextureClassRow& row : TextureClasses())
+    EXPECT_EQ(count("class=\"texture-label\"[^>]*>" + std::string(row.name) + "</text>"), 1)
+        << row.name;
+  // No measured points: no legend entries for them.
+  EXPECT_EQ(count("class=\"legend-point\""), 0);
+  EXPECT_EQ(count("class=\"legend-edge-point\""), 0);
   EXPECT_NE(svg.find("height=\"" + Px(DocumentHeight(3)) + "\""), std::string::npos);
   EXPECT_GT(DocumentHeight(50), DocumentHeight(3));
+}
+
+// The legend has an entry for the measured points and one for those drawn
+// at an axis's edge, each when the document holds such points.
+TEST(RenderPlot, LegendEntriesForTheKindsOfPoint) {
+  struct Case {
+    std::vector<PlotPoint> points;
+    int inside;
+    int at_edge;
+  };
+  const Case cases[] = {
+      {{{100, 0.3, std::nullopt}}, 1, 0},
+      {{{0, 0.4, std::nullopt}}, 0, 1},    // saturation: the left edge
+      {{{1000, std::nullopt, 0.0}}, 0, 1}, // K = 0: below the floor
+      {{{0, 0.4, 1.0}, {100, 0.3, 1e-3}}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<PlotMaterial> one = {{"SM01", kCurves[0], TexturePoint{82, 12, 6}, c.points}};
+    std::string svg = RenderPlot(one);
+    auto count = [&](const std::string& text) {
+      std::size_t n = 0;
+      for (std::size_t at = svg.find(text); at != std::string::npos; at = svg.find(text, at + 1))
+        ++n;
+      return static_cast<int>(n);
+    };
+    EXPECT_EQ(count("class=\"legend-point\""), c.inside);
+    EXPECT_EQ(count(">measured point</text>"), c.inside);
+    EXPECT_EQ(count("class=\"legend-edge-point\""), c.at_edge);
+    EXPECT_EQ(count(">beyond the axis, at its edge</text>"), c.at_edge);
+    std::size_t entries = 1 + static_cast<std::size_t>(c.inside + c.at_edge);
+    EXPECT_NE(svg.find("height=\"" + Px(DocumentHeight(entries)) + "\""), std::string::npos);
+  }
+}
+
+// Beyond the palette's ten colours the curves differ by their dash: two
+// materials drawn alike (same dash) have colours well apart, and the dots'
+// markers change with the dash.
+TEST(RenderPlot, MaterialsStayApartBeyondThePalette) {
+  std::vector<PlotMaterial> materials;
+  for (int i = 0; i < 50; ++i)
+    materials.push_back({"S" + std::to_string(i), kCurves[0], TexturePoint{40, 40, 20}});
+  std::string svg = RenderPlot(materials);
+  std::regex curve("<polyline class=\"retention\" data-material=\"(\\d+)\"[^>]*stroke=\"#("
+                   "[0-9a-f]{6})\"( stroke-dasharray=\"([^\"]*)\")?");
+  struct Look {
+    int r, g, b;
+    std::string dash;
+  };
+  std::vector<Look> looks;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), curve); it != std::sregex_iterator();
+       ++it) {
+    int rgb = std::stoi((*it)[2].str(), nullptr, 16);
+    looks.push_back({rgb >> 16, (rgb >> 8) & 0xff, rgb & 0xff, (*it)[4].str()});
+  }
+  ASSERT_EQ(looks.size(), 50U);
+  for (std::size_t i = 0; i < looks.size(); ++i)
+    for (std::size_t j = i + 1; j < looks.size(); ++j) {
+      if (looks[i].dash != looks[j].dash) continue;
+      double apart =
+          std::hypot(looks[i].r - looks[j].r, looks[i].g - looks[j].g, looks[i].b - looks[j].b);
+      EXPECT_GE(apart, 50) << "S" << i << " and S" << j;
+    }
+  // The dots of the first round are circles, those of the second not.
+  std::regex dot("<(circle|path)[^>]*class=\"texture\" data-material=\"(\\d+)\"");
+  std::vector<std::string> shapes;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), dot); it != std::sregex_iterator();
+       ++it)
+    shapes.push_back((*it)[1].str());
+  ASSERT_EQ(shapes.size(), 50U);
+  EXPECT_EQ(shapes[0], "circle");
+  EXPECT_EQ(shapes[10], "path");
 }
 
 TEST(PlacePoint, PointsBeyondAnAxisStandAtItsEdge) {

@@ -27,6 +27,15 @@ renders "example" example.svg
 [ "$(count 'class="conductivity"' example.svg)" = 1 ] || fail "example: not one conductivity curve"
 [ "$(count 'class="texture"' example.svg)" = 1 ] || fail "example: not one point in the triangle"
 grep -q '>SM01</text>' example.svg || fail "example: no label SM01"
+# Twelve classes: one region and one name each.
+[ "$(count 'class="texture-class"' example.svg)" = 12 ] || fail "example: not twelve class regions"
+[ "$(count 'class="texture-label"' example.svg)" = 12 ] || fail "example: not twelve class names"
+for class in Sand 'Loamy sand' 'Sandy loam' Loam 'Silt loam' Silt 'Sandy clay loam' 'Clay loam' \
+  'Silty clay loam' 'Sandy clay' 'Silty clay' Clay; do
+  [ "$(count "class=\"texture-label\"[^>]*>$class</text>" example.svg)" = 1 ] ||
+    fail "example: the name $class not once"
+done
+grep -q 'legend-point' example.svg && fail "example: a legend entry for points it does not have"
 # The README's picture is rendered from this very document.
 same_bytes "the README's picture" "$src/doc/silty-sand.svg" example.svg
 
@@ -105,6 +114,9 @@ renders "points" points.svg
 [ "$(count 'class="retention-point"' points.svg)" = 3 ] || fail "points: not three water contents"
 [ "$(count 'class="conductivity-point"' points.svg)" = 2 ] || fail "points: not two conductivities"
 [ "$(count 'data-edge="1"' points.svg)" = 2 ] || fail "points: the head of 0 not at the edge twice"
+[ "$(count 'class="legend-point"' points.svg)" = 1 ] || fail "points: no legend entry for points"
+[ "$(count 'class="legend-edge-point"' points.svg)" = 1 ] ||
+  fail "points: no legend entry for the points at an edge"
 sed '14s/.*/999/' "$src/examples/silty-sand.txt" | sed '1s/.*/no-ks.txt/' | run_program >/dev/null
 run_tool plot no-ks.txt --points points.csv --out no-ks.svg 2>err
 expect_status "points without Ks" 0 $?
