@@ -81,7 +81,12 @@ for entry in "${cases[@]}"; do
   elif [ "$received" = svg ]; then
     cat target >../received
   fi
-  [ "$(stands target)" = "$after" ] || fail "$kind: afterwards $(stands target), expected $after"
+  now=$(stands target)
+  if [ -n "${SOIL_LAUNCHER:-}" ]; then # Windows has no permission bits to keep
+    now=${now% [0-7]*}
+    after=${after% [0-7]*}
+  fi
+  [ "$now" = "$after" ] || fail "$kind: afterwards $now, expected $after"
   [ "$received" = - ] || same_bytes "$kind: what the reader received" ../expected.svg ../received
   [ "$(ls -A | sort)" = "$before" ] || fail "$kind: the folder holds $(ls -A | tr '\n' ' ')"
   [ "$kind" != link ] || [ "$(ls -A real)" = file ] || fail "link: the target's folder holds $(ls -A real)"
