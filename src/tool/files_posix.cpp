@@ -122,6 +122,7 @@ Target Resolve(const std::string& name) {
 // O_NOFOLLOW (a path already resolved).
 void WriteInPlace(const std::string& name, const std::string& path, std::string_view bytes,
                   int flags) {
+  std::fflush(stdout); // what went to standard output before stays before, there too
   int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | flags);
   if (fd < 0) Fail(name, errno);
   struct stat info {};
