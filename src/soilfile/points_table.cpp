@@ -170,6 +170,7 @@ std::variant<PointsTable, CsvError> ReadPointsTable(std::string_view bytes, Head
     if (added) points.samples.push_back({name, row.line, {}});
     points.samples[at->second].points.push_back(point);
   }
+  if (points.samples.empty()) return CsvError{table.header_line, 0, "the table holds no sample"};
   return points;
 }
 

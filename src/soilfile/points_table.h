@@ -55,9 +55,9 @@ struct PointsTable {
 /// Reads the table. The first problem (a malformed table; an unknown,
 /// missing or repeated column; a row without a name or head, or with
 /// neither value; a cell that is not a number; a water content outside
-/// 0-1; a negative head; a pF above 7.5; a conductivity not above 0) is
-/// the result instead, at its line and column (column 0 when it is about no
-/// one column).
+/// 0-1; a negative head; a pF above 7.5; a conductivity not above 0; no row
+/// at all) is the result instead, at its line and column (column 0 when it
+/// is about no one column).
 std::variant<PointsTable, CsvError> ReadPointsTable(std::string_view bytes, HeadUnit head_unit,
                                                     ConductivityUnit conductivity_unit);
 

@@ -301,4 +301,21 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
   return fit;
 }
 
+bool PoorlyDetermined(std::size_t parameter, const FittedParameter& fitted) {
+  if (!fitted.interval) return false;
+  auto [low, high] = *fitted.interval;
+  switch (parameter) {
+  case kResidualContent:
+  case kSaturatedContent:
+    return high - low > kWidestContentInterval;
+  case kShapeN: // n - 1, which is above 0
+    low -= kLowestN;
+    high -= kLowestN;
+    break;
+  default: // the bubbling pressure head and Ks, above 0
+    break;
+  }
+  return !(low > 0) || high > kWidestIntervalRatio * low;
+}
+
 } // namespace soil

@@ -83,6 +83,21 @@ struct CurveFit {
   std::optional<double> conductivity_weight; ///< w, when conductivities were measured
 };
 
+/// A 95% interval this wide or wider says little of theta_r or theta_s,
+/// which lie in [0, 1].
+inline constexpr double kWidestContentInterval = 0.5;
+/// For the bubbling pressure head, n - 1 and Ks, an upper end more than
+/// this many times the lower end says little of the value.
+inline constexpr double kWidestIntervalRatio = 10.0;
+
+/// True when the points determine a fitted value poorly: its 95% interval
+/// is wider than kWidestContentInterval (theta_r, theta_s), or, for the
+/// bubbling pressure head, n - 1 and Ks, its lower end is at or below 0 or
+/// its upper end above kWidestIntervalRatio times its lower end. False for
+/// a value without an interval (held, or at its bound). `parameter` is its
+/// place, a CurveParameter.
+bool PoorlyDetermined(std::size_t parameter, const FittedParameter& fitted);
+
 /// Fits one sample. Heads >= 0 in cm, water contents in [0, 1], log10 K
 /// finite; the settings' held values pass HeldValueProblem.
 CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settings);

@@ -8,6 +8,7 @@
 
 #include "tool/input_file.h"
 #include "tool/output_file.h"
+#include "tool/output_target.h"
 #include "tool/tool_failure.h"
 
 namespace soil::tool {
@@ -54,6 +55,123 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+[[noreturn]] void Fail(const std::string& name, int error) {
+  throw ToolFailure("cannot write '" + name + "': " + Reason(error));
+}
+
+// What stands at a path once its links are followed.
+struct Target {
+  std::string path; ///< the last link's target, or the name itself
+  TargetKind kind = TargetKind::kMissing;
+  struct stat info {};         ///< for a regular file
+  bool opened_by_name = false; ///< a link led to /proc/self/fd/N or the like
+};
+
+TargetKind KindOf(const struct stat& info) {
+  if (S_ISREG(info.st_mode)) return TargetKind::kRegular;
+  if (S_ISDIR(info.st_mode)) return TargetKind::kFolder;
+  if (S_ISSOCK(info.st_mode)) return TargetKind::kSocket;
+  return TargetKind::kOther;
+}
+
+std::string LinkText(const std::string& name, const std::string& link) {
+  std::string text(256, '\0');
+  for (;;) {
+    ssize_t n = readlink(link.c_str(), text.data(), text.size());
+    if (n < 0) Fail(name, errno);
+    if (static_cast<std::size_t>(n) < text.size()) {
+      text.resize(static_cast<std::size_t>(n));
+      return text;
+    }
+    text.resize(text.size() * 2);
+  }
+}
+
+// Follows the links from `name` to what they lead to, a link to nothing
+// included (its target is then made, as `cat > link` makes it).
+Target Resolve(const std::string& name) {
+  constexpr int kMostLinks = 40; // as the kernel follows
+  Target target{name};
+  for (int links = 0;; ++links) {
+    if (lstat(target.path.c_str(), &target.info) != 0) {
+      if (errno != ENOENT) Fail(name, errno);
+      target.kind = TargetKind::kMissing;
+      return target;
+    }
+    if (!S_ISLNK(target.info.st_mode)) {
+      target.kind = KindOf(target.info);
+      return target;
+    }
+    if (links == kMostLinks) Fail(name, ELOOP);
+    std::string next = LinkText(name, target.path);
+    if (next.empty()) Fail(name, ENOENT);
+    if (next.front() != '/') {
+      std::size_t slash = target.path.rfind('/');
+      if (slash != std::string::npos) next.insert(0, target.path, 0, slash + 1);
+    }
+    if (ClassifyOutputName(next) == OutputName::kOpenedByName) {
+      target.opened_by_name = true;
+      return target;
+    }
+    target.path = std::move(next);
+  }
+}
+
+// Opens `path` as `cat > path` would and writes `bytes` there; `flags` adds
+// O_APPEND (a descriptor's name: a file behind it keeps what it holds) or
+// O_NOFOLLOW (a path already resolved).
+void WriteInPlace(const std::string& name, const std::string& path, std::string_view bytes,
+                  int flags) {
+  std::fflush(stdout); // what went to standard output before stays before, there too
+  int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | flags);
+  if (fd < 0) Fail(name, errno);
+  struct stat info {};
+  bool written = fstat(fd, &info) == 0;
+  // A regular file that took the place of what was looked at.
+  if (written && S_ISREG(info.st_mode) && (flags & O_APPEND) == 0) written = ftruncate(fd, 0) == 0;
+  written = written && WriteAll(fd, bytes);
+  int error = errno;
+  if (close(fd) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (!written) Fail(name, error);
+}
+
+mode_t NewFileMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// Writes `bytes` to a new file beside the target and renames it over the
+// target: a failure leaves what was there. A replaced file keeps its
+// permission bits, and its owner where the system lets it.
+void Replace(const std::string& name, const Target& target, std::string_view bytes) {
+  bool regular = target.kind == TargetKind::kRegular;
+  if (regular && access(target.path.c_str(), W_OK) != 0) Fail(name, errno);
+  std::string temporary = target.path + ".XXXXXX";
+  int fd = mkstemp(temporary.data());
+  if (fd < 0) Fail(name, errno);
+  bool written = fchmod(fd, regular ? target.info.st_mode & 0777 : NewFileMode()) == 0;
+  if (written && regular && fchown(fd, target.info.st_uid, target.info.st_gid) != 0)
+    static_cast<void>(fchown(fd, static_cast<uid_t>(-1), target.info.st_gid));
+  written = written && WriteAll(fd, bytes) && fsync(fd) == 0;
+  int error = errno;
+  if (close(fd) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (written && rename(temporary.c_str(), target.path.c_str()) != 0) {
+    written = false;
+    error = errno;
+  }
+  if (!written) {
+    unlink(temporary.c_str());
+    Fail(name, error);
+  }
+}
+
 } // namespace
 
 std::unique_ptr<InputFile> OpenInput(const std::string& name) {
@@ -70,46 +188,34 @@ std::unique_ptr<InputFile> OpenInput(const std::string& name) {
   return std::make_unique<PosixInputFile>(name, fd, true);
 }
 
-void WriteOut(std::string_view bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-}
-
-void WriteErr(std::string_view bytes) {
-  std::fflush(stdout); // what was said before stays before
-  std::fwrite(bytes.data(), 1, bytes.size(), stderr);
-}
-
-void FinishOutput() {
-  if (std::fflush(stdout) != 0 || std::ferror(stdout))
-    throw ToolFailure(std::string("cannot write to standard output: ") + Reason(errno));
-}
-
 void WriteWholeFile(const std::string& name, std::string_view bytes) {
-  if (name == "-") {
+  switch (ClassifyOutputName(name)) {
+  case OutputName::kStandardOutput:
     WriteOut(bytes);
     return;
+  case OutputName::kOpenedByName:
+    WriteInPlace(name, name, bytes, O_APPEND);
+    return;
+  case OutputName::kLookedAt:
+    break;
   }
   if (name.find('\0') != std::string::npos)
     throw ToolFailure("cannot write '" + name + "': invalid name");
-  std::string temporary = name + ".XXXXXX";
-  int fd = mkstemp(temporary.data());
-  if (fd < 0) throw ToolFailure("cannot write '" + name + "': " + Reason(errno));
-  fchmod(
-      fd, 0666 & ~[] {
-        mode_t mask = umask(0);
-        umask(mask);
-        return mask;
-      }());
-  bool written = WriteAll(fd, bytes);
-  int error = errno;
-  if (close(fd) != 0 && written) {
-    written = false;
-    error = errno;
+  Target target = Resolve(name);
+  if (target.opened_by_name) {
+    WriteInPlace(name, name, bytes, O_APPEND);
+    return;
   }
-  if (!written || rename(temporary.c_str(), name.c_str()) != 0) {
-    if (written) error = errno;
-    unlink(temporary.c_str());
-    throw ToolFailure("cannot write '" + name + "': " + Reason(error));
+  TargetRule rule = RuleFor(target.kind);
+  switch (rule.write) {
+  case TargetWrite::kReplace:
+    Replace(name, target, bytes);
+    return;
+  case TargetWrite::kWriteThrough:
+    WriteInPlace(name, target.path, bytes, O_NOFOLLOW);
+    return;
+  case TargetWrite::kRefuse:
+    throw ToolFailure("cannot write '" + name + "': " + std::string(rule.refusal));
   }
 }
 

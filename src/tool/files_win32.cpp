@@ -5,6 +5,7 @@
 #include "platform/win32_api.h"
 #include "tool/input_file.h"
 #include "tool/output_file.h"
+#include "tool/output_target.h"
 #include "tool/tool_failure.h"
 #include "tool/utf8_win32.h"
 
@@ -67,6 +68,74 @@ bool WriteAll(HANDLE handle, std::string_view bytes) {
   return true;
 }
 
+// Closes a handle when it goes.
+struct OwnedHandle {
+  HANDLE handle;
+  explicit OwnedHandle(HANDLE owned) : handle(owned) {}
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+  ~OwnedHandle() { CloseHandle(handle); }
+};
+
+[[noreturn]] void Fail(const std::string& name, DWORD error) {
+  throw ToolFailure("cannot write '" + name + "': " + Reason(error));
+}
+
+// The path of the file that `handle` (opened through any links) is open on.
+std::wstring FinalPath(const std::string& name, HANDLE handle) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) Fail(name, GetLastError());
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(length); // the size it needs, its final null included
+  }
+}
+
+// Opens `path` for writing as `cat > path` would and writes `bytes` there:
+// a device, a pipe or what a link leads to.
+void WriteInPlace(const std::string& name, const std::wstring& path, DWORD disposition,
+                  std::string_view bytes) {
+  HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) Fail(name, GetLastError());
+  bool written = WriteAll(handle, bytes);
+  DWORD error = written ? ERROR_SUCCESS : GetLastError();
+  if (!CloseHandle(handle) && written) {
+    written = false;
+    error = GetLastError();
+  }
+  if (!written) Fail(name, error);
+}
+
+// Writes `bytes` to a new file beside `target` and moves it over `target`,
+// a regular file or nothing: a failure leaves what was there.
+void Replace(const std::string& name, const std::wstring& target, std::string_view bytes) {
+  std::wstring temporary = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+  HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) Fail(name, GetLastError());
+  bool written = WriteAll(handle, bytes) && FlushFileBuffers(handle);
+  DWORD error = written ? ERROR_SUCCESS : GetLastError();
+  if (!CloseHandle(handle) && written) {
+    written = false;
+    error = GetLastError();
+  }
+  if (written && !MoveFileExW(temporary.c_str(), target.c_str(),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    written = false;
+    error = GetLastError();
+  }
+  if (!written) {
+    DeleteFileW(temporary.c_str());
+    Fail(name, error);
+  }
+}
+
 } // namespace
 
 std::unique_ptr<InputFile> OpenInput(const std::string& name) {
@@ -85,44 +154,53 @@ std::unique_ptr<InputFile> OpenInput(const std::string& name) {
   return std::make_unique<Win32InputFile>(name, handle, true);
 }
 
-void WriteOut(std::string_view bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-}
-
-void WriteErr(std::string_view bytes) {
-  std::fflush(stdout);
-  std::fwrite(bytes.data(), 1, bytes.size(), stderr);
-}
-
-void FinishOutput() {
-  if (std::fflush(stdout) != 0 || std::ferror(stdout))
-    throw ToolFailure("cannot write to standard output");
-}
-
 void WriteWholeFile(const std::string& name, std::string_view bytes) {
   if (name == "-") {
     WriteOut(bytes);
     return;
   }
   std::wstring path = WideName(name, "write");
-  std::wstring temporary = path + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
-  HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE)
-    throw ToolFailure("cannot write '" + name + "': " + Reason(GetLastError()));
-  bool written = WriteAll(handle, bytes);
-  DWORD error = written ? ERROR_SUCCESS : GetLastError();
-  if (!CloseHandle(handle) && written) {
-    written = false;
-    error = GetLastError();
+  if (IsWindowsDeviceName(name)) {
+    WriteInPlace(name, path, OPEN_EXISTING, bytes);
+    return;
   }
-  if (written && !MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    written = false;
-    error = GetLastError();
+  // What stands there, links and junctions followed: a handle that reads
+  // nothing, which a folder gives too.
+  HANDLE probe =
+      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND) Fail(name, error);
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+      WriteInPlace(name, path, CREATE_ALWAYS, bytes); // a link to nothing: its target is made
+    else
+      Replace(name, path, bytes);
+    return;
   }
-  if (!written) {
-    DeleteFileW(temporary.c_str());
-    throw ToolFailure("cannot write '" + name + "': " + Reason(error));
+  TargetKind kind = TargetKind::kOther; // a pipe, the console, a device
+  std::wstring target;
+  {
+    OwnedHandle owned(probe);
+    if (GetFileType(probe) == FILE_TYPE_DISK) {
+      BY_HANDLE_FILE_INFORMATION info{};
+      if (!GetFileInformationByHandle(probe, &info)) Fail(name, GetLastError());
+      kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? TargetKind::kFolder
+                                                                     : TargetKind::kRegular;
+      if (kind == TargetKind::kRegular) target = FinalPath(name, probe);
+    }
+  }
+  TargetRule rule = RuleFor(kind);
+  switch (rule.write) {
+  case TargetWrite::kReplace:
+    Replace(name, target, bytes);
+    return;
+  case TargetWrite::kWriteThrough:
+    WriteInPlace(name, path, OPEN_EXISTING, bytes);
+    return;
+  case TargetWrite::kRefuse:
+    throw ToolFailure("cannot write '" + name + "': " + std::string(rule.refusal));
   }
 }
 

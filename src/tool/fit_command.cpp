@@ -32,6 +32,14 @@ std::vector<std::string> Names(std::span<const std::string_view> names) {
   return {names.begin(), names.end()};
 }
 
+// The report to standard output, the messages to standard error.
+class StandardOutput final : public FitOutput {
+public:
+  void Out(std::string_view bytes) override { WriteOut(bytes); }
+  void Err(std::string_view line) override { WriteErr(line); }
+  void Finish() override { FinishOutput(); }
+};
+
 FitFormat FormatNamed(const std::string& name) {
   if (name == "csv") return FitFormat::kCsv;
   if (name == "json") return FitFormat::kJson;
@@ -55,10 +63,8 @@ void RunFitCommand(const FitOptions& options, ToolRun& run) {
     request.settings.conductivity_weight = weight;
   }
   std::string table = ReadWholeInput(options.points);
-  FitOutcome outcome = RunFit(table, request);
-  WriteOut(outcome.out);
-  WriteErr(outcome.err);
-  run.Report(outcome.status);
+  StandardOutput output;
+  run.Report(RunFit(table, request, output));
 }
 
 } // namespace

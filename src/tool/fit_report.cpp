@@ -62,29 +62,6 @@ void TableBlock(std::string& out, const FittedSample& sample) {
   out += '\n';
 }
 
-// --- CSV --------------------------------------------------------------------
-
-std::string Csv(std::span<const FittedSample> samples) {
-  std::vector<std::size_t> columns;
-  for (std::size_t j : ParametersInRecordOrder())
-    if (std::any_of(samples.begin(), samples.end(),
-                    [j](const FittedSample& s) { return s.fit.parameters[j].present; }))
-      columns.push_back(j);
-  std::string out = "name";
-  for (std::size_t j : columns)
-    out += "," + std::string(FieldOfParameter(j).key);
-  out += "\r\n";
-  for (const FittedSample& sample : samples) {
-    out += CsvField(sample.name);
-    for (std::size_t j : columns) {
-      out += ',';
-      if (sample.rounded[j]) out += sample.rounded[j]->text;
-    }
-    out += "\r\n";
-  }
-  return out;
-}
-
 // --- JSON -------------------------------------------------------------------
 
 std::string JsonBool(bool value) {
@@ -157,27 +134,56 @@ const std::array<std::size_t, kCurveParameterCount>& ParametersInRecordOrder() {
   return order;
 }
 
-std::string RenderFitReport(std::span<const FittedSample> samples, FitFormat format) {
+std::string FitReport::Add(const FittedSample& sample) {
   std::string out;
-  switch (format) {
+  switch (format_) {
   case FitFormat::kTable:
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      if (i > 0) out += '\n';
-      TableBlock(out, samples[i]);
+    if (samples_ > 0) out += '\n';
+    TableBlock(out, sample);
+    break;
+  case FitFormat::kCsv: {
+    CsvRow& row = csv_rows_.emplace_back();
+    row.name = sample.name;
+    for (std::size_t j = 0; j < kCurveParameterCount; ++j) {
+      if (!sample.fit.parameters[j].present) continue;
+      csv_columns_[j] = true;
+      if (sample.rounded[j]) row.cells[j] = sample.rounded[j]->text;
     }
-    return out;
-  case FitFormat::kCsv:
-    return Csv(samples);
+    break;
+  }
   case FitFormat::kJson:
-    out = "[";
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      out += i == 0 ? "\n" : ",\n";
-      JsonSample(out, samples[i]);
+    out += samples_ == 0 ? "[\n" : ",\n";
+    JsonSample(out, sample);
+    break;
+  }
+  ++samples_;
+  return out;
+}
+
+std::string FitReport::End() {
+  switch (format_) {
+  case FitFormat::kTable:
+    return {};
+  case FitFormat::kCsv: {
+    std::string out = "name";
+    for (std::size_t j : ParametersInRecordOrder())
+      if (csv_columns_[j]) out += "," + std::string(FieldOfParameter(j).key);
+    out += "\r\n";
+    for (const CsvRow& row : csv_rows_) {
+      out += CsvField(row.name);
+      for (std::size_t j : ParametersInRecordOrder()) {
+        if (!csv_columns_[j]) continue;
+        out += ',';
+        out += row.cells[j];
+      }
+      out += "\r\n";
     }
-    out += samples.empty() ? "]\n" : "\n]\n";
     return out;
   }
-  return out;
+  case FitFormat::kJson:
+    return samples_ == 0 ? "[]\n" : "\n]\n";
+  }
+  return {};
 }
 
 } // namespace soil::tool

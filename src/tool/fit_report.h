@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +35,29 @@ struct FittedSample {
   std::vector<std::string> warnings; ///< without the sample's name
 };
 
-/// The report in `format`; `samples` in table order.
-std::string RenderFitReport(std::span<const FittedSample> samples, FitFormat format);
+/// The report in one format, made a sample at a time: a block of the table
+/// and an element of the JSON as soon as its sample is fitted; the CSV at
+/// the end, since its columns are those that some sample has, its rows held
+/// till then as their cells.
+class FitReport {
+public:
+  explicit FitReport(FitFormat format) : format_(format) {}
+
+  /// What the report says of `sample`, the next in table order.
+  std::string Add(const FittedSample& sample);
+  /// What it says after the last sample.
+  std::string End();
+
+private:
+  struct CsvRow {
+    std::string name;
+    std::array<std::string, kCurveParameterCount> cells; ///< empty for none
+  };
+
+  FitFormat format_;
+  std::size_t samples_ = 0;
+  std::array<bool, kCurveParameterCount> csv_columns_{};
+  std::vector<CsvRow> csv_rows_;
+};
 
 } // namespace soil::tool

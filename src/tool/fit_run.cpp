@@ -39,13 +39,20 @@ std::string ProblemText(const CurveFit& fit) {
   return {};
 }
 
-std::string FieldWarning(const MaterialField& field, double value, const FieldRounding& rounded) {
+// What is said of a value that its field takes otherwise than as it is.
+std::string FieldText(const MaterialField& field, double value, const FieldRounding& rounded) {
   std::string key(field.key);
   std::string layout = "F" + std::to_string(field.width()) + "." + std::to_string(field.decimals());
   switch (rounded.fit) {
+  case FieldFit::kBeyondSinglePrecision:
+    return key + " " + Readable(value) +
+           " is beyond single precision: no reader of the file can hold it";
   case FieldFit::kAsterisks:
     return key + " " + Readable(value) + " is too wide for its field (" + layout +
            "): the file would show asterisks";
+  case FieldFit::kAsksForHelp:
+    return key + " " + Readable(value) + " rounds to " + rounded.text +
+           ", the reply that asks the dialogue for help instead";
   case FieldFit::kRoundsToZero:
     return key + " " + Readable(value) + " rounds to " + rounded.text + " in its field (" + layout +
            ")";
@@ -58,36 +65,42 @@ std::string FieldWarning(const MaterialField& field, double value, const FieldRo
   return {};
 }
 
-// The warnings and rounded values of a fitted sample.
-void Annotate(FittedSample& sample) {
+// The rounded values and the warnings of a fitted sample; the reason it
+// cannot be written to the file, when a field cannot hold its value.
+std::optional<std::string> Annotate(FittedSample& sample) {
   for (std::size_t j : ParametersInRecordOrder()) {
     const FittedParameter& p = sample.fit.parameters[j];
     if (!p.present) continue;
     const MaterialField& field = FieldOfParameter(j);
+    FieldRounding rounded = RoundToField(field, p.value);
+    if (Unwritable(rounded.fit)) return FieldText(field, p.value, rounded);
     if (p.at_bound)
       sample.warnings.push_back(std::string(field.key) + " ended at its bound " +
                                 Readable(p.value) + " and was held there: no interval");
-    FieldRounding rounded = RoundToField(field, p.value);
     if (rounded.fit != FieldFit::kHolds)
-      sample.warnings.push_back(FieldWarning(field, p.value, rounded));
+      sample.warnings.push_back(FieldText(field, p.value, rounded));
+    if (PoorlyDetermined(j, p))
+      sample.warnings.push_back(std::string(field.key) +
+                                " is poorly determined by the points: its 95% interval is " +
+                                Readable((*p.interval)[0]) + " to " + Readable((*p.interval)[1]));
     sample.rounded[j] = std::move(rounded);
   }
+  return std::nullopt;
 }
 
 } // namespace
 
-FitOutcome RunFit(std::string_view table, const FitRequest& request) {
-  FitOutcome outcome;
+int RunFit(std::string_view table, const FitRequest& request, FitOutput& output) {
   std::variant<PointsTable, CsvError> read =
       ReadPointsTable(table, request.head_unit, request.conductivity_unit);
   if (const auto* error = std::get_if<CsvError>(&read)) {
-    outcome.err =
-        Place(request.file_name, error->line, error->column) + ": error: " + error->message + "\n";
-    outcome.status = kStatusFailed;
-    return outcome;
+    output.Err(Place(request.file_name, error->line, error->column) + ": error: " + error->message +
+               "\n");
+    return kStatusFailed;
   }
 
-  std::vector<FittedSample> fitted;
+  FitReport report(request.format);
+  int fitted = 0;
   int left_out = 0;
   int warnings = 0;
   for (const PointSample& sample : std::get<PointsTable>(read).samples) {
@@ -96,30 +109,34 @@ FitOutcome RunFit(std::string_view table, const FitRequest& request) {
     result.line = sample.line;
     result.fit = FitCurves(sample.points, request.settings);
     std::string place = Place(request.file_name, sample.line, 0) + ":";
-    if (result.fit.problem != FitProblem::kNone) {
-      outcome.err += place + " error: sample " + Quoted(sample.name) +
-                     " left out: " + ProblemText(result.fit) + "\n";
+    std::optional<std::string> problem;
+    if (result.fit.problem != FitProblem::kNone)
+      problem = ProblemText(result.fit);
+    else
+      problem = Annotate(result);
+    if (problem) {
+      output.Err(place + " error: sample " + Quoted(sample.name) + " left out: " + *problem + "\n");
       ++left_out;
       continue;
     }
-    Annotate(result);
     for (const std::string& warning : result.warnings) {
-      outcome.err += place;
-      outcome.err += " warning: sample " + Quoted(sample.name) + ": ";
-      outcome.err += warning;
-      outcome.err += '\n';
+      std::string line = place + " warning: sample " + Quoted(sample.name) + ": ";
+      line += warning;
+      line += '\n';
+      output.Err(line);
     }
     warnings += static_cast<int>(result.warnings.size());
-    fitted.push_back(std::move(result));
+    ++fitted;
+    output.Out(report.Add(result));
   }
-  outcome.out = RenderFitReport(fitted, request.format);
+  output.Out(report.End());
+  output.Finish();
   if (left_out > 0 || warnings > 0) {
-    outcome.err += "user_soil_file fit: " + std::to_string(fitted.size()) + " fitted, " +
-                   std::to_string(left_out) + " left out, " + std::to_string(warnings) +
-                   (warnings == 1 ? " warning\n" : " warnings\n");
+    output.Err("user_soil_file fit: " + std::to_string(fitted) + " fitted, " +
+               std::to_string(left_out) + " left out, " + std::to_string(warnings) +
+               (warnings == 1 ? " warning\n" : " warnings\n"));
   }
-  outcome.status = left_out > 0 ? kStatusProblems : kStatusClean;
-  return outcome;
+  return left_out > 0 ? kStatusProblems : kStatusClean;
 }
 
 std::optional<std::string> AddHeldValue(std::string_view fix, FitSettings& settings) {

@@ -1,6 +1,6 @@
 // The fit command's work without its files: the points table's bytes in,
-// each sample fitted, the report and the messages out, with the exit
-// status.
+// each sample fitted, the report and the messages out as it goes, and the
+// exit status.
 #pragma once
 
 #include <optional>
@@ -21,18 +21,35 @@ struct FitRequest {
   FitFormat format = FitFormat::kTable;
 };
 
-struct FitOutcome {
-  std::string out; ///< standard output; nothing when the table was rejected
-  std::string err; ///< the messages, FILE:LINE[:COLUMN]: SEVERITY: TEXT, and a summary
-  int status = 0;  ///< ToolStatus: clean all fitted, problems a sample left out, failed the
-                   ///< table rejected
+/// Where the fit writes as it goes.
+class FitOutput {
+public:
+  virtual ~FitOutput() = default;
+  /// Appends to the report (standard output).
+  virtual void Out(std::string_view bytes) = 0;
+  /// One message, FILE:LINE[:COLUMN]: SEVERITY: TEXT and its line end
+  /// (standard error).
+  virtual void Err(std::string_view line) = 0;
+  /// The report is whole: written out, or a throw (ToolFailure) when it
+  /// could not be.
+  virtual void Finish() = 0;
 };
 
-/// Reads the table, fits every sample in order and reports. A problem in
-/// the table rejects it whole; a sample that cannot be fitted is left out
-/// with a message naming it; warnings (a value at its bound, a value that
-/// its field cannot hold) keep status 0.
-FitOutcome RunFit(std::string_view table, const FitRequest& request);
+/// Reads the table and fits every sample in order, each sample's messages
+/// and its part of the report going out as soon as it is fitted; then,
+/// once the report is written out (Finish), a summary line when a sample
+/// was left out or a warning given. Returns the ToolStatus: clean when
+/// every sample was fitted; problems when a sample was left out; failed
+/// when the table was rejected whole (a problem in it, or no sample), with
+/// one message and no report at all.
+///
+/// A sample is left out, with a message naming it, when it cannot be
+/// fitted (FitProblem) or when a value cannot be written in its field of
+/// the file (beyond single precision, too wide, or the reply that asks for
+/// help). Warnings keep status clean: a value at its bound, a value that
+/// rounds to 0 or out of its range in its field, a value the points
+/// determine poorly (PoorlyDetermined).
+int RunFit(std::string_view table, const FitRequest& request, FitOutput& output);
 
 /// Adds one `KEY=VALUE` of --fix to the held values of `settings`: KEY one
 /// of the five keys of the curves' fields, VALUE a number in the file's

@@ -8,7 +8,8 @@
 namespace soil::tool {
 
 /// Appends bytes to standard output, exactly as given (no line end is
-/// translated on any platform).
+/// translated on any platform). Throws ToolFailure at the first write to it
+/// that fails, so that a command stops there.
 void WriteOut(std::string_view bytes);
 
 /// Appends bytes to standard error.
@@ -18,9 +19,14 @@ void WriteErr(std::string_view bytes);
 /// to it failed.
 void FinishOutput();
 
-/// Replaces the content of `name` with `bytes` ("-" for standard output):
-/// written to a new file beside it, then renamed over it, so that a failure
-/// leaves the old content. Throws ToolFailure naming the file and reason.
+/// Makes `bytes` the content of `name` by the rules of output_target.h:
+/// "-" is standard output; a regular file, or a path where nothing stands,
+/// is written to a new file beside it, then renamed over it (so that a
+/// failure leaves the old content; a replaced file keeps its permission
+/// bits); a link is followed and what it leads to is replaced in its own
+/// folder; a FIFO, a device and a descriptor's name (/dev/fd/N,
+/// /dev/stdout, NUL) are written through; a folder or a socket is refused.
+/// Throws ToolFailure naming the file and reason.
 void WriteWholeFile(const std::string& name, std::string_view bytes);
 
 } // namespace soil::tool

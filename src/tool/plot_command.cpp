@@ -192,7 +192,9 @@ void AddPlotCommand(CLI::App& app, ToolRun& run) {
               "of a file's materials as SVG");
   plot->add_option("FILE", options->file, "The user soil file; - reads standard input")->required();
   plot->add_option("--out,-o", options->out,
-                   "Where the SVG goes; - (the default) is standard output");
+                   "Where the SVG goes; - (the default) is standard output. A file is "
+                   "replaced whole once written (a link: its target); a FIFO or a device is "
+                   "written through; a folder or a socket is refused");
   plot->add_option("--material", options->materials,
                    "Draw only the material of this name (repeatable); all by default");
   plot->add_option("--points", options->points,

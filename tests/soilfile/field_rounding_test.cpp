@@ -1,5 +1,6 @@
 // Computed values as replies for their fields: the rounded text, and the
-// values that the field would show as asterisks, as 0 or out of range.
+// values that the field would show as asterisks, as 0 or out of range, or
+// cannot hold at all.
 #include "soilfile/field_rounding.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,10 @@ TEST(RoundToField, TextAndFit) {
       {"saturated_hydraulic_conductivity", 2.8888889e-4, "0.000288889", FieldFit::kHolds},
       {"saturated_hydraulic_conductivity", 4e-10, "0.000000000", FieldFit::kRoundsToZero},
       {"saturated_hydraulic_conductivity", 1234.5, "1234.500000000", FieldFit::kAsterisks},
+      {"saturated_hydraulic_conductivity", 1e39, "", FieldFit::kBeyondSinglePrecision},
+      {"bubbling_pressure_head", -1.16e301, "", FieldFit::kBeyondSinglePrecision},
+      {"bubbling_pressure_head", 8888.04, "8888.0", FieldFit::kAsksForHelp},
+      {"bubbling_pressure_head", 8888.06, "8888.1", FieldFit::kHolds},
   };
   for (const Case& c : cases) {
     const MaterialField* field = FieldOfKey(c.key);

@@ -236,6 +236,42 @@ TEST(CheckHeldValues, Limits) {
 // 2,000 samples of each of three classes, sigma = 0.01 in theta at the lab
 // heads: each 95% interval holds the true value in 92.5-97.5% of the
 // samples where that value did not end at a limit.
+// The edges of "poorly determined": an interval wider than 0.5 for the
+// water contents; for the bubbling pressure head, n - 1 and Ks a lower end
+// at or below 0 or an upper end above 10 times the lower end.
+TEST(PoorlyDetermined, IntervalEdges) {
+  struct Case {
+    std::size_t parameter;
+    std::optional<std::array<double, 2>> interval;
+    bool poorly;
+  };
+  const Case cases[] = {
+      {kResidualContent, std::array{0.0, 0.5}, false},
+      {kResidualContent, std::array{-0.1, 0.4001}, true},
+      {kSaturatedContent, std::array{0.25, 0.75}, false},
+      {kSaturatedContent, std::array{0.2, 0.75}, true},
+      {kLogAlpha, std::array{2.0, 20.0}, false},
+      {kLogAlpha, std::array{2.0, 20.001}, true},
+      {kLogAlpha, std::array{0.0, 1.0}, true},
+      {kLogAlpha, std::array{-1.98e26, 1.98e26}, true},
+      {kShapeN, std::array{1.1, 2.0}, false}, // n - 1 from 0.1 to 1
+      {kShapeN, std::array{1.1, 2.01}, true},
+      {kShapeN, std::array{1.0, 1.5}, true}, // n - 1 from 0
+      {kShapeN, std::array{0.9, 1.5}, true},
+      {kLog10Conductivity, std::array{1e-4, 1e-3}, false},
+      {kLog10Conductivity, std::array{1e-4, 1.01e-3}, true},
+      {kLogAlpha, std::nullopt, false}, // held, or at its bound
+  };
+  for (const Case& c : cases) {
+    FittedParameter fitted;
+    fitted.present = true;
+    fitted.interval = c.interval;
+    EXPECT_EQ(PoorlyDetermined(c.parameter, fitted), c.poorly)
+        << c.parameter << " " << (c.interval ? (*c.interval)[0] : 0.0) << " to "
+        << (c.interval ? (*c.interval)[1] : 0.0);
+  }
+}
+
 TEST(FitCurves, IntervalsHoldTheTruthAsOftenAsTheyClaim) {
   for (const char* name : {"loam", "sandy loam", "silt loam"}) {
     const SoilClass& soil = ClassNamed(name);

@@ -28,23 +28,61 @@ std::string Digits17(double value) {
   return {digits.data(), result.ptr};
 }
 
-// The class's points at the lab heads, at 17 significant digits; K in cm/s.
-std::string ExactTable(const SoilClass& soil, bool conductivities) {
-  std::string table = conductivities ? "name,head,theta,conductivity\n" : "name,head,theta\n";
+// The class's points at the lab heads, at 17 significant digits, as the
+// rows of sample `name`; K in cm/s, times `k_factor`.
+std::string ExactRows(const SoilClass& soil, bool conductivities, std::string_view name = "S",
+                      double k_factor = 1) {
+  std::string rows;
   for (double head : kLabHeads) {
-    table += "S," + Digits17(head) + "," + Digits17(WaterContent(soil.curve(), head));
-    if (conductivities) table += "," + Digits17(Conductivity(soil.curve(), soil.ks(), head));
-    table += "\n";
+    rows +=
+        std::string(name) + "," + Digits17(head) + "," + Digits17(WaterContent(soil.curve(), head));
+    if (conductivities)
+      rows += "," + Digits17(Conductivity(soil.curve(), soil.ks(), head) * k_factor);
+    rows += "\n";
   }
-  return table;
+  return rows;
 }
+
+// Those rows under their header.
+std::string ExactTable(const SoilClass& soil, bool conductivities) {
+  return (conductivities ? "name,head,theta,conductivity\n" : "name,head,theta\n") +
+         ExactRows(soil, conductivities);
+}
+
+// What a run wrote, and in what order: each write to standard output and
+// standard error, marked "out: " or "err: ", and the end of the report.
+class HeldOutput final : public FitOutput {
+public:
+  std::string out;
+  std::string err;
+  std::vector<std::string> writes;
+
+  void Out(std::string_view bytes) override {
+    out += bytes;
+    if (!bytes.empty()) writes.push_back("out: " + std::string(bytes));
+  }
+  void Err(std::string_view line) override {
+    err += line;
+    writes.push_back("err: " + std::string(line));
+  }
+  void Finish() override { writes.emplace_back("finish"); }
+};
+
+struct FitOutcome {
+  std::string out;
+  std::string err;
+  int status;
+  std::vector<std::string> writes;
+};
 
 FitOutcome FitTable(std::string_view table, FitFormat format, FitSettings settings = {}) {
   FitRequest request;
   request.file_name = "points.csv";
   request.format = format;
   request.settings = settings;
-  return RunFit(table, request);
+  HeldOutput output;
+  int status = RunFit(table, request, output);
+  return {output.out, output.err, status, output.writes};
 }
 
 TEST(RunFit, ExactPointsGiveTheClassBackThroughTheJson) {
@@ -142,6 +180,72 @@ TEST(RunFit, TableProblemsWriteNothing) {
   }
   FitOutcome outcome = FitTable("name,theta\n", FitFormat::kTable);
   EXPECT_EQ(outcome.err, "points.csv:1: error: no column 'head'\n");
+  outcome = FitTable("name,head,theta\r\n", FitFormat::kJson);
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "points.csv:1: error: the table holds no sample\n");
+}
+
+// A value that its field of the file cannot hold leaves its sample out:
+// nothing of it in the CSV, which replies would refuse, nor in the JSON.
+TEST(RunFit, AValueItsFieldCannotHoldLeavesTheSampleOut) {
+  const SoilClass& loam = soil::testing::ClassNamed("loam");
+  std::string table = "name,head,theta,conductivity\n" + ExactRows(loam, true, "S") +
+                      ExactRows(loam, true, "HUGE", 1e44) + ExactRows(loam, true, "WIDE", 1e7);
+  for (FitFormat format : {FitFormat::kCsv, FitFormat::kJson}) {
+    FitOutcome outcome = FitTable(table, format);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err,
+              "points.csv:14: error: sample 'HUGE' left out: saturated_hydraulic_conductivity "
+              "2.88889e+40 is beyond single precision: no reader of the file can hold it\n"
+              "points.csv:26: error: sample 'WIDE' left out: saturated_hydraulic_conductivity "
+              "2888.89 is too wide for its field (F13.9): the file would show asterisks\n"
+              "user_soil_file fit: 1 fitted, 2 left out, 0 warnings\n");
+    if (format == FitFormat::kCsv) {
+      EXPECT_EQ(outcome.out, "name,saturated_hydraulic_conductivity,residual_water_content,"
+                             "maximum_water_content,bubbling_pressure_head,van_genuchten_n\r\n"
+                             "S,0.000288889,0.078,0.430,27.8,1.560\r\n");
+    } else {
+      nlohmann::json json = nlohmann::json::parse(outcome.out);
+      ASSERT_EQ(json.size(), 1U);
+      EXPECT_EQ(json[0]["name"], "S");
+    }
+  }
+}
+
+// Random water contents: the fit ends, but its interval of the bubbling
+// pressure head and of n spans 0, and each gets a warning.
+TEST(RunFit, PoorlyDeterminedValuesAreWarnings) {
+  FitOutcome outcome = FitTable("name,head,theta\n"
+                                "R,0,0.1403\nR,10,0.3542\nR,20,0.3291\nR,33,0.1765\n"
+                                "R,60,0.2486\nR,100,0.2348\nR,300,0.2955\nR,1000,0.3366\n"
+                                "R,3000,0.1282\nR,5000,0.1085\nR,10000,0.3507\nR,15000,0.2298\n",
+                                FitFormat::kJson);
+  EXPECT_EQ(outcome.status, 0);
+  std::regex warnings("points.csv:2: warning: sample 'R': bubbling_pressure_head is poorly "
+                      "determined by the points: its 95% interval is -[0-9.e+]+ to [0-9.e+]+\n"
+                      "points.csv:2: warning: sample 'R': van_genuchten_n is poorly determined "
+                      "by the points: its 95% interval is -[0-9.e+]+ to [0-9.e+]+\n"
+                      "user_soil_file fit: 1 fitted, 0 left out, 2 warnings\n");
+  EXPECT_TRUE(std::regex_match(outcome.err, warnings)) << outcome.err;
+  EXPECT_EQ(nlohmann::json::parse(outcome.out)[0]["warnings"].size(), 2U);
+}
+
+// Each sample's part of the report goes out once it is fitted, before the
+// messages of the next; the summary comes after the report is written out.
+TEST(RunFit, WrittenSampleBySampleWithTheSummaryLast) {
+  const SoilClass& loam = soil::testing::ClassNamed("loam");
+  std::string table = "name,head,theta\n" + ExactRows(loam, false, "A") +
+                      "FEW,0,0.4\nFEW,100,0.3\n" + ExactRows(loam, false, "B");
+  FitOutcome outcome = FitTable(table, FitFormat::kJson);
+  ASSERT_EQ(outcome.writes.size(), 6U);
+  EXPECT_TRUE(outcome.writes[0].starts_with("out: [\n  {\n    \"name\": \"A\""))
+      << outcome.writes[0];
+  EXPECT_TRUE(outcome.writes[1].starts_with("err: points.csv:14: error: sample 'FEW' left out"));
+  EXPECT_TRUE(outcome.writes[2].starts_with("out: ,\n  {\n    \"name\": \"B\""));
+  EXPECT_EQ(outcome.writes[3], "out: \n]\n");
+  EXPECT_EQ(outcome.writes[4], "finish");
+  EXPECT_EQ(outcome.writes[5], "err: user_soil_file fit: 2 fitted, 1 left out, 0 warnings\n");
 }
 
 TEST(RunFit, SamplesLeftOutAndWarnings) {

@@ -28,6 +28,10 @@ expect() { # what status stdout stderr: the last run's outputs in out, err
     failures=$((failures + 1))
   fi
 }
+# The warnings that points.csv gives, without their summary line.
+warnings_before_summary() {
+  sed -e '$d' -e 's|@FILE@|points.csv|' "$data/expected-warnings"
+}
 run() { # arguments...; standard input from $input
   printf '%s' "$input" | run_tool "$@" >out 2>err
   run_status=${PIPESTATUS[1]}
@@ -61,6 +65,30 @@ expect "a sample left out" 1 \
   "<stdin>:2: error: sample 'FEW' left out: 3 values for 4 free parameters: at least 5 are needed
 user_soil_file fit: 1 fitted, 1 left out, 0 warnings
 "
+
+# A table of nothing but its header.
+input=$'name,head,theta\n'
+run fit - --format csv
+expect "a header alone" 2 "" "<stdin>:1: error: the table holds no sample"$'\n'
+
+# A value beyond single precision: the sample is left out, never a
+# 40-digit number in the CSV that replies refuses.
+input=$(grep -E '^(name|LOAM)' points.csv)$'\n'
+run fit - --format csv --fix saturated_hydraulic_conductivity=1e39
+expect "Ks beyond single precision" 1 $'name\r\n' \
+  "<stdin>:2: error: sample 'LOAM' left out: saturated_hydraulic_conductivity 1e+39 is beyond single precision: no reader of the file can hold it
+user_soil_file fit: 0 fitted, 1 left out, 0 warnings
+"
+
+# Standard output that cannot be written (a device like /dev/full, made
+# here): the failure, and no summary, which would say the report was made.
+if [ -z "${SOIL_LAUNCHER:-}" ] && mknod full c 1 7 2>/dev/null; then
+  : >out
+  "$SOIL_TOOL" fit points.csv >full 2>err
+  run_status=$?
+  expect "standard output that fails" 2 "" \
+    "$(warnings_before_summary)"$'\n'"user_soil_file: cannot write to standard output: No space left on device"$'\n'
+fi
 
 # Usage errors.
 input=""

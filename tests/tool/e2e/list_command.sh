@@ -27,6 +27,15 @@ same_text "the table with a material marked" "${heading}${row}\
 * the material has errors: user_soil_file check three.txt tells them
 " out
 
+# A write that fails stops the listing there, in an endless input too
+# (standard output on a device like /dev/full, made here).
+if [ -z "${SOIL_LAUNCHER:-}" ] && mknod full c 1 7 2>/dev/null; then
+  while cat "$good"; do :; done | timeout 20 "$SOIL_TOOL" list - >full 2>err
+  expect_status "a write that fails" 2 "${PIPESTATUS[1]}"
+  same_text "a write that fails: its message" \
+    "user_soil_file: cannot write to standard output: No space left on device\n" err
+fi
+
 run_tool list missing.txt >out 2>err
 expect_status "a missing file" 2 $?
 run_tool list "$good" three.txt >out 2>err
