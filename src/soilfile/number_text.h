@@ -24,4 +24,32 @@ inline std::string FixedText(double value, int decimals) {
   return {buffer.data(), result.ptr};
 }
 
+/// `text` (a number as ShortestText or FixedText write it) when it shows at
+/// most six significant digits, else `value` rounded to six of them.
+inline std::string AtMostSixDigits(std::string text, double value) {
+  constexpr int kDigits = 6;
+  int digits = 0;
+  bool leading = true;
+  for (char c : text) {
+    if (c == 'e') break;
+    if (c < '0' || c > '9' || (leading && c == '0')) continue;
+    leading = false;
+    ++digits;
+  }
+  if (digits <= kDigits) return text;
+  std::array<char, 64> buffer{};
+  auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                              std::chars_format::general, kDigits);
+  return {buffer.data(), result.ptr};
+}
+
+/// `value` for a message: its shortest text, or, with `decimals`, its text
+/// with that many decimals; never more than six significant digits.
+inline std::string MessageNumber(double value) {
+  return AtMostSixDigits(ShortestText(value), value);
+}
+inline std::string MessageNumber(double value, int decimals) {
+  return AtMostSixDigits(FixedText(value, decimals), value);
+}
+
 } // namespace soil

@@ -67,12 +67,12 @@ private:
   std::array<std::uint64_t, 3> counts_{};
 };
 
-int CheckFile(const std::string& name, bool strict) {
+int CheckFile(const std::string& name, bool strict, const ReadLimits& limits) {
   HeldOutput held;
   CheckSink sink(ShownName(name), held);
   MaterialChecks checks;
-  SoilFileReader reader(sink, &checks);
-  ReadSoilInput(name, reader, held);
+  SoilFileReader reader(sink, &checks, limits);
+  if (ReadSoilInput(name, reader, held)) WriteOut(TooManyErrors(name, reader) + "\n");
   WriteOut(sink.Summary());
   bool problems =
       sink.count(Severity::kError) > 0 || (strict && sink.count(Severity::kWarning) > 0);
@@ -85,6 +85,7 @@ void AddCheckCommand(CLI::App& app, ToolRun& run) {
   struct Options {
     std::vector<std::string> files;
     bool strict = false;
+    ReadLimits limits;
   };
   auto options = std::make_shared<Options>();
   CLI::App* command = app.add_subcommand(
@@ -92,10 +93,11 @@ void AddCheckCommand(CLI::App& app, ToolRun& run) {
                "warning or note");
   command->add_option("FILE", options->files, "user soil files; - is standard input")->required();
   command->add_flag("--strict", options->strict, "warnings count as problems (exit status 1)");
+  AddReadLimitOptions(*command, options->limits);
   command->callback([options, &run] {
     for (const std::string& name : options->files) {
       try {
-        run.Report(CheckFile(name, options->strict));
+        run.Report(CheckFile(name, options->strict, options->limits));
       } catch (const ToolFailure& failure) {
         WriteErr(failure.Line());
         run.Report(kStatusFailed);
