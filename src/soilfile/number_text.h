@@ -4,7 +4,9 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace soil {
 
@@ -22,6 +24,12 @@ inline std::string FixedText(double value, int decimals) {
   auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                               std::chars_format::fixed, decimals);
   return {buffer.data(), result.ptr};
+}
+
+/// A count with its noun: "1 line", "2 lines" (`one` and `many` the noun's
+/// two forms).
+inline std::string CountText(std::uint64_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
 /// `text` (a number as ShortestText or FixedText write it) when it shows at

@@ -7,6 +7,7 @@
 #include "soilfile/block_order.h"
 #include "soilfile/byte_scan.h"
 #include "soilfile/field_memo.h"
+#include "soilfile/number_text.h"
 #include "soilfile/record_comment.h"
 
 namespace soil {
@@ -28,9 +29,8 @@ constexpr std::string_view kBetweenBlocks =
 // The UTF-8 byte order mark, which some editors put at the start of a file.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// "1 line", "2 lines".
 std::string Lines(std::uint64_t count) {
-  return std::to_string(count) + (count == 1 ? " line" : " lines");
+  return CountText(count, "line", "lines");
 }
 
 // One line as read: its first bytes and what is known of the rest.

@@ -5,6 +5,8 @@
 #include <limits>
 #include <system_error>
 
+#include "soilfile/number_text.h"
+
 namespace soil::tool {
 
 namespace {
@@ -52,7 +54,7 @@ std::string ByteSizeText(std::uint64_t bytes) {
     if (bytes != 0 && bytes % (std::uint64_t{1} << shift) == 0)
       return std::to_string(bytes >> shift) + " " + std::string(kUnits[i].shown);
   }
-  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  return CountText(bytes, "byte", "bytes");
 }
 
 } // namespace soil::tool

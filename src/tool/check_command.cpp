@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "soilfile/material_checks.h"
+#include "soilfile/number_text.h"
 #include "tool/commands.h"
 #include "tool/message_place.h"
 #include "tool/output_file.h"
@@ -27,10 +28,6 @@ std::string_view SeverityName(Severity severity) {
     return "note";
   }
   return "error";
-}
-
-std::string Count(std::uint64_t n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
 // Writes each diagnostic as it comes and counts them.
@@ -54,10 +51,10 @@ public:
     return counts_[static_cast<std::size_t>(severity)];
   }
   std::string Summary() const {
-    return shown_ + ": " + Count(materials_, "material", "materials") + ", " +
-           Count(count(Severity::kError), "error", "errors") + ", " +
-           Count(count(Severity::kWarning), "warning", "warnings") + ", " +
-           Count(count(Severity::kNote), "note", "notes") + "\n";
+    return shown_ + ": " + CountText(materials_, "material", "materials") + ", " +
+           CountText(count(Severity::kError), "error", "errors") + ", " +
+           CountText(count(Severity::kWarning), "warning", "warnings") + ", " +
+           CountText(count(Severity::kNote), "note", "notes") + "\n";
   }
 
 private:
