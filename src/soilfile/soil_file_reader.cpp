@@ -23,6 +23,9 @@ constexpr std::size_t kKeptBytes = 256;
 // bounded memory.
 constexpr std::size_t kMostBlockLines = 3 * kRecordCount;
 
+// The longest line read after the first record line.
+constexpr std::uint64_t kLongestLine = std::uint64_t{1} << 20;
+
 constexpr std::string_view kBetweenBlocks =
     "a line between material blocks that is neither a separator nor blank";
 
@@ -185,14 +188,17 @@ public:
       const void* found = std::memchr(bytes.data(), '\n', bytes.size());
       if (found == nullptr) {
         Append(bytes);
+        StopAtLongLine(partial_length_);
         return;
       }
       std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
       std::string_view segment = bytes.substr(0, end);
       if (!partial_open_) {
+        if (StopAtLongLine(segment.size())) return;
         Line(WholeLine(segment));
       } else {
         Append(segment);
+        if (StopAtLongLine(partial_length_)) return;
         Line(PartialLine(true));
       }
       bytes.remove_prefix(end + 1);
@@ -230,6 +236,21 @@ private:
     view.tail_nonblank = bytes.size() > kKeptBytes && NonBlankTail(bytes.substr(kKeptBytes));
     view.lf = true;
     return view;
+  }
+
+  // After the first record line, a line longer than any a user soil file
+  // holds (which might never end) stops the reading, as an error; true when
+  // the line of `length` bytes so far is one.
+  bool StopAtLongLine(std::uint64_t length) {
+    if (preamble_ || length <= kLongestLine) return false;
+    if (in_block_) Flush(BlockEnd::kEndOfFile);
+    Hand({line_ + 1, 1, Severity::kError,
+          "a line longer than 1 MiB: the rest of the file is not read"});
+    if (stop_ == ReadStop::kNone) {
+      stop_ = ReadStop::kLineTooLong;
+      stop_line_ = line_ + 1;
+    }
+    return true;
   }
 
   // A line that comes in several pieces.

@@ -97,6 +97,7 @@ enum class ReadStop {
   kNone,          ///< it did not: everything fed was read
   kNoRecordLine,  ///< no record line in the first max_preamble bytes
   kTooManyErrors, ///< an error came after max_errors of them
+  kLineTooLong,   ///< after the first record line, a line of more than 1 MiB (an error)
 };
 
 /// Feed the file's bytes in pieces of any size, then Finish.

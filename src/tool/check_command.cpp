@@ -69,7 +69,9 @@ int CheckFile(const std::string& name, bool strict, const ReadLimits& limits) {
   CheckSink sink(ShownName(name), held);
   MaterialChecks checks;
   SoilFileReader reader(sink, &checks, limits);
-  if (ReadSoilInput(name, reader, held)) WriteOut(TooManyErrors(name, reader) + "\n");
+  // A line too long is an error of its own; too many errors are told here.
+  if (ReadSoilInput(name, reader, held) && reader.Stopped() == ReadStop::kTooManyErrors)
+    WriteOut(StopMessage(name, reader) + "\n");
   WriteOut(sink.Summary());
   bool problems =
       sink.count(Severity::kError) > 0 || (strict && sink.count(Severity::kWarning) > 0);

@@ -87,7 +87,7 @@ void AddExportCommand(CLI::App& app, ToolRun& run) {
                     held);
     SoilFileReader reader(sink, nullptr, options->limits);
     if (ReadSoilInput(options->file, reader, held))
-      throw ToolFailure(TooManyErrors(options->file, reader));
+      throw ToolFailure(StopMessage(options->file, reader));
     sink.End();
     WriteOut(held.out);
     run.Report(sink.errors() ? kStatusProblems : kStatusClean);

@@ -153,7 +153,7 @@ void AddListCommand(CLI::App& app, ToolRun& run) {
     ListSink sink(held);
     SoilFileReader reader(sink, nullptr, options->limits);
     if (ReadSoilInput(options->file, reader, held))
-      throw ToolFailure(TooManyErrors(options->file, reader));
+      throw ToolFailure(StopMessage(options->file, reader));
     if (sink.with_errors())
       WriteOut("* the material has errors: user_soil_file check " + ShownName(options->file) +
                " tells them\n");

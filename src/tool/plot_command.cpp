@@ -144,7 +144,7 @@ void RunPlot(const PlotOptions& options, ToolRun& run) {
   SoilFileReader reader(collector, nullptr, options.limits);
   HeldOutput held;
   if (ReadSoilInput(options.file, reader, held))
-    throw ToolFailure(TooManyErrors(options.file, reader));
+    throw ToolFailure(StopMessage(options.file, reader));
   const std::string shown = ShownName(options.file);
 
   std::set<std::string> wanted(options.materials.begin(), options.materials.end());

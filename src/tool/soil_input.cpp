@@ -63,7 +63,7 @@ bool ReadSoilInput(const std::string& name, SoilFileReader& reader, HeldOutput& 
     if (!released && (reader.SawRecordLine() || held.out.size() + held.err.size() > kMostHeldBytes))
       released = true;
     if (released) Release(held);
-    if (reader.Stopped() == ReadStop::kTooManyErrors) return true;
+    if (reader.Stopped() != ReadStop::kNone) return true;
   }
   reader.Finish();
   if (!reader.SawRecordLine()) {
@@ -79,9 +79,11 @@ bool ReadSoilInput(const std::string& name, SoilFileReader& reader, HeldOutput& 
   return false;
 }
 
-std::string TooManyErrors(const std::string& name, const SoilFileReader& reader) {
+std::string StopMessage(const std::string& name, const SoilFileReader& reader) {
   return Place(ShownName(name), reader.StopLine(), 0) +
-         ": too many errors; stopping (--max-errors sets the limit)";
+         (reader.Stopped() == ReadStop::kLineTooLong
+              ? ": a line longer than 1 MiB: the rest of the file is not read"
+              : ": too many errors; stopping (--max-errors sets the limit)");
 }
 
 } // namespace soil::tool

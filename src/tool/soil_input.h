@@ -31,11 +31,12 @@ void AddReadLimitOptions(CLI::App& command, ReadLimits& limits);
 /// some line had "!" in column 23. Throws ToolFailure when the file cannot
 /// be read, and when no line has "!" in column 23 (it is no user soil file),
 /// or none in the preamble's limit. Stops reading where the reader stops
-/// (too many errors), which it returns true for, all of `held` handed on.
+/// (too many errors, a line too long), which it returns true for, all of
+/// `held` handed on.
 bool ReadSoilInput(const std::string& name, SoilFileReader& reader, HeldOutput& held);
 
-/// The message for a reading stopped by too many errors: "SHOWN:LINE: too
-/// many errors; stopping", without a line end.
-std::string TooManyErrors(const std::string& name, const SoilFileReader& reader);
+/// Why the reading stopped, as "SHOWN:LINE: too many errors; stopping" (or
+/// a line too long), without a line end.
+std::string StopMessage(const std::string& name, const SoilFileReader& reader);
 
 } // namespace soil::tool

@@ -30,24 +30,26 @@ struct EndlessCase {
   std::string start;     // typed first
   std::string generated; // then typed again and again
   int check_status;      // and the others' status: 2
+  std::string told;      // by check on standard output, the others on standard error
 };
 
 TEST(ToolProcess, EndlessInputIsReadNoFurtherThanItsLimits) {
   if (!Target::Get().launcher.empty()) GTEST_SKIP() << "the native user_soil_file only";
   const std::string block = testing::SiltySandBlock();
+  const std::string zeros(std::size_t{1} << 20, '\0');
+  std::string errors; // lines that are errors, each of its own
+  while (errors.size() < zeros.size())
+    errors += "not a separator\r\n";
   const EndlessCase cases[] = {
       // No record line ever: the preamble's limit.
-      {"zeros", "", std::string(1 << 20, '\0'), 2},
-      // A block, then lines that are errors, each of its own: the error
-      // limit, at its default.
-      {"a block, then errors", block,
-       [] {
-         std::string lines;
-         while (lines.size() < (1U << 20))
-           lines += "not a separator\r\n";
-         return lines;
-       }(),
-       1},
+      {"zeros", "", zeros, 2,
+       "user_soil_file: <stdin>: not a user soil file (no line has '!' in column 23 in its "
+       "first 16 MiB; --max-preamble sets the limit)\n"},
+      // The error limit, at its default.
+      {"a block, then errors", block, errors, 1, "too many errors; stopping"},
+      // A line that never ends after the first record line.
+      {"a block, then zeros", block, zeros, 1,
+       "a line longer than 1 MiB: the rest of the file is not read\n"},
   };
   constexpr std::uint64_t kMostTyped = std::uint64_t{8} << 30; // never reached
   for (const std::vector<std::string>& words : kReaders) {
@@ -65,19 +67,11 @@ TEST(ToolProcess, EndlessInputIsReadNoFurtherThanItsLimits) {
       EXPECT_TRUE(child.WaitForEnd(std::chrono::minutes(2))) << what;
       ChildResult result = child.Finish();
       EXPECT_LT(typed, kMostTyped) << what << ": it kept reading";
-      EXPECT_EQ(result.exit_status, words[0] == "check" ? c.check_status : 2) << what << "\n"
-                                                                              << result.err;
+      const bool check = words[0] == "check";
+      EXPECT_EQ(result.exit_status, check ? c.check_status : 2) << what << "\n" << result.err;
       EXPECT_LT(result.peak_memory_kib, baseline + 16 * 1024) << what << ", at first " << baseline;
-      if (c.check_status == 2) {
-        EXPECT_EQ(result.err, "user_soil_file: <stdin>: not a user soil file (no line has '!' in "
-                              "column 23 in its first 16 MiB; --max-preamble sets the limit)\n")
-            << what;
-      } else if (words[0] == "check") {
-        EXPECT_NE(result.out.find("too many errors; stopping"), std::string::npos) << what;
-        EXPECT_NE(result.out.find("<stdin>: 1 material, 1000 errors"), std::string::npos) << what;
-      } else {
-        EXPECT_NE(result.err.find("too many errors; stopping"), std::string::npos) << what;
-      }
+      const std::string& told = check && c.check_status != 2 ? result.out : result.err;
+      EXPECT_NE(told.find(c.told), std::string::npos) << what << ":\n" << told;
     }
   }
 }

@@ -317,6 +317,32 @@ TEST(SoilFileReader, TheErrorLimit) {
   }
 }
 
+TEST(SoilFileReader, ALineOfMoreThanAMebibyteStopsTheReading) {
+  // Before the first record line any line is kept; after it, one of 1 MiB
+  // is an error like any other, one byte more stops the reading there.
+  const std::string block = Block(SiltySand());
+  const std::string mebibyte(std::size_t{1} << 20, 'x');
+  const std::string kept = mebibyte + "x\n" + block;
+  const std::string error = block + mebibyte + "\n" + block;
+  const std::string stop = block + mebibyte + "x\n" + block;
+  for (std::size_t piece : {std::size_t{4096}, std::size_t{1} << 21}) {
+    LimitedRead read = ReadLimited(kept, {}, piece);
+    EXPECT_EQ(read.stop, ReadStop::kNone);
+    EXPECT_EQ(read.content.materials.size(), 1U);
+    read = ReadLimited(error, {}, piece);
+    EXPECT_EQ(read.stop, ReadStop::kNone);
+    EXPECT_EQ(read.content.materials.size(), 2U);
+    EXPECT_TRUE(Holds(read.content.diagnostics,
+                      {25, 1, Severity::kError, "a line between material blocks"}));
+    read = ReadLimited(stop, {}, piece);
+    EXPECT_EQ(read.stop, ReadStop::kLineTooLong) << piece;
+    EXPECT_EQ(read.stop_line, 25U);
+    EXPECT_EQ(read.content.materials.size(), 1U);
+    EXPECT_EQ(Describe(read.content.diagnostics),
+              "25:1: error: a line longer than 1 MiB: the rest of the file is not read\n");
+  }
+}
+
 TEST(SoilFileReader, NameNeverGivenIsANote) {
   auto values = SiltySand();
   values[0] = NameText{};
