@@ -2,11 +2,16 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <system_error>
 
 namespace soil {
 
 namespace {
+
+// The least magnitude that single precision, correctly rounded, takes for
+// infinity: the largest float and half of its last digit's step.
+constexpr double kBeyondSingle = 0x1.ffffffp127;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -106,8 +111,9 @@ FieldReading ReadReal(std::string_view number, std::size_t start) {
   }
   double value = 0.0;
   auto [end, error] = std::from_chars(buffer.data(), buffer.data() + length, value);
-  if (error != std::errc() || end != buffer.data() + length)
-    return Malformed(start, "a number beyond double precision");
+  if (error != std::errc() || end != buffer.data() + length || std::fabs(value) >= kBeyondSingle)
+    return Malformed(start, "a number beyond single precision, which a reader of the file "
+                            "cannot hold");
   return {FieldOutcome::kValue, value, 0, {}};
 }
 

@@ -30,8 +30,9 @@ struct FieldReading {
 /// around the number allowed, none inside it). An integer is an optional
 /// sign and digits; a real needs its decimal point (without it a Fortran
 /// reader would scale the digits by ten to the minus d) and may have an
-/// exponent (e, E, d or D). The number is the one the text shows, correctly
-/// rounded to double precision.
+/// exponent (e, E, d or D); one beyond single precision is malformed, since
+/// a reader of the file would overflow on it. The number is the one the text
+/// shows, correctly rounded to double precision.
 FieldReading ReadFieldText(std::string_view text, const MaterialField& field);
 
 } // namespace soil

@@ -103,13 +103,13 @@ void CheckRangesAndUnknowns(const Material& material, std::vector<Diagnostic>& o
     if (const auto* real = std::get_if<RealFormat>(&field.format);
         real != nullptr && static_cast<float>(*value.number) == real->help) {
       out.push_back({value.line, column, Severity::kWarning,
-                     std::string(field.key) + " " + ShortestText(*value.number) +
+                     std::string(field.key) + " " + MessageNumber(*value.number) +
                          " asks the dialogue for help: no reply can give it back"});
       continue;
     }
     if (!field.range.Contains(*value.number)) {
       out.push_back({value.line, column, Severity::kWarning,
-                     std::string(field.key) + " " + ShortestText(*value.number) +
+                     std::string(field.key) + " " + MessageNumber(*value.number) +
                          " is outside its range (" + RangeText(field.range) + ")"});
     }
   }
@@ -150,25 +150,25 @@ void CheckConsistency(const Material& material, std::vector<Diagnostic>& out) {
     double expected = *bulk / *intrinsic;
     if (std::fabs(*solids - expected) > kVolumeTolerance) {
       values.Warn(out, fields.solids,
-                  "solids_fraction " + ShortestText(*solids) +
-                      " differs from bulk_density / intrinsic_density = " + FixedText(expected, 3) +
-                      BeyondVolumeTolerance());
+                  "solids_fraction " + MessageNumber(*solids) +
+                      " differs from bulk_density / intrinsic_density = " +
+                      MessageNumber(expected, 3) + BeyondVolumeTolerance());
     }
   }
   if (solids && porosity && std::fabs(*porosity - (1.0 - *solids)) > kVolumeTolerance) {
     values.Warn(out, fields.porosity,
-                "porosity " + ShortestText(*porosity) + " differs from 1 - solids_fraction = " +
-                    FixedText(1.0 - *solids, 3) + BeyondVolumeTolerance());
+                "porosity " + MessageNumber(*porosity) + " differs from 1 - solids_fraction = " +
+                    MessageNumber(1.0 - *solids, 3) + BeyondVolumeTolerance());
   }
   if (residual && maximum && *residual >= *maximum) {
     values.Warn(out, fields.residual,
-                "residual_water_content " + ShortestText(*residual) +
-                    " is not below maximum_water_content " + ShortestText(*maximum));
+                "residual_water_content " + MessageNumber(*residual) +
+                    " is not below maximum_water_content " + MessageNumber(*maximum));
   }
   if (maximum && porosity && *maximum > *porosity + kVolumeTolerance) {
     values.Warn(out, fields.maximum,
-                "maximum_water_content " + ShortestText(*maximum) + " is above porosity " +
-                    ShortestText(*porosity) + BeyondVolumeTolerance());
+                "maximum_water_content " + MessageNumber(*maximum) + " is above porosity " +
+                    MessageNumber(*porosity) + BeyondVolumeTolerance());
   }
   if (sand && silt && clay) CheckTextureSum(material, fields, values, out);
 }
@@ -207,7 +207,7 @@ void MaterialChecks::Check(const Material& material, std::vector<Diagnostic>& ou
       !Listed(static_cast<std::int32_t>(*code.number))) {
     out.push_back({code.line, static_cast<std::uint64_t>(classification.first_column()),
                    Severity::kWarning,
-                   "classification " + ShortestText(*code.number) +
+                   "classification " + MessageNumber(*code.number) +
                        " is in neither the USCS list (1 to 30) nor the USDA list (101 to 115)"});
   }
   CheckConsistency(material, out);

@@ -7,6 +7,7 @@
 #include "soilfile/block_order.h"
 #include "soilfile/byte_scan.h"
 #include "soilfile/field_memo.h"
+#include "soilfile/number_text.h"
 #include "soilfile/record_comment.h"
 
 namespace soil {
@@ -22,8 +23,18 @@ constexpr std::size_t kKeptBytes = 256;
 // bounded memory.
 constexpr std::size_t kMostBlockLines = 3 * kRecordCount;
 
+// The longest line read after the first record line.
+constexpr std::uint64_t kLongestLine = std::uint64_t{1} << 20;
+
 constexpr std::string_view kBetweenBlocks =
     "a line between material blocks that is neither a separator nor blank";
+
+// The UTF-8 byte order mark, which some editors put at the start of a file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string Lines(std::uint64_t count) {
+  return CountText(count, "line", "lines");
+}
 
 // One line as read: its first bytes and what is known of the rest.
 struct LineView {
@@ -144,12 +155,31 @@ bool NameNeverGiven(const NameText& name) {
 
 class SoilFileReader::Impl {
 public:
-  Impl(SoilFileSink& sink, MaterialCheck* check) : sink_(sink), check_(check) {
+  Impl(SoilFileSink& sink, MaterialCheck* check, ReadLimits limits)
+      : sink_(sink), check_(check), limits_(limits) {
     block_.resize(kMostBlockLines);
   }
 
+  // Before the first record line, no further than the preamble's limit.
   void Feed(std::string_view bytes) {
-    while (!bytes.empty()) {
+    while (!bytes.empty() && stop_ == ReadStop::kNone) {
+      std::string_view piece = bytes;
+      if (!saw_record_line_ && limits_.max_preamble != 0) {
+        if (preamble_bytes_ >= limits_.max_preamble) {
+          stop_ = ReadStop::kNoRecordLine;
+          return;
+        }
+        piece = bytes.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(
+                                    bytes.size(), limits_.max_preamble - preamble_bytes_)));
+        preamble_bytes_ += piece.size();
+      }
+      FeedLines(piece);
+      bytes.remove_prefix(piece.size());
+    }
+  }
+
+  void FeedLines(std::string_view bytes) {
+    while (!bytes.empty() && stop_ == ReadStop::kNone) {
       if (!partial_open_ && !preamble_ && !in_block_ && bytes.size() >= template_.size &&
           WholeBlock(bytes)) {
         bytes.remove_prefix(template_.size);
@@ -158,14 +188,17 @@ public:
       const void* found = std::memchr(bytes.data(), '\n', bytes.size());
       if (found == nullptr) {
         Append(bytes);
+        StopAtLongLine(partial_length_);
         return;
       }
       std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
       std::string_view segment = bytes.substr(0, end);
       if (!partial_open_) {
+        if (StopAtLongLine(segment.size())) return;
         Line(WholeLine(segment));
       } else {
         Append(segment);
+        if (StopAtLongLine(partial_length_)) return;
         Line(PartialLine(true));
       }
       bytes.remove_prefix(end + 1);
@@ -173,15 +206,17 @@ public:
   }
 
   void Finish() {
+    if (stop_ != ReadStop::kNone) return;
     if (partial_open_) Line(PartialLine(false));
     if (in_block_) Flush(BlockEnd::kEndOfFile);
-    if (preamble_ && line_ > 0) {
-      Add({1, 1, Severity::kNote,
-           "no material block: the " + std::to_string(line_) + " lines of the file are not read"});
-    }
+    if (preamble_ && line_ > 0)
+      Add({1, 1, Severity::kNote, "no material block: " + Lines(line_) + " not read"});
   }
 
   bool saw_record_line() const { return saw_record_line_; }
+  ReadStop stopped() const { return stop_; }
+  std::uint64_t stop_line() const { return stop_line_ != 0 ? stop_line_ : line_; }
+  const ReadLimits& limits() const { return limits_; }
 
 private:
   // --- Lines -------------------------------------------------------------
@@ -201,6 +236,21 @@ private:
     view.tail_nonblank = bytes.size() > kKeptBytes && NonBlankTail(bytes.substr(kKeptBytes));
     view.lf = true;
     return view;
+  }
+
+  // After the first record line, a line longer than any a user soil file
+  // holds (which might never end) stops the reading, as an error; true when
+  // the line of `length` bytes so far is one.
+  bool StopAtLongLine(std::uint64_t length) {
+    if (preamble_ || length <= kLongestLine) return false;
+    if (in_block_) Flush(BlockEnd::kEndOfFile);
+    Hand({line_ + 1, 1, Severity::kError,
+          "a line longer than 1 MiB: the rest of the file is not read"});
+    if (stop_ == ReadStop::kNone) {
+      stop_ = ReadStop::kLineTooLong;
+      stop_line_ = line_ + 1;
+    }
+    return true;
   }
 
   // A line that comes in several pieces.
@@ -242,8 +292,9 @@ private:
     std::uint64_t content_length = view.length - (crlf ? 1 : 0);
     std::string_view content =
         view.head.substr(0, std::min<std::uint64_t>(view.head.size(), content_length));
-    if (content.size() > kCommentOffset && content[kCommentOffset] == kCommentMark)
-      saw_record_line_ = true;
+    const bool marked = content.size() > kCommentOffset && content[kCommentOffset] == kCommentMark;
+    if (marked) saw_record_line_ = true;
+    if (line_ == 1) byte_order_mark_ = content.starts_with(kByteOrderMark);
 
     // What the line is: blank, a record, or something else.
     std::string_view trimmed = TrimBlanksAndCrs(content);
@@ -256,16 +307,11 @@ private:
     bool blank = !other && trimmed.empty();
 
     if (preamble_) {
-      if (match.record == 0) {
+      if (match.record == 0 && !marked) {
         partial_.clear();
         return;
       }
-      preamble_ = false;
-      if (line_ > 1) {
-        Add({1, 1, Severity::kNote,
-             "the " + std::to_string(line_ - 1) + (line_ == 2 ? " line" : " lines") +
-                 " before the first material block are kept as they are and not read"});
-      }
+      EndPreamble(match.record != 0);
     }
 
     // Which block the line belongs to.
@@ -280,8 +326,7 @@ private:
     // What is wrong with the line as a line.
     std::uint64_t stray_cr = view.first_cr;
     if (crlf && stray_cr == view.length) stray_cr = 0;
-    if (stray_cr != 0)
-      Add({line_, stray_cr, Severity::kError, "a carriage return inside the line"});
+    if (stray_cr != 0) Add({line_, stray_cr, Severity::kError, "a carriage return inside a line"});
     if (view.lf && !crlf && !reported_lf_only_) {
       reported_lf_only_ = true;
       Add({line_, content_length + 1, Severity::kWarning,
@@ -304,6 +349,33 @@ private:
     }
     if (count_ == kMostBlockLines) Flush(BlockEnd::kFull);
     partial_.clear();
+  }
+
+  // The first record line ends what stands before the first block; when it
+  // is none of the records, it begins a block all the same, which then
+  // tells what is wrong with it.
+  void EndPreamble(bool known_record) {
+    preamble_ = false;
+    if (byte_order_mark_) {
+      if (line_ == 1) {
+        Add({1, 1, Severity::kError,
+             "a byte order mark before the first record: a reader of the file sees it as three "
+             "characters"});
+      } else {
+        Add({1, 1, Severity::kNote,
+             "a byte order mark at the start of the file, kept with the lines before the first "
+             "material block"});
+      }
+    }
+    if (line_ > 1) {
+      Add({1, 1, Severity::kNote,
+           "the " + Lines(line_ - 1) + " before the first material block " +
+               (line_ == 2 ? "is kept as it is" : "are kept as they are") + " and not read"});
+    }
+    if (!known_record) {
+      StartBlock();
+      in_block_ = true;
+    }
   }
 
   // --- Records -----------------------------------------------------------
@@ -444,6 +516,7 @@ private:
   }
 
   void Flush(BlockEnd end) {
+    if (stop_ != ReadStop::kNone) return;
     std::span<const BlockLine> lines(block_.data(), count_);
     for (std::size_t i = 0; i < count_; ++i)
       records_[i] = lines[i].record;
@@ -518,10 +591,12 @@ private:
                        });
     in_block_ = false;
     count_ = 0;
+    // The material follows its diagnostics unless one of them stopped the
+    // reading.
     for (const Diagnostic& diagnostic : pending_)
-      sink_.OnDiagnostic(diagnostic);
+      Hand(diagnostic);
     pending_.clear();
-    sink_.OnMaterial(material);
+    if (stop_ == ReadStop::kNone) sink_.OnMaterial(material);
   }
 
   // A block begins with its first line: the material is cleared, but for
@@ -543,12 +618,33 @@ private:
     if (in_block_) {
       pending_.push_back(std::move(diagnostic));
     } else {
-      sink_.OnDiagnostic(diagnostic);
+      Hand(diagnostic);
     }
+  }
+
+  // A diagnostic to the sink, counted: an error beyond the last one
+  // allowed stops the reading instead.
+  void Hand(const Diagnostic& diagnostic) {
+    if (stop_ != ReadStop::kNone) return;
+    if (diagnostic.severity == Severity::kError) {
+      if (errors_ == limits_.max_errors && limits_.max_errors != 0) {
+        stop_ = ReadStop::kTooManyErrors;
+        stop_line_ = diagnostic.line;
+        return;
+      }
+      ++errors_;
+    }
+    sink_.OnDiagnostic(diagnostic);
   }
 
   SoilFileSink& sink_;
   MaterialCheck* check_;
+  const ReadLimits limits_;
+  ReadStop stop_ = ReadStop::kNone;
+  std::uint64_t preamble_bytes_ = 0; // fed before the first record line
+  std::uint64_t errors_ = 0;         // handed on
+  std::uint64_t stop_line_ = 0;      // of the first error not handed on
+  bool byte_order_mark_ = false;     // the first line starts with one
 
   std::uint64_t line_ = 0;
   bool saw_record_line_ = false;
@@ -575,8 +671,8 @@ private:
   FieldMemo memo_;
 };
 
-SoilFileReader::SoilFileReader(SoilFileSink& sink, MaterialCheck* check)
-    : impl_(std::make_unique<Impl>(sink, check)) {}
+SoilFileReader::SoilFileReader(SoilFileSink& sink, MaterialCheck* check, ReadLimits limits)
+    : impl_(std::make_unique<Impl>(sink, check, limits)) {}
 SoilFileReader::~SoilFileReader() = default;
 void SoilFileReader::Feed(std::string_view bytes) {
   impl_->Feed(bytes);
@@ -586,6 +682,15 @@ void SoilFileReader::Finish() {
 }
 bool SoilFileReader::SawRecordLine() const {
   return impl_->saw_record_line();
+}
+ReadStop SoilFileReader::Stopped() const {
+  return impl_->stopped();
+}
+std::uint64_t SoilFileReader::StopLine() const {
+  return impl_->stop_line();
+}
+const ReadLimits& SoilFileReader::Limits() const {
+  return impl_->limits();
 }
 
 namespace {
@@ -604,10 +709,10 @@ private:
 
 } // namespace
 
-SoilFileContent ReadSoilFile(std::string_view bytes, MaterialCheck* check) {
+SoilFileContent ReadSoilFile(std::string_view bytes, MaterialCheck* check, ReadLimits limits) {
   SoilFileContent content;
   CollectingSink sink(content);
-  SoilFileReader reader(sink, check);
+  SoilFileReader reader(sink, check, limits);
   reader.Feed(bytes);
   reader.Finish();
   content.saw_record_line = reader.SawRecordLine();

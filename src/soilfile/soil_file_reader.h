@@ -6,7 +6,9 @@
 // by its comment (compared without trailing blanks), since several records
 // share a layout; a block starts at a record-1 line. Whatever stands before
 // the first record line (the file's content before the program's first run)
-// is kept by the program and not read here.
+// is kept by the program and not read here. A record line is one known by
+// its comment or one with "!" in column 23: the first such line begins the
+// first block even when it is none of the 23 records.
 #pragma once
 
 #include <array>
@@ -80,21 +82,49 @@ public:
   virtual void Check(const Material& material, std::vector<Diagnostic>& out) = 0;
 };
 
+/// How far the reader reads before it stops of itself, so that no input,
+/// however long, is read for ever; 0 is no limit.
+struct ReadLimits {
+  /// The bytes read without a record line before the input is taken for no
+  /// user soil file.
+  std::uint64_t max_preamble = std::uint64_t{4} << 30;
+  /// The errors handed on: the reading stops at the next one.
+  std::uint64_t max_errors = 1000;
+};
+
+/// Why the reader stopped before the end of its input.
+enum class ReadStop {
+  kNone,          ///< it did not: everything fed was read
+  kNoRecordLine,  ///< no record line in the first max_preamble bytes
+  kTooManyErrors, ///< an error came after max_errors of them
+  kLineTooLong,   ///< after the first record line, a line of more than 1 MiB (an error)
+};
+
 /// Feed the file's bytes in pieces of any size, then Finish.
 class SoilFileReader {
 public:
   /// `check`, when given, adds its findings about each material.
-  explicit SoilFileReader(SoilFileSink& sink, MaterialCheck* check = nullptr);
+  explicit SoilFileReader(SoilFileSink& sink, MaterialCheck* check = nullptr,
+                          ReadLimits limits = {});
   ~SoilFileReader();
   SoilFileReader(const SoilFileReader&) = delete;
   SoilFileReader& operator=(const SoilFileReader&) = delete;
 
+  /// Reads `bytes`, unless the reading has stopped.
   void Feed(std::string_view bytes);
-  /// The end of the file: a last line without line end, a block cut short.
+  /// The end of the file: a last line without line end, a block cut short
+  /// (nothing, once the reading has stopped).
   void Finish();
 
   /// True when some line had "!" in column 23 (else it is no user soil file).
   bool SawRecordLine() const;
+  /// Why the reading stopped: once it has, nothing more is read or handed
+  /// on.
+  ReadStop Stopped() const;
+  /// Where the reading stopped: the line of the first error not handed on,
+  /// or else the last line read.
+  std::uint64_t StopLine() const;
+  const ReadLimits& Limits() const;
 
 private:
   class Impl;
@@ -107,6 +137,7 @@ struct SoilFileContent {
   std::vector<Diagnostic> diagnostics;
   bool saw_record_line = false;
 };
-SoilFileContent ReadSoilFile(std::string_view bytes, MaterialCheck* check = nullptr);
+SoilFileContent ReadSoilFile(std::string_view bytes, MaterialCheck* check = nullptr,
+                             ReadLimits limits = {});
 
 } // namespace soil

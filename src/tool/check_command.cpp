@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "soilfile/material_checks.h"
+#include "soilfile/number_text.h"
 #include "tool/commands.h"
 #include "tool/message_place.h"
 #include "tool/output_file.h"
@@ -27,10 +28,6 @@ std::string_view SeverityName(Severity severity) {
     return "note";
   }
   return "error";
-}
-
-std::string Count(std::uint64_t n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
 // Writes each diagnostic as it comes and counts them.
@@ -54,10 +51,10 @@ public:
     return counts_[static_cast<std::size_t>(severity)];
   }
   std::string Summary() const {
-    return shown_ + ": " + Count(materials_, "material", "materials") + ", " +
-           Count(count(Severity::kError), "error", "errors") + ", " +
-           Count(count(Severity::kWarning), "warning", "warnings") + ", " +
-           Count(count(Severity::kNote), "note", "notes") + "\n";
+    return shown_ + ": " + CountText(materials_, "material", "materials") + ", " +
+           CountText(count(Severity::kError), "error", "errors") + ", " +
+           CountText(count(Severity::kWarning), "warning", "warnings") + ", " +
+           CountText(count(Severity::kNote), "note", "notes") + "\n";
   }
 
 private:
@@ -67,12 +64,14 @@ private:
   std::array<std::uint64_t, 3> counts_{};
 };
 
-int CheckFile(const std::string& name, bool strict) {
+int CheckFile(const std::string& name, bool strict, const ReadLimits& limits) {
   HeldOutput held;
   CheckSink sink(ShownName(name), held);
   MaterialChecks checks;
-  SoilFileReader reader(sink, &checks);
-  ReadSoilInput(name, reader, held);
+  SoilFileReader reader(sink, &checks, limits);
+  // A line too long is an error of its own; too many errors are told here.
+  if (ReadSoilInput(name, reader, held) && reader.Stopped() == ReadStop::kTooManyErrors)
+    WriteOut(StopMessage(name, reader) + "\n");
   WriteOut(sink.Summary());
   bool problems =
       sink.count(Severity::kError) > 0 || (strict && sink.count(Severity::kWarning) > 0);
@@ -85,6 +84,7 @@ void AddCheckCommand(CLI::App& app, ToolRun& run) {
   struct Options {
     std::vector<std::string> files;
     bool strict = false;
+    ReadLimits limits;
   };
   auto options = std::make_shared<Options>();
   CLI::App* command = app.add_subcommand(
@@ -92,10 +92,11 @@ void AddCheckCommand(CLI::App& app, ToolRun& run) {
                "warning or note");
   command->add_option("FILE", options->files, "user soil files; - is standard input")->required();
   command->add_flag("--strict", options->strict, "warnings count as problems (exit status 1)");
+  AddReadLimitOptions(*command, options->limits);
   command->callback([options, &run] {
     for (const std::string& name : options->files) {
       try {
-        run.Report(CheckFile(name, options->strict));
+        run.Report(CheckFile(name, options->strict, options->limits));
       } catch (const ToolFailure& failure) {
         WriteErr(failure.Line());
         run.Report(kStatusFailed);

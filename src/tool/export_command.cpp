@@ -10,6 +10,7 @@
 #include "tool/message_place.h"
 #include "tool/output_file.h"
 #include "tool/soil_input.h"
+#include "tool/tool_failure.h"
 
 namespace soil::tool {
 
@@ -66,6 +67,7 @@ void AddExportCommand(CLI::App& app, ToolRun& run) {
     std::string file;
     std::string format;
     bool unknown_as_null = false;
+    ReadLimits limits;
   };
   auto options = std::make_shared<Options>();
   CLI::App* command = app.add_subcommand(
@@ -77,13 +79,15 @@ void AddExportCommand(CLI::App& app, ToolRun& run) {
       ->check(CLI::IsMember({"csv", "json"}));
   command->add_flag("--unknown-as-null", options->unknown_as_null,
                     "999.0 (unknown; 999 as the classification) becomes an empty cell or null");
+  AddReadLimitOptions(*command, options->limits);
   command->callback([options, &run] {
     HeldOutput held;
     ExportFormat format = options->format == "json" ? ExportFormat::kJson : ExportFormat::kCsv;
     ExportSink sink(format, ExportOptions{options->unknown_as_null}, ShownName(options->file),
                     held);
-    SoilFileReader reader(sink);
-    ReadSoilInput(options->file, reader, held);
+    SoilFileReader reader(sink, nullptr, options->limits);
+    if (ReadSoilInput(options->file, reader, held))
+      throw ToolFailure(StopMessage(options->file, reader));
     sink.End();
     WriteOut(held.out);
     run.Report(sink.errors() ? kStatusProblems : kStatusClean);

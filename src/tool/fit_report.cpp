@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "soilfile/csv_table.h"
+#include "soilfile/number_text.h"
 #include "tool/json_text.h"
 #include "tool/readable_number.h"
 
@@ -24,10 +25,13 @@ std::string Padded(std::string text, std::size_t width, bool right) {
 
 void TableBlock(std::string& out, const FittedSample& sample) {
   const CurveFit& fit = sample.fit;
-  out += sample.name + ": " + std::to_string(fit.theta_values) + " water contents, " +
-         std::to_string(fit.conductivity_values) + " conductivities, " +
-         std::to_string(fit.free_parameters) + " free parameters, " +
-         std::to_string(fit.degrees_of_freedom) + " degrees of freedom\n";
+  auto count = [](int n, std::string_view one, std::string_view many) {
+    return CountText(static_cast<std::uint64_t>(n), one, many);
+  };
+  out += sample.name + ": " + count(fit.theta_values, "water content", "water contents") + ", " +
+         count(fit.conductivity_values, "conductivity", "conductivities") + ", " +
+         count(fit.free_parameters, "free parameter", "free parameters") + ", " +
+         count(fit.degrees_of_freedom, "degree of freedom", "degrees of freedom") + "\n";
   // Columns: the key and unit, the value, the standard error, the interval.
   constexpr std::size_t kKeyWidth = 40;
   constexpr std::size_t kValueWidth = 13;

@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "soilfile/csv_table.h"
+#include "soilfile/number_text.h"
 #include "tool/commands.h"
 #include "tool/message_place.h"
 #include "tool/readable_number.h"
@@ -21,12 +22,18 @@ std::string ProblemText(const CurveFit& fit) {
     return "no water content";
   case FitProblem::kTooFewValues: {
     int values = fit.theta_values + fit.conductivity_values;
-    return std::to_string(values) + " values for " + std::to_string(fit.free_parameters) +
-           " free parameters: at least " + std::to_string(fit.free_parameters + 1) + " are needed";
+    return CountText(static_cast<std::uint64_t>(values), "value", "values") + " for " +
+           CountText(static_cast<std::uint64_t>(fit.free_parameters), "free parameter",
+                     "free parameters") +
+           ": at least " + std::to_string(fit.free_parameters + 1) + " are needed";
   }
   case FitProblem::kTooFewHeads:
-    return "water contents at " + std::to_string(fit.distinct_heads) + " distinct heads for " +
-           std::to_string(fit.retention_free) + " free retention parameters";
+    return "water contents at " +
+           CountText(static_cast<std::uint64_t>(fit.distinct_heads), "distinct head",
+                     "distinct heads") +
+           " for " +
+           CountText(static_cast<std::uint64_t>(fit.retention_free), "free retention parameter",
+                     "free retention parameters");
   case FitProblem::kNoConvergence:
     return "the fit did not converge (solver status " + std::to_string(fit.solver_status) + ")";
   case FitProblem::kNotFinite:
@@ -133,8 +140,8 @@ int RunFit(std::string_view table, const FitRequest& request, FitOutput& output)
   output.Finish();
   if (left_out > 0 || warnings > 0) {
     output.Err("user_soil_file fit: " + std::to_string(fitted) + " fitted, " +
-               std::to_string(left_out) + " left out, " + std::to_string(warnings) +
-               (warnings == 1 ? " warning\n" : " warnings\n"));
+               std::to_string(left_out) + " left out, " +
+               CountText(static_cast<std::uint64_t>(warnings), "warning", "warnings") + "\n");
   }
   return left_out > 0 ? kStatusProblems : kStatusClean;
 }

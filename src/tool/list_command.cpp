@@ -14,6 +14,7 @@
 #include "tool/message_place.h"
 #include "tool/output_file.h"
 #include "tool/soil_input.h"
+#include "tool/tool_failure.h"
 
 namespace soil::tool {
 
@@ -138,17 +139,23 @@ private:
 } // namespace
 
 void AddListCommand(CLI::App& app, ToolRun& run) {
-  auto file = std::make_shared<std::string>();
+  struct Options {
+    std::string file;
+    ReadLimits limits;
+  };
+  auto options = std::make_shared<Options>();
   CLI::App* command = app.add_subcommand(
       "list", "List the materials of a user soil file as a table, marking those with errors");
-  command->add_option("FILE", *file, "a user soil file; - is standard input")->required();
-  command->callback([file, &run] {
+  command->add_option("FILE", options->file, "a user soil file; - is standard input")->required();
+  AddReadLimitOptions(*command, options->limits);
+  command->callback([options, &run] {
     HeldOutput held;
     ListSink sink(held);
-    SoilFileReader reader(sink);
-    ReadSoilInput(*file, reader, held);
+    SoilFileReader reader(sink, nullptr, options->limits);
+    if (ReadSoilInput(options->file, reader, held))
+      throw ToolFailure(StopMessage(options->file, reader));
     if (sink.with_errors())
-      WriteOut("* the material has errors: user_soil_file check " + ShownName(*file) +
+      WriteOut("* the material has errors: user_soil_file check " + ShownName(options->file) +
                " tells them\n");
     run.Report(sink.errors() ? kStatusProblems : kStatusClean);
   });

@@ -31,6 +31,7 @@ struct PlotOptions {
   std::string points;
   std::string head_unit = "cm";
   std::string conductivity_unit = "cm/s";
+  ReadLimits limits;
 };
 
 // Keeps every material of the file.
@@ -140,9 +141,10 @@ std::vector<PlotPoint> PointsOf(const Material& material, const MeasuredSample& 
 void RunPlot(const PlotOptions& options, ToolRun& run) {
   std::map<std::string, MeasuredSample> measured = ReadMeasured(options);
   MaterialCollector collector;
-  SoilFileReader reader(collector);
+  SoilFileReader reader(collector, nullptr, options.limits);
   HeldOutput held;
-  ReadSoilInput(options.file, reader, held);
+  if (ReadSoilInput(options.file, reader, held))
+    throw ToolFailure(StopMessage(options.file, reader));
   const std::string shown = ShownName(options.file);
 
   std::set<std::string> wanted(options.materials.begin(), options.materials.end());
@@ -210,6 +212,7 @@ void AddPlotCommand(CLI::App& app, ToolRun& run) {
       ->check(CLI::IsMember(
           std::vector<std::string>(ConductivityUnitNames().begin(), ConductivityUnitNames().end())))
       ->capture_default_str();
+  AddReadLimitOptions(*plot, options->limits);
   plot->callback([options, &run] {
     if (options->points == "-" && options->file == "-")
       throw ToolFailure("--points -: standard input is already the user soil file");

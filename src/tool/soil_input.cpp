@@ -1,9 +1,12 @@
 #include "tool/soil_input.h"
-#include "tool/message_place.h"
 
 #include <memory>
 
+#include <CLI/CLI.hpp>
+
+#include "tool/byte_size.h"
 #include "tool/input_file.h"
+#include "tool/message_place.h"
 #include "tool/output_file.h"
 #include "tool/read_ahead.h"
 #include "tool/tool_failure.h"
@@ -27,23 +30,60 @@ void Release(HeldOutput& held) {
 
 } // namespace
 
-void ReadSoilInput(const std::string& name, SoilFileReader& reader, HeldOutput& held) {
+void AddReadLimitOptions(CLI::App& command, ReadLimits& limits) {
+  const ReadLimits defaults;
+  command
+      .add_option_function<std::string>(
+          "--max-preamble",
+          [&limits](const std::string& text) { limits.max_preamble = *ParseByteSize(text); },
+          "Input with no line that has '!' in column 23 in its first SIZE bytes is not a user "
+          "soil file (default " +
+              ByteSizeText(defaults.max_preamble) + "; units KiB, MiB, GiB; 0: no limit)")
+      ->type_name("SIZE")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            return ParseByteSize(text) ? std::string() : "not a size in bytes: " + text;
+          },
+          "SIZE"));
+  command
+      .add_option("--max-errors", limits.max_errors,
+                  "Stop reading after N errors (default " + std::to_string(defaults.max_errors) +
+                      "; 0: no limit)")
+      ->type_name("N")
+      ->check(CLI::NonNegativeNumber);
+}
+
+bool ReadSoilInput(const std::string& name, SoilFileReader& reader, HeldOutput& held) {
   std::unique_ptr<InputFile> file = OpenInput(name);
   ReadAhead blocks(*file, kBlockBytes);
   bool released = false;
   for (std::string_view block = blocks.Next(); !block.empty(); block = blocks.Next()) {
     reader.Feed(block);
+    if (reader.Stopped() == ReadStop::kNoRecordLine) break;
     if (!released && (reader.SawRecordLine() || held.out.size() + held.err.size() > kMostHeldBytes))
       released = true;
     if (released) Release(held);
+    if (reader.Stopped() != ReadStop::kNone) return true;
   }
   reader.Finish();
   if (!reader.SawRecordLine()) {
     if (released) Release(held);
     held = {};
-    throw ToolFailure(ShownName(name) + ": not a user soil file (no line has '!' in column 23)");
+    std::string message = ShownName(name) + ": not a user soil file (no line has '!' in column 23";
+    if (reader.Stopped() == ReadStop::kNoRecordLine)
+      message += " in its first " + ByteSizeText(reader.Limits().max_preamble) +
+                 "; --max-preamble sets the limit";
+    throw ToolFailure(message + ")");
   }
   Release(held);
+  return false;
+}
+
+std::string StopMessage(const std::string& name, const SoilFileReader& reader) {
+  return Place(ShownName(name), reader.StopLine(), 0) +
+         (reader.Stopped() == ReadStop::kLineTooLong
+              ? ": a line longer than 1 MiB: the rest of the file is not read"
+              : ": too many errors; stopping (--max-errors sets the limit)");
 }
 
 } // namespace soil::tool

@@ -1,12 +1,18 @@
 // Reading one user soil file for a subcommand: its bytes from the file (or
 // standard input) through the reader, in blocks, with what the subcommand
 // writes about it held back until the file shows it is a user soil file, so
-// that any other file gets one message alone.
+// that any other file gets one message alone. The reading is bounded: the
+// options --max-preamble and --max-errors, which every subcommand that
+// reads a user soil file takes, set its limits.
 #pragma once
 
 #include <string>
 
 #include "soilfile/soil_file_reader.h"
+
+namespace CLI {
+class App;
+}
 
 namespace soil::tool {
 
@@ -16,10 +22,21 @@ struct HeldOutput {
   std::string err; ///< for standard error
 };
 
+/// Adds --max-preamble SIZE and --max-errors N to `command`; they set
+/// `limits`, which must outlive the command line's parsing.
+void AddReadLimitOptions(CLI::App& command, ReadLimits& limits);
+
 /// Feeds all of `name` ("-": standard input) to `reader` and finishes it,
 /// handing `held` on to standard output and error after each block once
 /// some line had "!" in column 23. Throws ToolFailure when the file cannot
-/// be read, and when no line has "!" in column 23 (it is no user soil file).
-void ReadSoilInput(const std::string& name, SoilFileReader& reader, HeldOutput& held);
+/// be read, and when no line has "!" in column 23 (it is no user soil file),
+/// or none in the preamble's limit. Stops reading where the reader stops
+/// (too many errors, a line too long), which it returns true for, all of
+/// `held` handed on.
+bool ReadSoilInput(const std::string& name, SoilFileReader& reader, HeldOutput& held);
+
+/// Why the reading stopped, as "SHOWN:LINE: too many errors; stopping" (or
+/// a line too long), without a line end.
+std::string StopMessage(const std::string& name, const SoilFileReader& reader);
 
 } // namespace soil::tool

@@ -138,7 +138,7 @@ Child::~Child() {
   }
 }
 
-void Child::Type(const std::string& bytes) {
+bool Child::Type(const std::string& bytes) {
   // Keeps reading the program's output while typing, so that neither side
   // waits on a full pipe.
   std::size_t done = 0;
@@ -146,14 +146,15 @@ void Child::Type(const std::string& bytes) {
     pollfd fds[3] = {{in_, POLLOUT, 0}, {out_, POLLIN, 0}, {err_, POLLIN, 0}};
     if (poll(fds, 3, 1000) <= 0) continue;
     if (fds[1].revents != 0 || fds[2].revents != 0) Pump(0);
-    if (fds[0].revents & (POLLERR | POLLHUP)) return; // the program has stopped reading
+    if (fds[0].revents & (POLLERR | POLLHUP)) return false; // the program has stopped reading
     if ((fds[0].revents & POLLOUT) == 0) continue;
     std::size_t chunk = std::min<std::size_t>(bytes.size() - done, 4096);
     ssize_t n = write(in_, bytes.data() + done, chunk);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) return;
+    if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
+  return in_ >= 0;
 }
 
 void Child::CloseInput() {

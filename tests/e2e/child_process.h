@@ -73,8 +73,9 @@ public:
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
-  /// Sends bytes to the program's standard input.
-  void Type(const std::string& bytes);
+  /// Sends bytes to the program's standard input; false once the program
+  /// has stopped reading it.
+  bool Type(const std::string& bytes);
   /// Closes the program's standard input.
   void CloseInput();
   /// Waits until standard output holds `text` (counting from the start) at

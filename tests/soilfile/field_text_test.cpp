@@ -35,6 +35,14 @@ TEST(ReadFieldText, RealsAndIntegers) {
       {3, "**1.5***", FieldOutcome::kMalformed, 0, 0},
       {3, " 1.0e999", FieldOutcome::kMalformed, 0, 1},
       {13, "   1.0e999   ", FieldOutcome::kMalformed, 0, 3},
+      // Beyond single precision, which a reader of the file overflows on:
+      // from the largest float and half its last step on.
+      {3, "  1.0e99", FieldOutcome::kMalformed, 0, 2},
+      {3, " -1.0e39", FieldOutcome::kMalformed, 0, 1},
+      {13, "3.40282357e38", FieldOutcome::kMalformed, 0, 0},
+      {13, "3.40282356e38", FieldOutcome::kValue, 3.40282356e38, 0},
+      {3, "  3.4e38", FieldOutcome::kValue, 3.4e38, 0},
+      {3, " 1.0e-99", FieldOutcome::kValue, 1.0e-99, 0},
       {2, "  7", FieldOutcome::kValue, 7, 0},
       {2, " -5", FieldOutcome::kValue, -5, 0},
       {2, "***", FieldOutcome::kAsterisks, 0, 0},

@@ -71,6 +71,29 @@ TEST(MaterialChecks, RangeAndConsistencyWarnings) {
   }
 }
 
+TEST(MaterialChecks, NumbersShowAtMostSixDigits) {
+  // Fields edited by hand, with more digits than the program writes: the
+  // messages round them to six significant digits, a large one in
+  // exponent form, never as a long string of digits.
+  struct Case {
+    std::size_t line; // from 0
+    std::size_t end;  // the offset after the field
+    std::string_view field;
+    std::string_view words;
+  };
+  const Case cases[] = {
+      {2, 11, "  3.0e38", "bulk_density / intrinsic_density = 1.0989e+38 by more than 0.01"},
+      {12, 17, "-0.1234567891", "saturated_hydraulic_conductivity -0.123457 is outside"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = test::SplitLines(Block(SiltySand()));
+    lines[c.line].replace(c.end - c.field.size(), c.field.size(), c.field);
+    std::vector<Diagnostic> found = Checked(test::JoinLines(lines));
+    ASSERT_EQ(found.size(), 1U) << c.words << ":\n" << Describe(found);
+    EXPECT_NE(found[0].message.find(c.words), std::string::npos) << found[0].message;
+  }
+}
+
 TEST(MaterialChecks, WithinTheTolerancesNothingFires) {
   MaterialValues values = SiltySand();
   values[4] = 0.555F;  // solids: 0.009 from 1.49 / 2.73

@@ -103,7 +103,10 @@ TEST(SoilFileReader, HandBrokenFiles) {
          "record 9 (quartz_content): no value in the field's columns 5 to 11"}}},
       {"stray carriage return",
        [](auto& lines) { lines[6][14] = '\r'; },
-       {{7, 15, Severity::kError, "a carriage return inside the line"}}},
+       {{7, 15, Severity::kError, "a carriage return inside a line"}}},
+      {"value beyond single precision",
+       [](auto& lines) { lines[2].replace(3, 8, "  1.0e99"); },
+       {{3, 6, Severity::kError, "'  1.0e99' does not read as F8.3: a number beyond single"}}},
       {"LF-only line ends",
        [](auto& lines) {
          for (auto& line : lines)
@@ -170,6 +173,176 @@ TEST(SoilFileReader, WhatStandsBeforeTheFirstBlockIsANote) {
   EXPECT_FALSE(content.materials[0].has_errors);
 }
 
+TEST(SoilFileReader, RecordLinesWithoutACompleteBlockAreErrors) {
+  // A record line (one with "!" in column 23) ends what stands before the
+  // first block, even when it is none of the records: what follows is read.
+  const std::string two = Block(SiltySand()) + Block(SiltySand());
+  std::string cr_only = two;
+  std::erase(cr_only, '\n');
+  struct Case {
+    std::string_view what;
+    std::string file;
+    std::vector<Expected> expected; // among the errors
+  };
+  const Case cases[] = {
+      {"CR-only line ends",
+       cr_only,
+       {{1, 37, Severity::kError, "a carriage return inside a line"},
+        {1, 1, Severity::kError, "cut short after this line: records 1 to 23 are missing"}}},
+      {"cut inside line 1's comment",
+       two.substr(0, 30),
+       {{1, 1, Severity::kError, "no record of it"},
+        {1, 1, Severity::kError, "cut short after this line: records 1 to 23 are missing"}}},
+      {"one record line alone",
+       test::SplitLines(two)[0],
+       {{1, 1, Severity::kError, "cut short after this line: records 2 to 23 are missing"}}},
+      {"a preamble, then a broken record line",
+       "text\r\n" + two.substr(0, 30),
+       {{2, 1, Severity::kError, "cut short after this line: records 1 to 23 are missing"}}},
+  };
+  for (const Case& c : cases) {
+    SoilFileContent content = ReadSoilFile(c.file);
+    EXPECT_TRUE(content.saw_record_line) << c.what;
+    ASSERT_EQ(content.materials.size(), 1U) << c.what << ":\n" << Describe(content.diagnostics);
+    EXPECT_TRUE(content.materials[0].has_errors) << c.what;
+    for (const Expected& expected : c.expected)
+      EXPECT_TRUE(Holds(content.diagnostics, expected))
+          << c.what << ": expected " << expected.words << "\ngot:\n"
+          << Describe(content.diagnostics);
+  }
+}
+
+TEST(SoilFileReader, CarriageReturnsBeforeTheFirstRecordLineAreKept) {
+  SoilFileContent content = ReadSoilFile("a\rb\r\nc\r\r\n" + Block(SiltySand()));
+  EXPECT_EQ(Describe(content.diagnostics),
+            "1:1: note: the 2 lines before the first material block are kept as they are and "
+            "not read\n");
+}
+
+TEST(SoilFileReader, ByteOrderMark) {
+  const std::string bom = "\xEF\xBB\xBF";
+  // Before record 1 it is an error of its own (and the record's comment
+  // then stands in column 26, since columns are counted in bytes).
+  SoilFileContent before_record = ReadSoilFile(bom + Block(SiltySand()));
+  EXPECT_TRUE(Holds(before_record.diagnostics,
+                    {1, 1, Severity::kError,
+                     "a byte order mark before the first record: a reader of the file sees it "
+                     "as three characters"}))
+      << Describe(before_record.diagnostics);
+  EXPECT_TRUE(Holds(before_record.diagnostics,
+                    {1, 26, Severity::kError, "its comment starts in column 26, not 23"}));
+  // Before lines kept as they are, a note; the singular for one line.
+  SoilFileContent before_lines = ReadSoilFile(bom + "kept\r\n" + Block(SiltySand()));
+  EXPECT_EQ(Describe(before_lines.diagnostics),
+            "1:1: note: a byte order mark at the start of the file, kept with the lines before "
+            "the first material block\n"
+            "1:1: note: the 1 line before the first material block is kept as it is and not "
+            "read\n");
+}
+
+// The reader fed `file` in pieces of `piece` bytes, with `limits`.
+struct LimitedRead {
+  SoilFileContent content;
+  ReadStop stop = ReadStop::kNone;
+  std::uint64_t stop_line = 0;
+};
+LimitedRead ReadLimited(const std::string& file, ReadLimits limits, std::size_t piece) {
+  LimitedRead read;
+  struct Sink final : SoilFileSink {
+    SoilFileContent& content;
+    explicit Sink(SoilFileContent& c) : content(c) {}
+    void OnMaterial(const Material& m) override { content.materials.push_back(m); }
+    void OnDiagnostic(const Diagnostic& d) override { content.diagnostics.push_back(d); }
+  } sink(read.content);
+  SoilFileReader reader(sink, nullptr, limits);
+  for (std::size_t at = 0; at < file.size(); at += piece)
+    reader.Feed(std::string_view(file).substr(at, piece));
+  reader.Finish();
+  read.content.saw_record_line = reader.SawRecordLine();
+  read.stop = reader.Stopped();
+  read.stop_line = reader.StopLine();
+  return read;
+}
+
+TEST(SoilFileReader, ThePreambleLimit) {
+  // The first record line must end within the limit.
+  const std::string preamble(100, 'x');
+  const std::string file = preamble + "\n" + Block(SiltySand());
+  const std::size_t first_record_end =
+      preamble.size() + 1 + test::SplitLines(Block(SiltySand()))[0].size();
+  for (std::size_t piece : {1U, 7U, 4096U}) {
+    LimitedRead within = ReadLimited(file, {first_record_end, 1000}, piece);
+    EXPECT_EQ(within.stop, ReadStop::kNone) << piece;
+    EXPECT_EQ(within.content.materials.size(), 1U) << piece;
+    LimitedRead beyond = ReadLimited(file, {first_record_end - 1, 1000}, piece);
+    EXPECT_EQ(beyond.stop, ReadStop::kNoRecordLine) << piece;
+    EXPECT_FALSE(beyond.content.saw_record_line) << piece;
+    EXPECT_TRUE(beyond.content.materials.empty()) << piece;
+    EXPECT_EQ(ReadLimited(file, {0, 1000}, piece).stop, ReadStop::kNone) << "no limit";
+  }
+  // A file that ends at the limit has been read whole.
+  EXPECT_EQ(ReadLimited(preamble, {preamble.size(), 1000}, 7).stop, ReadStop::kNone);
+  EXPECT_EQ(ReadLimited(preamble + "y", {preamble.size(), 1000}, 7).stop, ReadStop::kNoRecordLine);
+}
+
+TEST(SoilFileReader, TheErrorLimit) {
+  // Four errors in the first block (lines 3, 5, 6, 9), one in the second.
+  std::vector<std::string> lines = SplitLines(Block(SiltySand()) + Block(SiltySand()));
+  for (std::size_t line : {2U, 4U, 5U, 8U, 26U})
+    lines[line].replace(4, 7, "  x.xxx");
+  const std::string file = JoinLines(lines);
+  struct Case {
+    std::uint64_t max_errors;
+    std::size_t errors;
+    std::size_t materials;
+    ReadStop stop;
+    std::uint64_t stop_line;
+  };
+  const Case cases[] = {
+      // Stopped at an error inside the first block: it is not handed on.
+      {3, 3, 0, ReadStop::kTooManyErrors, 9}, {4, 4, 1, ReadStop::kTooManyErrors, 27},
+      {5, 5, 2, ReadStop::kNone, 0}, // no error beyond the limit
+      {6, 5, 2, ReadStop::kNone, 0},          {0, 5, 2, ReadStop::kNone, 0},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t piece : {1U, 4096U}) {
+      LimitedRead read = ReadLimited(file, {0, c.max_errors}, piece);
+      EXPECT_EQ(read.content.diagnostics.size(), c.errors) << c.max_errors;
+      EXPECT_EQ(read.content.materials.size(), c.materials) << c.max_errors;
+      EXPECT_EQ(read.stop, c.stop) << c.max_errors;
+      if (c.stop != ReadStop::kNone) {
+        EXPECT_EQ(read.stop_line, c.stop_line) << c.max_errors;
+      }
+    }
+  }
+}
+
+TEST(SoilFileReader, ALineOfMoreThanAMebibyteStopsTheReading) {
+  // Before the first record line any line is kept; after it, one of 1 MiB
+  // is an error like any other, one byte more stops the reading there.
+  const std::string block = Block(SiltySand());
+  const std::string mebibyte(std::size_t{1} << 20, 'x');
+  const std::string kept = mebibyte + "x\n" + block;
+  const std::string error = block + mebibyte + "\n" + block;
+  const std::string stop = block + mebibyte + "x\n" + block;
+  for (std::size_t piece : {std::size_t{4096}, std::size_t{1} << 21}) {
+    LimitedRead read = ReadLimited(kept, {}, piece);
+    EXPECT_EQ(read.stop, ReadStop::kNone);
+    EXPECT_EQ(read.content.materials.size(), 1U);
+    read = ReadLimited(error, {}, piece);
+    EXPECT_EQ(read.stop, ReadStop::kNone);
+    EXPECT_EQ(read.content.materials.size(), 2U);
+    EXPECT_TRUE(Holds(read.content.diagnostics,
+                      {25, 1, Severity::kError, "a line between material blocks"}));
+    read = ReadLimited(stop, {}, piece);
+    EXPECT_EQ(read.stop, ReadStop::kLineTooLong) << piece;
+    EXPECT_EQ(read.stop_line, 25U);
+    EXPECT_EQ(read.content.materials.size(), 1U);
+    EXPECT_EQ(Describe(read.content.diagnostics),
+              "25:1: error: a line longer than 1 MiB: the rest of the file is not read\n");
+  }
+}
+
 TEST(SoilFileReader, NameNeverGivenIsANote) {
   auto values = SiltySand();
   values[0] = NameText{};
@@ -207,17 +380,7 @@ TEST(SoilFileReader, PiecesOfAnySizeReadAlike) {
   const SoilFileContent whole = ReadSoilFile(file);
   ASSERT_EQ(whole.materials.size(), 3U);
   for (std::size_t piece : {1U, 2U, 3U, 7U, 64U, 1000U, 4096U}) {
-    SoilFileContent content;
-    struct Sink final : SoilFileSink {
-      SoilFileContent& content;
-      explicit Sink(SoilFileContent& c) : content(c) {}
-      void OnMaterial(const Material& m) override { content.materials.push_back(m); }
-      void OnDiagnostic(const Diagnostic& d) override { content.diagnostics.push_back(d); }
-    } sink(content);
-    SoilFileReader reader(sink);
-    for (std::size_t at = 0; at < file.size(); at += piece)
-      reader.Feed(std::string_view(file).substr(at, piece));
-    reader.Finish();
+    const SoilFileContent content = ReadLimited(file, {}, piece).content;
     EXPECT_EQ(Describe(content.diagnostics), Describe(whole.diagnostics)) << "pieces of " << piece;
     ASSERT_EQ(content.materials.size(), whole.materials.size());
     for (std::size_t m = 0; m < content.materials.size(); ++m) {

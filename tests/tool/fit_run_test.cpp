@@ -271,6 +271,20 @@ TEST(RunFit, SamplesLeftOutAndWarnings) {
             "user_soil_file fit: 1 fitted, 1 left out, 1 warning\n");
 }
 
+TEST(RunFit, CountsOfOneInTheSingular) {
+  FitOutcome outcome = FitTable("name,head,theta\n"
+                                "ONE,100,0.3\n"
+                                "FLAT,100,0.3\nFLAT,100,0.31\nFLAT,100,0.29\nFLAT,100,0.3\n"
+                                "FLAT,100,0.3\nFLAT,100,0.3\n",
+                                FitFormat::kTable);
+  EXPECT_EQ(outcome.err,
+            "points.csv:2: error: sample 'ONE' left out: 1 value for 4 free parameters: at "
+            "least 5 are needed\n"
+            "points.csv:3: error: sample 'FLAT' left out: water contents at 1 distinct head for "
+            "4 free retention parameters\n"
+            "user_soil_file fit: 0 fitted, 2 left out, 0 warnings\n");
+}
+
 TEST(RunFit, AValueAtItsBoundIsAWarning) {
   FitOutcome outcome =
       FitTable(ExactTable({"", 0.0, 0.41, 0.075, 1.89, 1.0}, false), FitFormat::kTable);
