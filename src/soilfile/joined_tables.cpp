@@ -2,7 +2,9 @@
 
 #include <map>
 
+#include "soilfile/name_cell.h"
 #include "soilfile/reply_text.h"
+#include "soilfile/utf8_text.h"
 
 namespace soil {
 
@@ -12,11 +14,12 @@ const MaterialField& NameField() {
   return *FieldOfKey("name");
 }
 
-// The name a material is joined by: as given, without the blanks that pad it.
+// The name a material is joined by: as read, without the blanks that pad
+// it (name_cell.h).
 std::string JoinName(const GivenMaterial& material) {
   const std::optional<std::string>& name = material[NameField()];
   if (!name) return {};
-  return name->substr(0, name->find_last_not_of(' ') + 1);
+  return std::string(NameOfCell(*name).value_or(""));
 }
 
 // The value the dialogue would read from a cell, for comparing: what a
@@ -48,6 +51,11 @@ std::string Place(const std::string& table, std::uint64_t line, std::uint64_t co
 
 } // namespace
 
+std::string NameTwiceMessage(std::string_view name, std::string_view table, std::uint64_t first) {
+  return "the name " + QuotedValue(name) + " stands twice in " + std::string(table) +
+         ", first in row " + std::to_string(first);
+}
+
 std::variant<std::vector<GivenMaterial>, GivenError>
 JoinTables(std::span<const std::vector<GivenMaterial>> tables, std::span<const std::string> names,
            bool allow_missing) {
@@ -66,9 +74,7 @@ JoinTables(std::span<const std::vector<GivenMaterial>> tables, std::span<const s
       auto [at, first] = seen.emplace(name, material.line);
       if (!first) {
         return GivenError{material.line, material.column(NameField()), "name",
-                          "the name '" + name + "' stands twice in " + names[t] +
-                              ", first in row " + std::to_string(at->second),
-                          t};
+                          NameTwiceMessage(name, names[t], at->second), t};
       }
       auto [entry, added] = index.emplace(name, joined.size());
       if (added) {
@@ -86,10 +92,10 @@ JoinTables(std::span<const std::vector<GivenMaterial>> tables, std::span<const s
             if (held.known && incoming.known && held.value != incoming.value) {
               return GivenError{
                   material.line, material.column(field), std::string(field.key),
-                  "the " + std::string(field.key) + " of '" + name + "' is " + *into.values[slot] +
-                      " in " +
+                  "the " + std::string(field.key) + " of " + QuotedValue(name) + " is " +
+                      ShownValue(*into.values[slot]) + " in " +
                       Place(names[into.table_of(field)], into.line_of(field), into.column(field)) +
-                      " and " + *value + " in " +
+                      " and " + ShownValue(*value) + " in " +
                       Place(names[t], material.line, material.column(field)),
                   t};
             }
@@ -110,8 +116,8 @@ JoinTables(std::span<const std::vector<GivenMaterial>> tables, std::span<const s
         if (rows[i][t] != 0) continue;
         const GivenMaterial& material = joined[i];
         return GivenError{material.line, material.column(NameField()), "name",
-                          "the material '" + JoinName(material) + "' of " + names[material.table] +
-                              " is not in " + names[t] +
+                          "the material " + QuotedValue(JoinName(material)) + " of " +
+                              names[material.table] + " is not in " + names[t] +
                               " (--allow-missing builds it from the tables that have it)",
                           material.table};
       }

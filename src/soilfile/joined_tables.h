@@ -3,14 +3,20 @@
 // same samples.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "soilfile/given_material.h"
 
 namespace soil {
+
+/// The message for a name that stands twice in `table`, first in row
+/// `first`.
+std::string NameTwiceMessage(std::string_view name, std::string_view table, std::uint64_t first);
 
 /// The tables' materials, joined by name (trailing blanks do not count).
 /// In the order of the first table, then the names that later tables bring,

@@ -65,4 +65,57 @@ std::string ControlsAsQuestionMarks(std::string_view text) {
   return shown;
 }
 
+std::string ShownValue(std::string_view text) {
+  std::size_t shown = text.size();
+  if (shown > kShownValueBytes) {
+    shown = kShownValueBytes;
+    // Back to the start of a sequence that fits whole.
+    for (std::size_t at = 0; at < text.size();) {
+      Utf8Step step = DecodeUtf8(text, at);
+      std::size_t next = at + (step.length == 0 ? 1 : step.length);
+      if (next > kShownValueBytes) {
+        shown = at;
+        break;
+      }
+      at = next;
+    }
+  }
+  std::string out;
+  for (char c : text.substr(0, shown)) {
+    auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+    case '\r':
+      out += "\\r";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
+    case '\0':
+      out += "\\0";
+      break;
+    case '\\':
+      out += "\\\\";
+      break;
+    default:
+      if (byte < 0x20 || byte == 0x7F) {
+        constexpr std::string_view kHex = "0123456789abcdef";
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xFU];
+      } else {
+        out += c;
+      }
+    }
+  }
+  if (shown < text.size()) out += "...";
+  return out;
+}
+
+std::string QuotedValue(std::string_view text) {
+  return "'" + ShownValue(text) + "'";
+}
+
 } // namespace soil
