@@ -63,8 +63,8 @@ bool CsvReader::Fail(std::uint64_t line, std::uint64_t column, std::string messa
   return false;
 }
 
-// Adds a byte to the row's last cell; false when the cell or the row grows
-// too long.
+// Adds a byte to the row's last cell; false when the cell or the row (its
+// cells and the commas between them) grows too long.
 bool CsvReader::Append(CsvRow& row, char c, std::uint64_t& row_bytes) {
   std::string& cell = row.cells.back();
   if (cell.size() >= kLongestCsvLine)
@@ -84,7 +84,6 @@ bool CsvReader::Quoted(CsvRow& row, std::uint64_t& row_bytes) {
     if (c < 0) return Fail(opened, row.cells.size(), "a quoted field that is never closed");
     if (c == '\n') ++line_;
     if (c == '"') {
-      ++row_bytes;
       if (Peek() != '"') return true;
       Get(); // a doubled quote stands for one
     }
@@ -127,7 +126,6 @@ bool CsvReader::ReadRow(CsvRow& row) {
     if (after_quote)
       return Fail(line_, row.cells.size(), "text after the closing quote of a field");
     if (c == '"') {
-      ++row_bytes;
       if (!row.cells.back().empty())
         return Fail(line_, row.cells.size(), "a quote inside a field that does not start with one");
       if (!Quoted(row, row_bytes)) return false;
