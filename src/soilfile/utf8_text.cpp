@@ -81,8 +81,17 @@ std::string ShownValue(std::string_view text) {
     }
   }
   std::string out;
-  for (char c : text.substr(0, shown)) {
+  constexpr std::string_view kHex = "0123456789abcdef";
+  for (std::size_t at = 0; at < shown;) {
+    char c = text[at];
     auto byte = static_cast<unsigned char>(c);
+    Utf8Step step = DecodeUtf8(text.substr(0, shown), at);
+    if (step.length > 1) {
+      out.append(text.substr(at, step.length));
+      at += step.length;
+      continue;
+    }
+    ++at;
     switch (c) {
     case '\r':
       out += "\\r";
@@ -100,8 +109,8 @@ std::string ShownValue(std::string_view text) {
       out += "\\\\";
       break;
     default:
-      if (byte < 0x20 || byte == 0x7F) {
-        constexpr std::string_view kHex = "0123456789abcdef";
+      // A control byte, and a byte that is no UTF-8, by its value.
+      if (byte < 0x20 || byte >= 0x7F) {
         out += "\\x";
         out += kHex[byte >> 4];
         out += kHex[byte & 0xFU];

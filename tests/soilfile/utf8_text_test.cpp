@@ -17,6 +17,8 @@ TEST(ShownValue, ControlBytesEscapedAndLongValuesCut) {
       {"\x1b[31m", "\\x1b[31m"},
       {"\t\n\x7f", "\\t\\n\\x7f"},
       {"a\\b", "a\\\\b"},
+      {"\xE9T", "\\xe9T"},      // no UTF-8: by its value
+      {"\xC3\x96", "\xC3\x96"}, // UTF-8 as it is
       {std::string(80, 'x'), std::string(80, 'x')},
       {std::string(81, 'x'), std::string(80, 'x') + "..."},
       // Never half a character: the sequence that would cross byte 80 goes.

@@ -17,6 +17,13 @@ cases=(
   "\xEF\xBB\xBFline,clay,silt,sand,name\r\n1,6,12,82,SM01\r\n|bad.csv:2:4: error: sand, silt and clay add up to 100, not 1 within 0.01"
   "name,classification\nSM01,88\n|bad.csv:2:2: error: 88 asks the dialogue for help instead"
   "name,porosity\nSM01,8888.0002\n|bad.csv:2:2: error: 8888.0002 is 8888 in single precision, which asks the dialogue for help instead"
+  # A name twice in one table, padded or not, by both rows.
+  "$header\n$good\nSM02,0.4,0.4,0.2,1.3\nSM01  ,0.4,0.4,0.2,1.3\n|bad.csv:4:1: error: the name 'SM01' stands twice in bad.csv, first in row 2"
+  # Control bytes escaped; the line ends of an old Mac.
+  "name,porosity\nSM01,0.45\x1b[2J\n|bad.csv:2:2: error: '0.45\\x1b[2J' is not a number"
+  "$header\r$good\r|bad.csv:1: error: line ends are CR only; save it with LF or CR LF line ends"
+  # A problem in the last row of many: still no reply at all.
+  "$header\n$(for i in $(seq -w 0 999); do printf 'S%s,0.4,0.4,0.2,1.3\\n' "$i"; done)S99,0.4,0.4,0.2,x\n|bad.csv:1002:5: error: 'x' is not a number"
 )
 for entry in "${cases[@]}"; do
   table=${entry%%|*}
