@@ -5,6 +5,66 @@
 
 namespace soil {
 
+namespace {
+
+// Whole numbers in 7 bits a byte, the last byte's high bit clear.
+void PutNumber(std::string& out, std::uint64_t value) {
+  while (value >= 0x80) {
+    out += static_cast<char>((value & 0x7FU) | 0x80U);
+    value >>= 7;
+  }
+  out += static_cast<char>(value);
+}
+
+std::uint64_t TakeNumber(std::string_view& in) {
+  std::uint64_t value = 0;
+  for (int shift = 0;; shift += 7) {
+    auto byte = static_cast<unsigned char>(in.front());
+    in.remove_prefix(1);
+    value |= static_cast<std::uint64_t>(byte & 0x7FU) << shift;
+    if ((byte & 0x80U) == 0) return value;
+  }
+}
+
+} // namespace
+
+// The material's line and table, then for each field with a place or a
+// value: its slot, column, line, table, and the value's length plus 1 (0
+// for none) and bytes.
+PackedMaterial::PackedMaterial(const GivenMaterial& material) {
+  PutNumber(bytes_, material.line);
+  PutNumber(bytes_, material.table);
+  for (std::size_t slot = 0; slot < kRecordCount; ++slot) {
+    const std::optional<std::string>& value = material.values[slot];
+    if (!value && material.columns[slot] == 0 && material.lines[slot] == 0) continue;
+    PutNumber(bytes_, slot);
+    PutNumber(bytes_, material.columns[slot]);
+    PutNumber(bytes_, material.lines[slot]);
+    PutNumber(bytes_, material.tables[slot]);
+    PutNumber(bytes_, value ? value->size() + 1 : 0);
+    if (value) bytes_ += *value;
+  }
+  bytes_.shrink_to_fit();
+}
+
+GivenMaterial PackedMaterial::Unpacked() const {
+  GivenMaterial material;
+  std::string_view in = bytes_;
+  material.line = TakeNumber(in);
+  material.table = TakeNumber(in);
+  while (!in.empty()) {
+    std::uint64_t slot = TakeNumber(in);
+    material.columns[slot] = TakeNumber(in);
+    material.lines[slot] = TakeNumber(in);
+    material.tables[slot] = TakeNumber(in);
+    if (std::uint64_t length = TakeNumber(in); length > 0) {
+      material.values[slot] = std::string(in.substr(0, length - 1));
+      in.remove_prefix(length - 1);
+    }
+  }
+  return material;
+}
+
 GivenTableReader::GivenTableReader(CsvSource source, std::size_t table)
     : reader_(std::move(source)), table_(table) {}
 

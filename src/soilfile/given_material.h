@@ -46,6 +46,17 @@ struct GivenMaterial {
   }
 };
 
+/// A material held in few bytes, for holding many: its values given, and
+/// the places of its fields, in one string.
+class PackedMaterial {
+public:
+  explicit PackedMaterial(const GivenMaterial& material);
+  GivenMaterial Unpacked() const;
+
+private:
+  std::string bytes_;
+};
+
 /// Why materials cannot be made into replies: where (line and column from
 /// 1; 0 where no place applies), the key of the field it is about (empty
 /// when none) and what is wrong.

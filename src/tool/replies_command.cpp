@@ -85,21 +85,22 @@ std::optional<GivenError> AddTable(const std::string& from, ReplyStreamBuilder& 
   return reader.error();
 }
 
-// The tables, read and joined by name; an error when one cannot be.
-std::variant<std::vector<GivenMaterial>, GivenError> ReadTables(const RepliesArguments& args) {
-  std::vector<std::vector<GivenMaterial>> tables;
+// The tables, read and joined by name, each material held packed; an
+// error when one cannot be.
+std::variant<std::vector<PackedMaterial>, GivenError> ReadTables(const RepliesArguments& args) {
   std::vector<std::string> names;
+  for (const std::string& from : args.from)
+    names.push_back(ShownName(from));
+  TableJoin join(names, args.allow_missing);
   for (std::size_t t = 0; t < args.from.size(); ++t) {
     GivenTableReader reader(InputStream(args.from[t]), t);
     if (auto error = reader.ReadHeader()) return *error;
-    std::vector<GivenMaterial>& table = tables.emplace_back();
     GivenMaterial material;
     while (reader.Next(material))
-      table.push_back(material);
+      if (auto error = join.Add(material)) return *error;
     if (reader.error()) return *reader.error();
-    names.push_back(ShownName(args.from[t]));
   }
-  return JoinTables(tables, names, args.allow_missing);
+  return join.Finish();
 }
 
 // The replies of the materials, held back until all are made.
@@ -124,8 +125,8 @@ std::optional<GivenError> MakeReplies(const RepliesArguments& args, HeldBackOutp
   } else {
     auto read = ReadTables(args);
     if (const auto* error = std::get_if<GivenError>(&read)) return *error;
-    for (const GivenMaterial& material : std::get<std::vector<GivenMaterial>>(read))
-      if (auto error = add(material)) return error;
+    for (const PackedMaterial& material : std::get<std::vector<PackedMaterial>>(read))
+      if (auto error = add(material.Unpacked())) return error;
   }
   auto end = builder.End();
   if (const auto* error = std::get_if<GivenError>(&end)) return *error;
