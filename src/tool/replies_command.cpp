@@ -11,6 +11,7 @@
 #include "soilfile/given_material.h"
 #include "soilfile/joined_tables.h"
 #include "soilfile/material_replies.h"
+#include "soilfile/name_cell.h"
 #include "soilfile/name_set.h"
 #include "tool/commands.h"
 #include "tool/held_back_output.h"
@@ -52,15 +53,10 @@ void ReportGivenError(const GivenError& error, const std::vector<std::string>& t
   WriteErr("user_soil_file: " + option + error.message + "\n");
 }
 
-// The name as the file would hold it, for finding it twice; nothing for a
-// name the file cannot hold (refused with its own message).
 std::optional<NameText> HeldName(const GivenMaterial& material) {
   const std::optional<std::string>& name = material[*FieldOfKey("name")];
-  if (!name || name->size() > NameText{}.size()) return std::nullopt;
-  NameText held;
-  held.fill(' ');
-  std::copy(name->begin(), name->end(), held.begin());
-  return held;
+  if (!name) return std::nullopt;
+  return HeldNameText(*name);
 }
 
 // The replies of one table, a row at a time: only the names seen are kept.
@@ -68,7 +64,7 @@ std::optional<GivenError> AddTable(const std::string& from, ReplyStreamBuilder& 
                                    HeldBackOutput& held) {
   GivenTableReader reader(InputStream(from), 0);
   if (auto error = reader.ReadHeader()) return error;
-  NameRows names;
+  NameIndex names;
   GivenMaterial material;
   while (reader.Next(material)) {
     if (std::optional<NameText> name = HeldName(material)) {
@@ -87,11 +83,7 @@ std::optional<GivenError> AddTable(const std::string& from, ReplyStreamBuilder& 
 
 // The tables, read and joined by name, each material held packed; an
 // error when one cannot be.
-std::variant<std::vector<PackedMaterial>, GivenError> ReadTables(const RepliesArguments& args) {
-  std::vector<std::string> names;
-  for (const std::string& from : args.from)
-    names.push_back(ShownName(from));
-  TableJoin join(names, args.allow_missing);
+std::optional<GivenError> ReadTables(const RepliesArguments& args, TableJoin& join) {
   for (std::size_t t = 0; t < args.from.size(); ++t) {
     GivenTableReader reader(InputStream(args.from[t]), t);
     if (auto error = reader.ReadHeader()) return *error;
@@ -123,10 +115,13 @@ std::optional<GivenError> MakeReplies(const RepliesArguments& args, HeldBackOutp
   } else if (args.from.size() == 1) {
     if (auto error = AddTable(args.from.front(), builder, held)) return error;
   } else {
-    auto read = ReadTables(args);
-    if (const auto* error = std::get_if<GivenError>(&read)) return *error;
-    for (const PackedMaterial& material : std::get<std::vector<PackedMaterial>>(read))
-      if (auto error = add(material.Unpacked())) return error;
+    std::vector<std::string> names;
+    for (const std::string& from : args.from)
+      names.push_back(ShownName(from));
+    TableJoin join(names, args.allow_missing);
+    if (auto error = ReadTables(args, join)) return error;
+    for (std::size_t i = 0; i < join.size(); ++i)
+      if (auto error = add(join[i])) return error;
   }
   auto end = builder.End();
   if (const auto* error = std::get_if<GivenError>(&end)) return *error;
