@@ -161,7 +161,8 @@ void AddRepliesCommand(CLI::App& app, ToolRun& run) {
       ->add_option(
           "--from", args->from,
           "a CSV table of materials: a header of material keys, one row per material ('-' for "
-          "standard input); several are joined by the materials' names")
+          "standard input), cells and rows of at most 1 MiB, trailing blanks of a name not "
+          "counted; several are joined by the materials' names")
       ->type_name("TABLE");
   command->add_flag("--allow-missing", args->allow_missing,
                     "with several tables, build a material missing from some from those that "
