@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "format/material_fields.h"
+#include "soilfile/csv_table.h"
 
 namespace soil {
 
@@ -45,6 +46,17 @@ struct GivenMaterial {
   }
 };
 
+/// A material held in few bytes, for holding many: its values given, and
+/// the places of its fields, in one string.
+class PackedMaterial {
+public:
+  explicit PackedMaterial(const GivenMaterial& material);
+  GivenMaterial Unpacked() const;
+
+private:
+  std::string bytes_;
+};
+
 /// Why materials cannot be made into replies: where (line and column from
 /// 1; 0 where no place applies), the key of the field it is about (empty
 /// when none) and what is wrong.
@@ -61,13 +73,37 @@ struct GivenError {
 /// it.
 inline constexpr std::string_view kLineColumn = "line";
 
-/// The materials of a CSV table (csv_table.h): a header of material keys in
-/// any order (blanks around them allowed) and the `line` column, then one
-/// row per material. An empty cell is a value not given, and so is a cell
-/// of blanks but in the name column, where blanks are a name. Refuses
-/// malformed CSV, a column that is no key, a key given twice, and a table
-/// without a material.
-/// Every material is marked as coming from table `table`.
+/// The materials of a CSV table (csv_table.h), read as a stream, one at a
+/// time: a header of material keys in any order (blanks around them
+/// allowed) and the `line` column, then one row per material. An empty
+/// cell is a value not given, and so is a cell of blanks but in the name
+/// column, where it is the all-blank name; a name is held without its
+/// padding (name_cell.h). Refuses malformed CSV, a column that is no key, a
+/// key given twice, and a table without a material.
+class GivenTableReader {
+public:
+  /// Every material is marked as coming from table `table`.
+  GivenTableReader(CsvSource source, std::size_t table);
+
+  std::optional<GivenError> ReadHeader();
+
+  /// The next material into `material`; false at the end of the table and
+  /// at its first problem, which error() then holds.
+  bool Next(GivenMaterial& material);
+  const std::optional<GivenError>& error() const { return error_; }
+
+private:
+  GivenError Error(const CsvError& error) const;
+
+  CsvReader reader_;
+  std::size_t table_;
+  std::vector<const MaterialField*> columns_; // null for an ignored one
+  CsvRow row_;
+  bool any_ = false;
+  std::optional<GivenError> error_;
+};
+
+/// The materials of a whole table in memory, as GivenTableReader reads them.
 std::variant<std::vector<GivenMaterial>, GivenError> ReadGivenMaterials(std::string_view bytes,
                                                                         std::size_t table = 0);
 

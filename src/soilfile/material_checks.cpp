@@ -216,9 +216,9 @@ void MaterialChecks::Check(const Material& material, std::vector<Diagnostic>& ou
     try {
       NameReply(std::string_view(material.name.data(), material.name.size()));
     } catch (const RefusedValue& refused) {
+      // The refusal names the name itself.
       out.push_back({material.line, 1, Severity::kWarning,
-                     "the name '" + PrintableName(material.name) + "': " + refused.what() +
-                         ", which no reply can give back"});
+                     std::string(refused.what()) + ", which no reply can give back"});
     }
   }
   if (material.fields[0].present && !NameNeverGiven(material.name) &&

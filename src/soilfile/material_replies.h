@@ -20,12 +20,31 @@ struct ReplyOptions {
   bool estimate = false; ///< estimate missing values (material_estimates.h)
 };
 
-/// The whole stream, or the first thing that keeps it from being made, by
-/// row and column. Every material must have a name; sand, silt and clay,
-/// when all three are given, must add up to 1 within 0.01. A value given as
-/// 999.0 counts as unknown: it is kept, unless an estimate replaces it.
-/// With estimates, a value outside the domain of an estimator it feeds is
-/// refused (estimate_domains.h).
+/// The stream a material at a time, for tables of any length. Every
+/// material must have a name; sand, silt and clay, when all three are
+/// given, must add up to 1 within 0.01. A value given as 999.0 counts as
+/// unknown: it is kept, unless an estimate replaces it. With estimates, a
+/// value outside the domain of an estimator it feeds is refused
+/// (estimate_domains.h).
+class ReplyStreamBuilder {
+public:
+  explicit ReplyStreamBuilder(ReplyOptions options) : options_(std::move(options)) {}
+
+  /// The first line, the file name; the problem with the name instead.
+  std::variant<std::string, GivenError> Begin() const;
+  /// The lines of one more material (after the reply that another follows,
+  /// when one came before), or the first thing that keeps them from being
+  /// made, by row and column.
+  std::variant<std::string, GivenError> Add(const GivenMaterial& material);
+  /// The last line; a problem when no material was added.
+  std::variant<std::string, GivenError> End() const;
+
+private:
+  ReplyOptions options_;
+  bool any_ = false;
+};
+
+/// The whole stream, or the first thing that keeps it from being made.
 std::variant<std::string, GivenError> BuildReplyStream(std::span<const GivenMaterial> materials,
                                                        const ReplyOptions& options);
 

@@ -2,9 +2,14 @@
 
 #include "soilscience/units.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
+
+#include "soilfile/name_cell.h"
+#include "soilfile/utf8_text.h"
 
 namespace soil {
 
@@ -48,33 +53,30 @@ enum Column { kName, kHead, kTheta, kConductivity, kColumnCount };
 constexpr std::array<std::string_view, kColumnCount> kColumnNames = {"name", "head", "theta",
                                                                      "conductivity"};
 
-std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
-
 // The places of the columns in the header, from 0; or the problem with it.
 using ColumnPlaces = std::array<std::optional<std::size_t>, kColumnCount>;
 
-std::variant<ColumnPlaces, CsvError> PlacesOf(const CsvTable& table) {
+std::variant<ColumnPlaces, CsvError> PlacesOf(const CsvReader& table) {
   ColumnPlaces places;
-  for (std::size_t i = 0; i < table.header.size(); ++i) {
-    std::string_view cell = TrimCell(table.header[i]);
+  const std::uint64_t header_line = table.header_line();
+  for (std::size_t i = 0; i < table.header().size(); ++i) {
+    std::string_view cell = TrimCell(table.header()[i]);
     std::size_t c = 0;
     while (c < kColumnCount && kColumnNames[c] != cell)
       ++c;
     if (c == kColumnCount)
-      return CsvError{table.header_line, i + 1,
-                      "unknown column " + Quoted(cell) +
+      return CsvError{header_line, i + 1,
+                      "unknown column " + QuotedValue(cell) +
                           "; the columns are name, head, theta and conductivity"};
     if (places[c])
-      return CsvError{table.header_line, i + 1, "the column " + Quoted(cell) + " is given twice"};
+      return CsvError{header_line, i + 1, "the column " + QuotedValue(cell) + " is given twice"};
     places[c] = i;
   }
   for (Column required : {kName, kHead})
     if (!places[required])
-      return CsvError{table.header_line, 0, "no column " + Quoted(kColumnNames[required])};
+      return CsvError{header_line, 0, "no column " + QuotedValue(kColumnNames[required])};
   if (!places[kTheta] && !places[kConductivity])
-    return CsvError{table.header_line, 0, "no column 'theta' or 'conductivity'"};
+    return CsvError{header_line, 0, "no column 'theta' or 'conductivity'"};
   return places;
 }
 
@@ -94,7 +96,7 @@ std::optional<CsvError> ReadPoint(const CsvRow& row, const ColumnPlaces& places,
     value = ParseCsvNumber(cell);
     if (!value)
       return error(column, "the " + std::string(kColumnNames[column]) + " " +
-                               Quoted(TrimCell(cell)) + " is not a number");
+                               QuotedValue(TrimCell(cell)) + " is not a number");
     return std::nullopt;
   };
 
@@ -150,28 +152,71 @@ std::optional<ConductivityUnit> ConductivityUnitNamed(std::string_view name) {
   return std::nullopt;
 }
 
-std::variant<PointsTable, CsvError> ReadPointsTable(std::string_view bytes, HeadUnit head_unit,
+std::vector<CurvePoint> PointsTable::PointsOf(const PointSample& sample) const {
+  std::vector<CurvePoint> out;
+  out.reserve(sample.count);
+  for (std::size_t i = sample.first; i < sample.first + sample.count; ++i) {
+    const StoredPoint& stored = points[i];
+    CurvePoint point;
+    point.head = stored.head;
+    if (!std::isnan(stored.theta)) point.theta = stored.theta;
+    if (!std::isnan(stored.log10_conductivity))
+      point.log10_conductivity = stored.log10_conductivity;
+    out.push_back(point);
+  }
+  return out;
+}
+
+std::variant<PointsTable, CsvError> ReadPointsTable(const CsvSource& source, HeadUnit head_unit,
                                                     ConductivityUnit conductivity_unit) {
-  std::variant<CsvTable, CsvError> parsed = ParseCsv(bytes);
-  if (const auto* error = std::get_if<CsvError>(&parsed)) return *error;
-  const CsvTable& table = std::get<CsvTable>(parsed);
-  std::variant<ColumnPlaces, CsvError> columns = PlacesOf(table);
+  CsvReader reader(source);
+  if (auto error = reader.ReadHeader()) return *error;
+  std::variant<ColumnPlaces, CsvError> columns = PlacesOf(reader);
   if (const auto* error = std::get_if<CsvError>(&columns)) return *error;
   const ColumnPlaces& places = std::get<ColumnPlaces>(columns);
 
-  PointsTable points;
-  std::unordered_map<std::string, std::size_t> sample_of_name;
-  for (const CsvRow& row : table.rows) {
-    const std::string& name = row.cells[*places[kName]];
-    if (TrimCell(name).empty()) return CsvError{row.line, *places[kName] + 1, "no name"};
+  constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+  constexpr std::size_t kMostPoints = std::numeric_limits<std::uint32_t>::max();
+  PointsTable table;
+  std::unordered_map<std::string, std::uint32_t> sample_of_name;
+  CsvRow row;
+  while (reader.Next(row)) {
+    const std::uint64_t name_column = *places[kName] + 1;
+    std::optional<std::string_view> name = NameOfCell(row.cells[*places[kName]]);
+    if (!name) return CsvError{row.line, name_column, "no name"};
     CurvePoint point;
     if (auto error = ReadPoint(row, places, head_unit, conductivity_unit, point)) return *error;
-    auto [at, added] = sample_of_name.try_emplace(name, points.samples.size());
-    if (added) points.samples.push_back({name, row.line, {}});
-    points.samples[at->second].points.push_back(point);
+    auto [at, added] = sample_of_name.try_emplace(std::string(*name),
+                                                  static_cast<std::uint32_t>(table.samples.size()));
+    if (added) {
+      if (table.samples.size() == kMostPoints)
+        return CsvError{row.line, name_column, "more samples than a table may hold"};
+      table.samples.push_back({std::string(*name), row.line, 0, 0});
+    }
+    PointSample& sample = table.samples[at->second];
+    if (sample.count == kMostPoints)
+      return CsvError{row.line, name_column, "more points of one sample than a table may hold"};
+    table.points.push_back({at->second, static_cast<std::uint32_t>(sample.count++), point.head,
+                            point.theta.value_or(kNone), point.log10_conductivity.value_or(kNone)});
   }
-  if (points.samples.empty()) return CsvError{table.header_line, 0, "the table holds no sample"};
-  return points;
+  if (reader.error()) return *reader.error();
+  if (table.samples.empty()) return CsvError{reader.header_line(), 0, "the table holds no sample"};
+  // Grouped by sample in place: no second copy of the points.
+  std::sort(table.points.begin(), table.points.end(),
+            [](const StoredPoint& a, const StoredPoint& b) {
+              return a.sample != b.sample ? a.sample < b.sample : a.order < b.order;
+            });
+  std::size_t first = 0;
+  for (PointSample& sample : table.samples) {
+    sample.first = first;
+    first += sample.count;
+  }
+  return table;
+}
+
+std::variant<PointsTable, CsvError> ReadPointsTable(std::string_view bytes, HeadUnit head_unit,
+                                                    ConductivityUnit conductivity_unit) {
+  return ReadPointsTable(CsvBytes(bytes), head_unit, conductivity_unit);
 }
 
 } // namespace soil

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,21 +44,44 @@ std::optional<ConductivityUnit> ConductivityUnitNamed(std::string_view name);
 inline constexpr double kHighestPF = 7.5;
 
 struct PointSample {
-  std::string name;               ///< the name cell, as it is
-  std::uint64_t line = 0;         ///< the line of the sample's first row
-  std::vector<CurvePoint> points; ///< in table order; heads in cm, K in cm/s
+  std::string name;       ///< the name, without its padding (name_cell.h)
+  std::uint64_t line = 0; ///< the line of the sample's first row
+  std::size_t first = 0;  ///< its first point in PointsTable::points
+  std::size_t count = 0;  ///< how many points it has
+};
+
+/// A point as the table holds it, in 32 bytes: its sample, its place
+/// among the sample's points, the head in cm, and the water content and the
+/// log10 of K in cm/s, NaN where not measured.
+struct StoredPoint {
+  std::uint32_t sample = 0;
+  std::uint32_t order = 0;
+  double head = 0;
+  double theta = 0;
+  double log10_conductivity = 0;
 };
 
 struct PointsTable {
-  std::vector<PointSample> samples;
+  std::deque<PointSample> samples; ///< in order of first appearance
+  /// Grouped by sample, each in table order; in blocks, so that a growing
+  /// table is never copied whole.
+  std::deque<StoredPoint> points;
+
+  /// The points of a sample, in table order.
+  std::vector<CurvePoint> PointsOf(const PointSample& sample) const;
 };
 
-/// Reads the table. The first problem (a malformed table; an unknown,
-/// missing or repeated column; a row without a name or head, or with
-/// neither value; a cell that is not a number; a water content outside
-/// 0-1; a negative head; a pF above 7.5; a conductivity not above 0; no row
-/// at all) is the result instead, at its line and column (column 0 when it
-/// is about no one column).
+/// Reads the table from `source`. The first problem (a malformed table; an
+/// unknown, missing or repeated column; a row without a name or head, or
+/// with neither value; a cell that is not a number; a water content
+/// outside 0-1; a negative head; a pF above 7.5; a conductivity not above
+/// 0; no row at all) is the result instead, at its line and column (column
+/// 0 when it is about no one column). The table is read whole before anything is
+/// returned, holding each row in a StoredPoint.
+std::variant<PointsTable, CsvError> ReadPointsTable(const CsvSource& source, HeadUnit head_unit,
+                                                    ConductivityUnit conductivity_unit);
+
+/// The same for a table in memory.
 std::variant<PointsTable, CsvError> ReadPointsTable(std::string_view bytes, HeadUnit head_unit,
                                                     ConductivityUnit conductivity_unit);
 

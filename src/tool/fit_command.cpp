@@ -62,9 +62,8 @@ void RunFitCommand(const FitOptions& options, ToolRun& run) {
                         ": must be a number above 0");
     request.settings.conductivity_weight = weight;
   }
-  std::string table = ReadWholeInput(options.points);
   StandardOutput output;
-  run.Report(RunFit(table, request, output));
+  run.Report(RunFit(InputStream(options.points), request, output));
 }
 
 } // namespace
@@ -76,7 +75,7 @@ void AddFitCommand(CLI::App& app, ToolRun& run) {
   auto options = std::make_shared<FitOptions>();
   fit->add_option("POINTS", options->points,
                   "CSV table with the columns name, head, and theta and/or conductivity "
-                  "(- for standard input)")
+                  "(- for standard input; cells and rows of at most 1 MiB, samples in any order)")
       ->required();
   fit->add_option("--head-unit", options->head_unit, "Unit of the heads")
       ->check(CLI::IsMember(Names(HeadUnitNames())))

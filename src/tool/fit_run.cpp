@@ -4,6 +4,7 @@
 
 #include "soilfile/csv_table.h"
 #include "soilfile/number_text.h"
+#include "soilfile/utf8_text.h"
 #include "tool/commands.h"
 #include "tool/message_place.h"
 #include "tool/readable_number.h"
@@ -11,10 +12,6 @@
 namespace soil::tool {
 
 namespace {
-
-std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
 
 std::string ProblemText(const CurveFit& fit) {
   switch (fit.problem) {
@@ -98,6 +95,10 @@ std::optional<std::string> Annotate(FittedSample& sample) {
 } // namespace
 
 int RunFit(std::string_view table, const FitRequest& request, FitOutput& output) {
+  return RunFit(CsvBytes(table), request, output);
+}
+
+int RunFit(const CsvSource& table, const FitRequest& request, FitOutput& output) {
   std::variant<PointsTable, CsvError> read =
       ReadPointsTable(table, request.head_unit, request.conductivity_unit);
   if (const auto* error = std::get_if<CsvError>(&read)) {
@@ -110,11 +111,12 @@ int RunFit(std::string_view table, const FitRequest& request, FitOutput& output)
   int fitted = 0;
   int left_out = 0;
   int warnings = 0;
-  for (const PointSample& sample : std::get<PointsTable>(read).samples) {
+  const PointsTable& points = std::get<PointsTable>(read);
+  for (const PointSample& sample : points.samples) {
     FittedSample result;
     result.name = sample.name;
     result.line = sample.line;
-    result.fit = FitCurves(sample.points, request.settings);
+    result.fit = FitCurves(points.PointsOf(sample), request.settings);
     std::string place = Place(request.file_name, sample.line, 0) + ":";
     std::optional<std::string> problem;
     if (result.fit.problem != FitProblem::kNone)
@@ -122,12 +124,13 @@ int RunFit(std::string_view table, const FitRequest& request, FitOutput& output)
     else
       problem = Annotate(result);
     if (problem) {
-      output.Err(place + " error: sample " + Quoted(sample.name) + " left out: " + *problem + "\n");
+      output.Err(place + " error: sample " + QuotedValue(sample.name) + " left out: " + *problem +
+                 "\n");
       ++left_out;
       continue;
     }
     for (const std::string& warning : result.warnings) {
-      std::string line = place + " warning: sample " + Quoted(sample.name) + ": ";
+      std::string line = place + " warning: sample " + QuotedValue(sample.name) + ": ";
       line += warning;
       line += '\n';
       output.Err(line);
@@ -148,7 +151,7 @@ int RunFit(std::string_view table, const FitRequest& request, FitOutput& output)
 
 std::optional<std::string> AddHeldValue(std::string_view fix, FitSettings& settings) {
   std::size_t equals = fix.find('=');
-  if (equals == std::string_view::npos) return Quoted(fix) + " is not KEY=VALUE";
+  if (equals == std::string_view::npos) return QuotedValue(fix) + " is not KEY=VALUE";
   std::string_view key = fix.substr(0, equals);
   std::optional<std::size_t> parameter;
   std::string keys;
@@ -156,10 +159,10 @@ std::optional<std::string> AddHeldValue(std::string_view fix, FitSettings& setti
     if (FieldOfParameter(j).key == key) parameter = j;
     keys += (keys.empty() ? "" : ", ") + std::string(FieldOfParameter(j).key);
   }
-  if (!parameter) return "unknown key " + Quoted(key) + "; the keys are " + keys;
-  if (settings.held[*parameter]) return Quoted(key) + " is fixed twice";
+  if (!parameter) return "unknown key " + QuotedValue(key) + "; the keys are " + keys;
+  if (settings.held[*parameter]) return QuotedValue(key) + " is fixed twice";
   std::optional<double> value = ParseCsvNumber(fix.substr(equals + 1));
-  if (!value) return Quoted(fix.substr(equals + 1)) + " is not a number";
+  if (!value) return QuotedValue(fix.substr(equals + 1)) + " is not a number";
   settings.held[*parameter] = *value;
   if (std::optional<HeldValueProblem> problem = CheckHeldValues(settings)) {
     std::string reason =

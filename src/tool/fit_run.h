@@ -49,6 +49,8 @@ public:
 /// help). Warnings keep status clean: a value at its bound, a value that
 /// rounds to 0 or out of its range in its field, a value the points
 /// determine poorly (PoorlyDetermined).
+int RunFit(const CsvSource& table, const FitRequest& request, FitOutput& output);
+/// The same for a table in memory.
 int RunFit(std::string_view table, const FitRequest& request, FitOutput& output);
 
 /// Adds one `KEY=VALUE` of --fix to the held values of `settings`: KEY one

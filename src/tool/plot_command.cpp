@@ -9,6 +9,7 @@
 #include <set>
 
 #include "format/material_fields.h"
+#include "soilfile/name_cell.h"
 #include "soilfile/points_table.h"
 #include "soilfile/soil_file_reader.h"
 #include "soilfile/utf8_text.h"
@@ -42,13 +43,10 @@ public:
   std::vector<Material> materials;
 };
 
-std::string TrimmedRight(const std::string& text) {
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 // The name without the blanks the file pads it with.
 std::string NameOf(const Material& material) {
-  return TrimmedRight(std::string(material.name.begin(), material.name.end()));
+  return std::string(
+      NameOfCell(std::string_view(material.name.data(), material.name.size())).value_or(""));
 }
 
 // The value of a key that a curve or a point needs: nothing, with the
@@ -105,16 +103,15 @@ struct MeasuredSample {
 std::map<std::string, MeasuredSample> ReadMeasured(const PlotOptions& options) {
   std::map<std::string, MeasuredSample> samples;
   if (options.points.empty()) return samples;
-  std::string bytes = ReadWholeInput(options.points);
-  auto read = ReadPointsTable(bytes, *HeadUnitNamed(options.head_unit),
+  auto read = ReadPointsTable(InputStream(options.points), *HeadUnitNamed(options.head_unit),
                               *ConductivityUnitNamed(options.conductivity_unit));
   if (const auto* error = std::get_if<CsvError>(&read)) {
     throw ToolFailure(Place(ShownName(options.points), error->line, error->column) + ": " +
                       error->message);
   }
-  for (PointSample& sample : std::get<PointsTable>(read).samples)
-    samples.emplace(TrimmedRight(sample.name),
-                    MeasuredSample{sample.line, std::move(sample.points)});
+  const PointsTable& table = std::get<PointsTable>(read);
+  for (const PointSample& sample : table.samples)
+    samples.emplace(sample.name, MeasuredSample{sample.line, table.PointsOf(sample)});
   return samples;
 }
 
@@ -175,8 +172,8 @@ void RunPlot(const PlotOptions& options, ToolRun& run) {
   // out by --material are simply not drawn.
   for (const auto& [name, sample] : measured) {
     if (sample.matched || in_file.count(name) != 0) continue;
-    WriteErr(Place(ShownName(options.points), sample.line, 0) + ": note: " +
-             ControlsAsQuestionMarks(name) + ": no material of that name in " + shown + "\n");
+    WriteErr(Place(ShownName(options.points), sample.line, 0) + ": note: " + ShownValue(name) +
+             ": no material of that name in " + shown + "\n");
   }
   for (const std::string& name : wanted)
     if (in_file.count(name) == 0)

@@ -11,7 +11,10 @@
 #include "soilfile/given_material.h"
 #include "soilfile/joined_tables.h"
 #include "soilfile/material_replies.h"
+#include "soilfile/name_cell.h"
+#include "soilfile/name_set.h"
 #include "tool/commands.h"
+#include "tool/held_back_output.h"
 #include "tool/input_file.h"
 #include "tool/message_place.h"
 #include "tool/output_file.h"
@@ -50,49 +53,97 @@ void ReportGivenError(const GivenError& error, const std::vector<std::string>& t
   WriteErr("user_soil_file: " + option + error.message + "\n");
 }
 
-// The tables, read and joined by name; an error when one cannot be.
-std::variant<std::vector<GivenMaterial>, GivenError> ReadTables(const RepliesArguments& args) {
-  std::vector<std::vector<GivenMaterial>> tables;
-  std::vector<std::string> names;
-  for (std::size_t t = 0; t < args.from.size(); ++t) {
-    auto read = ReadGivenMaterials(ReadWholeInput(args.from[t]), t);
-    if (const auto* error = std::get_if<GivenError>(&read)) return *error;
-    tables.push_back(std::move(std::get<std::vector<GivenMaterial>>(read)));
-    names.push_back(ShownName(args.from[t]));
+std::optional<NameText> HeldName(const GivenMaterial& material) {
+  const std::optional<std::string>& name = material[*FieldOfKey("name")];
+  if (!name) return std::nullopt;
+  return HeldNameText(*name);
+}
+
+// The replies of one table, a row at a time: only the names seen are kept.
+std::optional<GivenError> AddTable(const std::string& from, ReplyStreamBuilder& builder,
+                                   HeldBackOutput& held) {
+  GivenTableReader reader(InputStream(from), 0);
+  if (auto error = reader.ReadHeader()) return error;
+  NameIndex names;
+  GivenMaterial material;
+  while (reader.Next(material)) {
+    if (std::optional<NameText> name = HeldName(material)) {
+      if (std::optional<std::uint64_t> first = names.Insert(*name, material.line)) {
+        const MaterialField& field = *FieldOfKey("name");
+        return GivenError{material.line, material.column(field), "name",
+                          NameTwiceMessage(*material[field], ShownName(from), *first)};
+      }
+    }
+    auto lines = builder.Add(material);
+    if (const auto* error = std::get_if<GivenError>(&lines)) return *error;
+    held.Hold(std::get<std::string>(lines));
   }
-  if (tables.size() == 1) return std::move(tables.front());
-  return JoinTables(tables, names, args.allow_missing);
+  return reader.error();
+}
+
+// The tables, read and joined by name, each material held packed; an
+// error when one cannot be.
+std::optional<GivenError> ReadTables(const RepliesArguments& args, TableJoin& join) {
+  for (std::size_t t = 0; t < args.from.size(); ++t) {
+    GivenTableReader reader(InputStream(args.from[t]), t);
+    if (auto error = reader.ReadHeader()) return *error;
+    GivenMaterial material;
+    while (reader.Next(material))
+      if (auto error = join.Add(material)) return *error;
+    if (reader.error()) return *reader.error();
+  }
+  return join.Finish();
+}
+
+// The replies of the materials, held back until all are made.
+std::optional<GivenError> MakeReplies(const RepliesArguments& args, HeldBackOutput& held) {
+  ReplyStreamBuilder builder({args.file, args.estimate});
+  auto begin = builder.Begin();
+  if (const auto* error = std::get_if<GivenError>(&begin)) return *error;
+  held.Hold(std::get<std::string>(begin));
+  auto add = [&](const GivenMaterial& material) -> std::optional<GivenError> {
+    auto lines = builder.Add(material);
+    if (const auto* error = std::get_if<GivenError>(&lines)) return *error;
+    held.Hold(std::get<std::string>(lines));
+    return std::nullopt;
+  };
+  if (args.from.empty()) {
+    GivenMaterial material;
+    for (std::size_t i = 0; i < kRecordCount; ++i)
+      if (args.options[i]->count() > 0) material.values[i] = args.values[i];
+    if (auto error = add(material)) return error;
+  } else if (args.from.size() == 1) {
+    if (auto error = AddTable(args.from.front(), builder, held)) return error;
+  } else {
+    std::vector<std::string> names;
+    for (const std::string& from : args.from)
+      names.push_back(ShownName(from));
+    TableJoin join(names, args.allow_missing);
+    if (auto error = ReadTables(args, join)) return error;
+    for (std::size_t i = 0; i < join.size(); ++i)
+      if (auto error = add(join[i])) return error;
+  }
+  auto end = builder.End();
+  if (const auto* error = std::get_if<GivenError>(&end)) return *error;
+  held.Hold(std::get<std::string>(end));
+  return std::nullopt;
 }
 
 int RunReplies(const RepliesArguments& args) {
-  std::vector<GivenMaterial> materials;
   for (std::size_t i = 0; i < kRecordCount; ++i)
     if (!args.from.empty() && args.options[i]->count() > 0)
       throw ToolFailure("--from and " + args.options[i]->get_name() +
                         ": the materials come from a table or from options, not both");
   if (std::count(args.from.begin(), args.from.end(), "-") > 1)
     throw ToolFailure("--from -: standard input can be read as one table only");
-  if (!args.from.empty()) {
-    auto read = ReadTables(args);
-    if (const auto* error = std::get_if<GivenError>(&read)) {
-      ReportGivenError(*error, args.from);
-      return kStatusFailed;
-    }
-    materials = std::move(std::get<std::vector<GivenMaterial>>(read));
-  } else {
-    GivenMaterial material;
-    for (std::size_t i = 0; i < kRecordCount; ++i)
-      if (args.options[i]->count() > 0) material.values[i] = args.values[i];
-    materials.push_back(std::move(material));
-  }
-  auto stream = BuildReplyStream(materials, {args.file, args.estimate});
-  if (const auto* error = std::get_if<GivenError>(&stream)) {
+  // Only a whole stream is written: never half of one that would build
+  // half a file. A table of any length is held back in a temporary file.
+  HeldBackOutput held;
+  if (auto error = MakeReplies(args, held)) {
     ReportGivenError(*error, args.from);
     return kStatusFailed;
   }
-  // Only a whole stream is written: never half of one that would build
-  // half a file.
-  WriteOut(std::get<std::string>(stream));
+  held.Release();
   return kStatusClean;
 }
 
@@ -110,7 +161,8 @@ void AddRepliesCommand(CLI::App& app, ToolRun& run) {
       ->add_option(
           "--from", args->from,
           "a CSV table of materials: a header of material keys, one row per material ('-' for "
-          "standard input); several are joined by the materials' names")
+          "standard input), cells and rows of at most 1 MiB, trailing blanks of a name not "
+          "counted; several are joined by the materials' names")
       ->type_name("TABLE");
   command->add_flag("--allow-missing", args->allow_missing,
                     "with several tables, build a material missing from some from those that "

@@ -158,8 +158,7 @@ TEST(MaterialChecks, NameThatNoReplyCanGive) {
   ASSERT_EQ(found.size(), 1U) << Describe(found);
   EXPECT_EQ(found[0].severity, Severity::kWarning);
   EXPECT_EQ(found[0].message,
-            "the name 'S\\x09M1': the name holds a control character, which no reply can give "
-            "back");
+            "the name 'S\\tM1' holds a control character, which no reply can give back");
 }
 
 TEST(NameSet, ManyDistinctNamesAndTheirRepeats) {

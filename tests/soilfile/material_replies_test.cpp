@@ -167,6 +167,9 @@ TEST(BuildReplyStream, GivenUnknownsAreUnknown) {
 }
 
 TEST(BuildReplyStream, RefusalsByRowAndColumn) {
+  // A value of 201 digits is shown by its first 80.
+  const std::string long_value = "name,porosity\nSM01,1" + std::string(200, '0') + "\n";
+  const std::string long_shown = "1" + std::string(79, '0') + "... is beyond single precision";
   struct Case {
     std::string_view csv;
     std::uint64_t line;
@@ -178,9 +181,20 @@ TEST(BuildReplyStream, RefusalsByRowAndColumn) {
       {"name,sand,sand\nSM01,0.5,0.5\n", 1, 3, "the column 'sand' stands twice, first in column 2"},
       {"sand,name\n0.5,SM01\n0.5,\n", 3, 2, "the material has no name"},
       {"sand\n0.5\n", 2, 0, "the material has no name"},
-      {"name,sand\nSM01,0.5\nSM001,0.5\n", 3, 1, "the name 'SM001' is longer than four characters"},
+      {"name,sand\nSM01,0.5\nSM001,0.5\n", 3, 1,
+       "the name 'SM001' is five characters; a name holds 4"},
       {"name,porosity\nSM01,0,45\n", 2, 3, "the row has 3 cells, the header 2"},
       {"name,porosity\nSM01,zero\n", 2, 2, "'zero' is not a number"},
+      {long_value, 2, 2, long_shown},
+      // Control bytes shown escaped; blanks before a name belong to it;
+      // the limit counts bytes.
+      {"name,porosity\nSM01,1.45\r", 2, 2, "'1.45\\r' is not a number"},
+      {"name,porosity\nSM01,\x1b[0m\n", 2, 2, "'\\x1b[0m' is not a number"},
+      {"name\n\"A\x01\"\n", 2, 1, "the name 'A\\x01' holds a control character"},
+      {"name\n LOAM \n", 2, 1,
+       "the name ' LOAM' is a blank and four letters, five characters; a name holds 4"},
+      {"name\n\xC3\x96\xC3\x96\xC3\x96\n", 2, 1,
+       "the name '\xC3\x96\xC3\x96\xC3\x96' is 6 bytes in UTF-8; a name holds 4"},
       {"name,porosity\nSM01,8888.0002\n", 2, 2,
        "8888.0002 is 8888 in single precision, which asks the dialogue for help instead"},
       {"name,specific_heat\nSM01,1e40\n", 2, 2, "1e40 is beyond single precision"},

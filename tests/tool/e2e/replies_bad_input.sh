@@ -11,7 +11,7 @@ good="SM01,0.82,0.12,0.06,1.49"
 cases=(
   "name,sand,depth\nSM01,0.82,3\n|bad.csv:1:3: error: unknown column 'depth': not a material key"
   "$header\n$good\n,0.4,0.4,0.2,1.3\n|bad.csv:3:1: error: the material has no name"
-  "$header\n$good\nSM002,0.4,0.4,0.2,1.3\n|bad.csv:3:1: error: the name 'SM002' is longer than four characters"
+  "$header\n$good\nSM002,0.4,0.4,0.2,1.3\n|bad.csv:3:1: error: the name 'SM002' is five characters; a name holds 4"
   "$header\n$good\nSM02,0.4,0.4,0.2,1.3x\n|bad.csv:3:5: error: '1.3x' is not a number"
   "$header\n$good\nSM02,0.5,0.4,0.2,1.3\n|bad.csv:3:2: error: sand, silt and clay add up to 1.1, not 1 within 0.01"
   "\xEF\xBB\xBFline,clay,silt,sand,name\r\n1,6,12,82,SM01\r\n|bad.csv:2:4: error: sand, silt and clay add up to 100, not 1 within 0.01"
@@ -19,6 +19,13 @@ cases=(
   "name,porosity\nSM01,8888.0002\n|bad.csv:2:2: error: 8888.0002 is 8888 in single precision, which asks the dialogue for help instead"
   "$header\n$good\nSM02,0.84,0.10,0.06,2.9\n|bad.csv:3:5: error: bulk density 2.9 g/cm3 is not below the intrinsic density 2.65 g/cm3: no porosity can be estimated"
   "name,maximum_water_content,clay,sand,silt\nSM02,0.05,0.2,0.4,0.4\n|bad.csv:2:2: error: maximum water content 0.05 is not above the class average residual water content 0.078: no residual water content can be estimated"
+  # A name twice in one table, padded or not, by both rows.
+  "$header\n$good\nSM02,0.4,0.4,0.2,1.3\nSM01  ,0.4,0.4,0.2,1.3\n|bad.csv:4:1: error: the name 'SM01' stands twice in bad.csv, first in row 2"
+  # Control bytes escaped; the line ends of an old Mac.
+  "name,porosity\nSM01,0.45\x1b[2J\n|bad.csv:2:2: error: '0.45\\x1b[2J' is not a number"
+  "$header\r$good\r|bad.csv:1: error: line ends are CR only; save it with LF or CR LF line ends"
+  # A problem in the last row of many: still no reply at all.
+  "$header\n$(for i in $(seq -w 0 999); do printf 'S%s,0.4,0.4,0.2,1.3\\n' "$i"; done)S99,0.4,0.4,0.2,x\n|bad.csv:1002:5: error: 'x' is not a number"
 )
 for entry in "${cases[@]}"; do
   table=${entry%%|*}
