@@ -27,8 +27,8 @@ struct EstimateOptions {
 void RunEstimateCommand(const EstimateOptions& options, ToolRun& run) {
   EstimateRequest request;
   request.file_name = ShownName(options.table);
-  request.estimator =
-      options.estimator == "class-averages" ? Estimator::kClassAverages : Estimator::kRosetta3;
+  request.estimator = options.estimator == "class-averages" ? HydraulicEstimator::kClassAverages
+                                                            : HydraulicEstimator::kRosetta3;
   if (options.model != 0) request.model = options.model;
   request.format = options.format == "csv"    ? FitFormat::kCsv
                    : options.format == "json" ? FitFormat::kJson

@@ -5,7 +5,6 @@
 #include "soilfile/estimate_table.h"
 #include "soilscience/hydraulic_class_averages.h"
 #include "soilscience/rosetta3_choice.h"
-#include "soilscience/units.h"
 #include "tool/commands.h"
 #include "tool/fit_run.h"
 #include "tool/message_place.h"
@@ -26,11 +25,9 @@ std::string ClassName(TextureClass texture) {
 }
 
 EstimatedSample ClassAverages(TextureClass texture) {
-  const HydraulicClassAverages& a = CarselParrishAverages(texture);
   EstimatedSample e;
   e.reason = "class averages of " + ClassName(texture) + ", " + std::string(kCarselParrishSource);
-  e.value = {a.residual_water_content, a.saturated_water_content, 1.0 / a.alpha, a.n,
-             a.saturated_conductivity / kSecondsPerDay};
+  e.value = FileValuesOf(CarselParrishAverages(texture));
   return e;
 }
 
@@ -46,7 +43,8 @@ std::variant<EstimatedSample, std::string> Estimate(const EstimateSample& sample
   auto read = ReadTexture(texts, TextureScale::kFraction, TextureSum::kCheck);
   if (const auto* error = std::get_if<TextureError>(&read)) return "no texture: " + error->message;
   const Texture& texture = std::get<Texture>(read);
-  if (request.estimator == Estimator::kClassAverages) return ClassAverages(texture.texture);
+  if (request.estimator == HydraulicEstimator::kClassAverages)
+    return ClassAverages(texture.texture);
 
   Rosetta3Sample input = Rosetta3SampleOf(texture, TextureScale::kFraction);
   input.bulk_density = sample.bulk_density;

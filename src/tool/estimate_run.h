@@ -13,16 +13,15 @@
 #include <vector>
 
 #include "soilfile/field_rounding.h"
+#include "soilfile/material_estimates.h"
 #include "soilscience/rosetta3.h"
 #include "tool/fit_report.h"
 
 namespace soil::tool {
 
-enum class Estimator { kRosetta3, kClassAverages };
-
 struct EstimateRequest {
   std::string file_name; ///< the table as the messages name it
-  Estimator estimator = Estimator::kRosetta3;
+  HydraulicEstimator estimator = HydraulicEstimator::kRosetta3;
   std::optional<int> model; ///< forced, 2 to 5
   FitFormat format = FitFormat::kTable;
 };
