@@ -17,8 +17,9 @@ install_missing() {
     --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}" >/dev/null
 }
 
-# The header-only libraries that user_soil_file is built with.
-SOIL_TOOL_PACKAGES=(libcli11-dev nlohmann-json3-dev libeigen3-dev libboost-dev)
+# The header-only libraries that user_soil_file is built with, and Python,
+# which turns the Rosetta 3 weights into C++ sources (cmake/rosetta3.cmake).
+SOIL_TOOL_PACKAGES=(libcli11-dev nlohmann-json3-dev libeigen3-dev libboost-dev python3)
 
 # What the test suite of user_soil_file runs besides the programs: an XML
 # parser and an SVG renderer for the pictures, Python for reading the PNG.
