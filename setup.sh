@@ -12,16 +12,17 @@
 # Sourced (by .ci/ and bench/), it only defines the package lists and
 # install_missing, which fails instead of going on.
 
-# The header-only libraries that user_soil_file is built with.
-SOIL_TOOL_PACKAGES=(libcli11-dev nlohmann-json3-dev libeigen3-dev libboost-dev)
-# The same libraries as other systems name them.
-SOIL_TOOL_LIBRARIES="CLI11, nlohmann-json, Eigen 3 and Boost (Boost.Math)"
+# The header-only libraries that user_soil_file is built with, and Python,
+# which turns the Rosetta 3 weights into C++ sources at build time.
+SOIL_TOOL_PACKAGES=(libcli11-dev nlohmann-json3-dev libeigen3-dev libboost-dev python3)
+# The same as other systems name them.
+SOIL_TOOL_LIBRARIES="CLI11, nlohmann-json, Eigen 3, Boost (Boost.Math) and Python 3"
 
 # What the test suite runs besides the programs: an XML parser and an SVG
-# renderer for the pictures, Python for reading the PNG. GoogleTest is
+# renderer for the pictures (and Python, above, for reading the PNG). GoogleTest is
 # built from /usr/src/googletest (package googletest) where libgtest-dev is
 # missing.
-SOIL_TEST_PACKAGES=(libxml2-utils librsvg2-bin python3)
+SOIL_TEST_PACKAGES=(libxml2-utils librsvg2-bin)
 
 # missing_packages PACKAGE...: prints those of the named Debian packages
 # that are not installed, one a line.

@@ -54,6 +54,13 @@ foreach(entry IN LISTS soil_tool_libraries)
   endif()
 endforeach()
 
+# Python 3 turns the Rosetta 3 weights into C++ sources (rosetta3.cmake).
+find_package(Python3 COMPONENTS Interpreter)
+if(NOT Python3_Interpreter_FOUND)
+  list(APPEND SOIL_TOOL_MISSING "Python 3")
+  list(APPEND SOIL_TOOL_MISSING_PACKAGES python3)
+endif()
+
 if(CMAKE_CROSSCOMPILING)
   target_include_directories(soil_tool_headers SYSTEM INTERFACE ${staged})
 elseif(NOT SOIL_TOOL_INCLUDE_ROOT STREQUAL "/usr/include")

@@ -59,7 +59,7 @@ constexpr std::array kJohansenInputs = {
     DomainCondition{
         "bulk_density", kBelow, {2.7, {}, "the particle density of Johansen's formula"}},
 };
-constexpr std::array kClassMaximumWaterInputs = {
+constexpr std::array kMaximumWaterInputs = {
     DomainCondition{"porosity", kAtLeast, Number(0.0)},
 };
 // The residual water content stays below the maximum.
@@ -68,14 +68,21 @@ constexpr std::array kClassResidualWaterInputs = {
                     Input(kClassResidualKey, "the class average residual water content")},
 };
 
-constexpr std::array<EstimatorDomain, 7> kDomains = {{
+constexpr std::array kRosettaResidualWaterInputs = {
+    DomainCondition{"maximum_water_content", kAbove,
+                    Input(kRosettaResidualKey, "the Rosetta 3 residual water content")},
+};
+
+constexpr std::array<EstimatorDomain, 9> kDomains = {{
     {EstimatorId::kSolidsFromDensities, kSolidsFromDensitiesInputs},
     {EstimatorId::kSolidsFromPorosity, kSolidsFromPorosityInputs},
     {EstimatorId::kPorosityFromSolids, kPorosityFromSolidsInputs},
     {EstimatorId::kBulkFromSolids, kBulkFromSolidsInputs},
     {EstimatorId::kJohansen, kJohansenInputs},
-    {EstimatorId::kClassMaximumWater, kClassMaximumWaterInputs},
+    {EstimatorId::kClassMaximumWater, kMaximumWaterInputs},
     {EstimatorId::kClassResidualWater, kClassResidualWaterInputs},
+    {EstimatorId::kRosettaMaximumWater, kMaximumWaterInputs},
+    {EstimatorId::kRosettaResidualWater, kRosettaResidualWaterInputs},
 }};
 
 constexpr bool InEstimatorOrder() {
@@ -145,10 +152,13 @@ std::string LikelyCause(std::string_view key, double value) {
 }
 
 // A given value as the dialogue would hold it, in single precision; an
-// estimate to the decimals of its field, without trailing zeros.
+// estimate to the decimals of its field, without trailing zeros; a bound
+// that is no field (a class average, a network's estimate) to six
+// significant digits at most.
 std::string Shown(std::string_view key, const InputValue& input) {
   const MaterialField* field = FieldOfKey(key);
-  if (!input.estimated || field == nullptr) return ShortestText(static_cast<float>(input.value));
+  if (field == nullptr) return MessageNumber(input.value);
+  if (!input.estimated) return ShortestText(static_cast<float>(input.value));
   std::string text = FixedText(input.value, field->decimals());
   if (text.find('.') != std::string::npos) {
     text.erase(text.find_last_not_of('0') + 1);

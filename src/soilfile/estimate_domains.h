@@ -32,13 +32,15 @@ struct DomainCondition {
 
 /// The estimators, each with the domain of its inputs.
 enum class EstimatorId {
-  kSolidsFromDensities, ///< solids fraction = bulk density / intrinsic density
-  kSolidsFromPorosity,  ///< solids fraction = 1 - porosity
-  kPorosityFromSolids,  ///< porosity = 1 - solids fraction
-  kBulkFromSolids,      ///< bulk density = solids fraction x intrinsic density
-  kJohansen,            ///< dry thermal conductivity from the dry (bulk) density
-  kClassMaximumWater,   ///< maximum water content: class average, at most the porosity
-  kClassResidualWater,  ///< residual water content: class average, below the maximum
+  kSolidsFromDensities,  ///< solids fraction = bulk density / intrinsic density
+  kSolidsFromPorosity,   ///< solids fraction = 1 - porosity
+  kPorosityFromSolids,   ///< porosity = 1 - solids fraction
+  kBulkFromSolids,       ///< bulk density = solids fraction x intrinsic density
+  kJohansen,             ///< dry thermal conductivity from the dry (bulk) density
+  kClassMaximumWater,    ///< maximum water content: class average, at most the porosity
+  kClassResidualWater,   ///< residual water content: class average, below the maximum
+  kRosettaMaximumWater,  ///< maximum water content: Rosetta 3, at most the porosity
+  kRosettaResidualWater, ///< residual water content: Rosetta 3, below the maximum
 };
 
 struct EstimatorDomain {
@@ -51,6 +53,8 @@ std::span<const EstimatorDomain> EstimatorDomains();
 
 /// The key the class averages' residual water content goes by as a bound.
 inline constexpr std::string_view kClassResidualKey = "class:residual_water_content";
+/// The key the Rosetta 3 residual water content goes by as a bound.
+inline constexpr std::string_view kRosettaResidualKey = "rosetta3:residual_water_content";
 
 /// An input's value as an estimator sees it.
 struct InputValue {

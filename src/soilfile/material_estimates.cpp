@@ -1,6 +1,7 @@
 #include "soilfile/material_estimates.h"
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 
 #include "soilfile/estimate_domains.h"
@@ -8,6 +9,8 @@
 #include "soilscience/dry_thermal_conductivity.h"
 #include "soilscience/hydraulic_class_averages.h"
 #include "soilscience/quartz_content.h"
+#include "soilscience/rosetta3.h"
+#include "soilscience/rosetta3_choice.h"
 
 namespace soil {
 
@@ -143,44 +146,101 @@ void EstimateDensities(Estimator& e) {
   }
 }
 
-void EstimateFromClass(Estimator& e, TextureClass texture) {
-  if (e.Missing("quartz_content"))
-    e.Set("quartz_content", QuartzContentOfClass(texture),
-          Estimated(OfClass(texture, kQuartzSource)));
+// The five hydraulic values, each with its comment, in the order of
+// kRosetta3FileKeys; `source` names where they come from, for the
+// comments of values held below the porosity; the estimators of the
+// maximum and the residual water content, whose domains are checked, and
+// the key under which the residual water content is their bound.
+struct HydraulicValues {
+  Rosetta3Values value;
+  std::array<std::string, 5> comment;
+  std::string source;
+  EstimatorId maximum_estimator;
+  EstimatorId residual_estimator;
+  std::string_view residual_key;
+};
 
-  const HydraulicClassAverages& average = CarselParrishAverages(texture);
-  const std::string source = OfClass(texture, kCarselParrishSource);
-  if (e.Missing("saturated_hydraulic_conductivity")) {
-    e.Set("saturated_hydraulic_conductivity", average.saturated_conductivity / kSecondsPerDay,
-          Estimated(source + ", " + ShortestText(average.saturated_conductivity) + " cm/day"));
-  }
-  if (e.Missing("maximum_water_content")) {
-    // Never above the porosity: the pores hold at most their volume.
+// Theta_s never above the porosity, since the pores hold at most their
+// volume, and theta_r below theta_s, or the curve has no range.
+void SetHydraulic(Estimator& e, const HydraulicValues& h) {
+  const auto key = [](std::size_t j) { return kRosetta3FileKeys[j]; };
+  if (e.Missing(key(kRosetta3Log10Ks)))
+    e.Set(key(kRosetta3Log10Ks), h.value[kRosetta3Log10Ks], h.comment[kRosetta3Log10Ks]);
+  if (e.Missing(key(kRosetta3ThetaS))) {
+    e.Require(h.maximum_estimator, "maximum water content");
     std::optional<double> porosity = e.Value("porosity");
-    e.Require(EstimatorId::kClassMaximumWater, "maximum water content");
-    if (porosity && *porosity < average.saturated_water_content)
-      e.Set("maximum_water_content", *porosity,
-            Estimated("the porosity, below the " + source + " class average"), "porosity");
+    if (porosity && *porosity < h.value[kRosetta3ThetaS])
+      e.Set(key(kRosetta3ThetaS), *porosity, Estimated("the porosity, below the " + h.source),
+            "porosity");
     else
-      e.Set("maximum_water_content", average.saturated_water_content, Estimated(source));
+      e.Set(key(kRosetta3ThetaS), h.value[kRosetta3ThetaS], h.comment[kRosetta3ThetaS]);
   }
-  if (e.Missing("residual_water_content")) {
-    // Below the maximum water content, or the curve has no range.
-    e.Require(EstimatorId::kClassResidualWater, "residual water content",
-              [&average](std::string_view key) -> std::optional<double> {
-                if (key == kClassResidualKey) return average.residual_water_content;
+  if (e.Missing(key(kRosetta3ThetaR))) {
+    const double residual = h.value[kRosetta3ThetaR];
+    e.Require(h.residual_estimator, "residual water content",
+              [&h, residual](std::string_view bound) -> std::optional<double> {
+                if (bound == h.residual_key) return residual;
                 return std::nullopt;
               });
-    e.Set("residual_water_content", average.residual_water_content, Estimated(source));
+    e.Set(key(kRosetta3ThetaR), residual, h.comment[kRosetta3ThetaR]);
   }
-  if (e.Missing("bubbling_pressure_head"))
-    e.Set("bubbling_pressure_head", 1.0 / average.alpha, Estimated("1/alpha, " + source));
-  if (e.Missing("van_genuchten_n")) e.Set("van_genuchten_n", average.n, Estimated(source));
+  for (std::size_t j : {kRosetta3Log10Alpha, kRosetta3Log10N})
+    if (e.Missing(key(j))) e.Set(key(j), h.value[j], h.comment[j]);
+}
+
+HydraulicValues ClassAverages(TextureClass texture) {
+  const HydraulicClassAverages& average = CarselParrishAverages(texture);
+  const std::string source = OfClass(texture, kCarselParrishSource);
+  HydraulicValues h{FileValuesOf(average),
+                    {},
+                    source + " class average",
+                    EstimatorId::kClassMaximumWater,
+                    EstimatorId::kClassResidualWater,
+                    kClassResidualKey};
+  h.comment.fill(Estimated(source));
+  h.comment[kRosetta3Log10Alpha] = Estimated("1/alpha, " + source);
+  h.comment[kRosetta3Log10Ks] =
+      Estimated(source + ", " + ShortestText(average.saturated_conductivity) + " cm/day");
+  return h;
+}
+
+// A standard deviation to two significant digits, in the field's unit.
+std::string DeviationText(double deviation, std::string_view key) {
+  std::array<char, 32> buffer{};
+  auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), deviation,
+                           std::chars_format::general, 2)
+                 .ptr;
+  std::string text = ", SD " + std::string(buffer.data(), end);
+  const std::string_view unit = FieldOfKey(key)->unit;
+  if (!unit.empty()) text += " " + std::string(unit);
+  return text;
+}
+
+// "Rosetta 3 model 3 (sand, silt, clay, bulk density), Zhang and Schaap
+// (2017)", by the best model for the inputs given.
+HydraulicValues Rosetta3(const KnownMaterial& known, bool with_sd) {
+  Rosetta3Sample sample{*known.texture_percent, known.values[Slot("bulk_density")], known.theta_33,
+                        known.theta_1500};
+  const int model = ChooseRosetta3Model(sample).model;
+  const Rosetta3Estimate r = EstimateRosetta3(model, Rosetta3Inputs(sample, model));
+  const std::string source = "Rosetta 3 model " + std::to_string(model) + " (" +
+                             Rosetta3InputNames(model) + "), Zhang and Schaap (2017)";
+  HydraulicValues h{r.value,
+                    {},
+                    source + " estimate",
+                    EstimatorId::kRosettaMaximumWater,
+                    EstimatorId::kRosettaResidualWater,
+                    kRosettaResidualKey};
+  for (std::size_t j = 0; j < kRosetta3FileKeys.size(); ++j)
+    h.comment[j] = Estimated(
+        source + (with_sd ? DeviationText(r.value_deviation[j], kRosetta3FileKeys[j]) : ""));
+  return h;
 }
 
 } // namespace
 
-std::variant<Estimates, EstimateRefusal> EstimateMissing(const KnownMaterial& known) {
+std::variant<Estimates, EstimateRefusal> EstimateMissing(const KnownMaterial& known,
+                                                         const EstimateOptions& options) {
   Estimator e(known);
   try {
     if (known.texture && e.Missing("classification")) {
@@ -189,7 +249,15 @@ std::variant<Estimates, EstimateRefusal> EstimateMissing(const KnownMaterial& kn
           Estimated("USDA texture class " + OfClass(*known.texture, "Soil Survey Manual (1993)")));
     }
     EstimateDensities(e);
-    if (known.texture) EstimateFromClass(e, *known.texture);
+    if (known.texture) {
+      if (e.Missing("quartz_content"))
+        e.Set("quartz_content", QuartzContentOfClass(*known.texture),
+              Estimated(OfClass(*known.texture, kQuartzSource)));
+      if (options.estimator == HydraulicEstimator::kClassAverages)
+        SetHydraulic(e, ClassAverages(*known.texture));
+      else if (known.texture_percent)
+        SetHydraulic(e, Rosetta3(known, options.with_sd));
+    }
     // Johansen's relation holds for the dry density of the bulk material.
     if (e.Missing("dry_thermal_conductivity")) {
       if (auto bulk = e.Value("bulk_density")) {

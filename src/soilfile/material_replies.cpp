@@ -4,6 +4,7 @@
 
 #include "soilfile/material_estimates.h"
 #include "soilfile/reply_text.h"
+#include "soilscience/rosetta3_choice.h"
 #include "soilscience/texture_fractions.h"
 
 namespace soil {
@@ -33,7 +34,7 @@ public:
     ReadGiven();
     ReadTexture();
     if (options_.estimate) {
-      auto estimates = EstimateMissing(known_);
+      auto estimates = EstimateMissing(known_, options_.estimates);
       if (const auto* refusal = std::get_if<EstimateRefusal>(&estimates))
         Refuse(Field(refusal->key), refusal->message);
       estimates_ = std::move(std::get<Estimates>(estimates));
@@ -92,6 +93,8 @@ private:
       Refuse(Field(kTexturePartNames[static_cast<std::size_t>(error->part.value_or(0))]),
              error->message);
     known_.texture = std::get<Texture>(texture).texture;
+    known_.texture_percent =
+        Rosetta3SampleOf(std::get<Texture>(texture), TextureScale::kFraction).texture;
   }
 
   std::string Line(const MaterialField& field) const {

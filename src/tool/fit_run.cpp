@@ -43,8 +43,9 @@ std::string ProblemText(const CurveFit& fit) {
   return {};
 }
 
-// What is said of a value that its field takes otherwise than as it is.
-std::string FieldText(const MaterialField& field, double value, const FieldRounding& rounded) {
+} // namespace
+
+std::string FieldWarning(const MaterialField& field, double value, const FieldRounding& rounded) {
   std::string key(field.key);
   std::string layout = "F" + std::to_string(field.width()) + "." + std::to_string(field.decimals());
   switch (rounded.fit) {
@@ -69,6 +70,8 @@ std::string FieldText(const MaterialField& field, double value, const FieldRound
   return {};
 }
 
+namespace {
+
 // The rounded values and the warnings of a fitted sample; the reason it
 // cannot be written to the file, when a field cannot hold its value.
 std::optional<std::string> Annotate(FittedSample& sample) {
@@ -77,12 +80,12 @@ std::optional<std::string> Annotate(FittedSample& sample) {
     if (!p.present) continue;
     const MaterialField& field = FieldOfParameter(j);
     FieldRounding rounded = RoundToField(field, p.value);
-    if (Unwritable(rounded.fit)) return FieldText(field, p.value, rounded);
+    if (Unwritable(rounded.fit)) return FieldWarning(field, p.value, rounded);
     if (p.at_bound)
       sample.warnings.push_back(std::string(field.key) + " ended at its bound " +
                                 Readable(p.value) + " and was held there: no interval");
     if (rounded.fit != FieldFit::kHolds)
-      sample.warnings.push_back(FieldText(field, p.value, rounded));
+      sample.warnings.push_back(FieldWarning(field, p.value, rounded));
     if (PoorlyDetermined(j, p))
       sample.warnings.push_back(std::string(field.key) +
                                 " is poorly determined by the points: its 95% interval is " +

@@ -29,6 +29,8 @@ struct RepliesArguments {
   std::vector<std::string> from;
   bool allow_missing = false;
   bool estimate = false;
+  std::string estimator = "rosetta3";
+  bool with_sd = false;
   std::array<std::string, kRecordCount> values;
   std::array<CLI::Option*, kRecordCount> options{};
 };
@@ -97,7 +99,12 @@ std::optional<GivenError> ReadTables(const RepliesArguments& args, TableJoin& jo
 
 // The replies of the materials, held back until all are made.
 std::optional<GivenError> MakeReplies(const RepliesArguments& args, HeldBackOutput& held) {
-  ReplyStreamBuilder builder({args.file, args.estimate});
+  ReplyOptions options{args.file, args.estimate, {}};
+  options.estimates.estimator = args.estimator == "class-averages"
+                                    ? HydraulicEstimator::kClassAverages
+                                    : HydraulicEstimator::kRosetta3;
+  options.estimates.with_sd = args.with_sd;
+  ReplyStreamBuilder builder(std::move(options));
   auto begin = builder.Begin();
   if (const auto* error = std::get_if<GivenError>(&begin)) return *error;
   held.Hold(std::get<std::string>(begin));
@@ -130,6 +137,11 @@ std::optional<GivenError> MakeReplies(const RepliesArguments& args, HeldBackOutp
 }
 
 int RunReplies(const RepliesArguments& args) {
+  if (!args.estimate && (args.with_sd || args.estimator != "rosetta3"))
+    throw ToolFailure(std::string(args.with_sd ? "--with-sd" : "--estimator") +
+                      ": only with --estimate");
+  if (args.with_sd && args.estimator == "class-averages")
+    throw ToolFailure("--with-sd: the class averages have no standard deviations");
   for (std::size_t i = 0; i < kRecordCount; ++i)
     if (!args.from.empty() && args.options[i]->count() > 0)
       throw ToolFailure("--from and " + args.options[i]->get_name() +
@@ -168,8 +180,19 @@ void AddRepliesCommand(CLI::App& app, ToolRun& run) {
                     "with several tables, build a material missing from some from those that "
                     "have it");
   command->add_flag("--estimate", args->estimate,
-                    "estimate missing values from those given, each line naming its source; a "
-                    "value outside an estimator's domain is refused");
+                    "estimate missing values from those given, each line naming its source; the "
+                    "hydraulic parameters from the Rosetta 3 networks (Zhang and Schaap 2017) when "
+                    "sand, silt and clay are given; a value outside an estimator's domain is "
+                    "refused");
+  command
+      ->add_option("--estimator", args->estimator,
+                   "where --estimate takes the hydraulic parameters from: rosetta3, or "
+                   "class-averages (Carsel and Parrish 1988)")
+      ->check(CLI::IsMember({"rosetta3", "class-averages"}))
+      ->capture_default_str();
+  command->add_flag("--with-sd", args->with_sd,
+                    "with --estimate, the Rosetta 3 standard deviation of each hydraulic "
+                    "estimate in its comment");
   for (const MaterialField& field : MaterialFields()) {
     auto slot = static_cast<std::size_t>(field.record - 1);
     std::string help = "the material's " + std::string(field.key);

@@ -48,18 +48,18 @@ chmod +x "$tools"/*
 mkdir "$work/no-dpkg"
 for tool in bash env grep cat id sudo apt-get; do ln -s "$tools/$tool" "$work/no-dpkg/$tool"; done
 
-all="libcli11-dev nlohmann-json3-dev libeigen3-dev libboost-dev"
-tests="libxml2-utils librsvg2-bin python3"
+all="libcli11-dev nlohmann-json3-dev libeigen3-dev libboost-dev python3"
+tests="libxml2-utils librsvg2-bin"
 # case | arguments | uid | sudo | installed | apt status | PATH | expected stderr (a pattern) | installs
 cases=(
   "root, all missing||0|no||0|$tools|^setup.sh: installing $all\$|yes"
   "root, tests too|--tests|0|no||0|$tools|^setup.sh: installing $all $tests\$|yes"
-  "root, some there||0|no|libcli11-dev libboost-dev|0|$tools|^setup.sh: installing nlohmann-json3-dev libeigen3-dev\$|yes"
+  "root, some there||0|no|libcli11-dev libboost-dev|0|$tools|^setup.sh: installing nlohmann-json3-dev libeigen3-dev python3\$|yes"
   "all there||0|no|$all|0|$tools||no"
   "user with sudo||1000|yes||0|$tools|^setup.sh: installing $all\$|sudo"
   "user without sudo||1000|no||0|$tools|run as root: apt-get install $all\$|no"
   "apt-get fails||0|no||100|$tools|apt-get could not install them; to build everything, run as root: apt-get install $all\$|yes"
-  "not Debian||0|no||0|$work/no-dpkg|not a Debian system; install CLI11, nlohmann-json, Eigen 3 and Boost|no"
+  "not Debian||0|no||0|$work/no-dpkg|not a Debian system; install CLI11, nlohmann-json, Eigen 3, Boost \\(Boost.Math\\) and Python 3|no"
   "unknown option|--bogus|0|no||0|$tools|unknown option '--bogus'|no"
 )
 for row in "${cases[@]}"; do

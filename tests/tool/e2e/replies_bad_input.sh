@@ -18,7 +18,7 @@ cases=(
   "name,classification\nSM01,88\n|bad.csv:2:2: error: 88 asks the dialogue for help instead"
   "name,porosity\nSM01,8888.0002\n|bad.csv:2:2: error: 8888.0002 is 8888 in single precision, which asks the dialogue for help instead"
   "$header\n$good\nSM02,0.84,0.10,0.06,2.9\n|bad.csv:3:5: error: bulk density 2.9 g/cm3 is not below the intrinsic density 2.65 g/cm3: no porosity can be estimated"
-  "name,maximum_water_content,clay,sand,silt\nSM02,0.05,0.2,0.4,0.4\n|bad.csv:2:2: error: maximum water content 0.05 is not above the class average residual water content 0.078: no residual water content can be estimated"
+  "name,maximum_water_content,clay,sand,silt\nSM02,0.05,0.2,0.4,0.4\n|bad.csv:2:2: error: maximum water content 0.05 is not above the Rosetta 3 residual water content 0.0886586: no residual water content can be estimated"
   # A name twice in one table, padded or not, by both rows.
   "$header\n$good\nSM02,0.4,0.4,0.2,1.3\nSM01  ,0.4,0.4,0.2,1.3\n|bad.csv:4:1: error: the name 'SM01' stands twice in bad.csv, first in row 2"
   # Control bytes escaped; the line ends of an old Mac.
@@ -42,6 +42,14 @@ for entry in "${cases[@]}"; do
   run_tool replies --from bad.csv --file soils.txt --estimate 2>/dev/null | run_program >/dev/null 2>&1
   [ -e soils.txt ] && { echo "FAIL: a file was built for: $expected"; failures=$((failures + 1)); }
 done
+
+# The class averages have a domain of their own.
+printf 'name,maximum_water_content,clay,sand,silt\nSM02,0.05,0.2,0.4,0.4\n' >bad.csv
+run_tool replies --from bad.csv --file soils.txt --estimate --estimator class-averages >stdout 2>stderr
+status=$?
+expected="bad.csv:2:2: error: maximum water content 0.05 is not above the class average residual water content 0.078: no residual water content can be estimated"
+[ "$status" -eq 2 ] && [ ! -s stdout ] && [ "$(tr -d '\r' <stderr)" = "$expected" ] ||
+  { echo "FAIL: class averages below theta_r: status $status, '$(cat stderr)'"; failures=$((failures + 1)); }
 
 # Values on the command line are named by their option.
 run_tool replies --file soils.txt --name SM01 --porosity 8888 >stdout 2>stderr
