@@ -12,7 +12,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // The cells of the table, row by row, with the line each row starts on.
 class CsvScanner {
 public:
-  explicit CsvScanner(std::string_view bytes) : bytes_(bytes) {
+  CsvScanner(std::string_view bytes, char delimiter) : bytes_(bytes), delimiter_(delimiter) {
     if (bytes_.starts_with(kByteOrderMark)) bytes_.remove_prefix(kByteOrderMark.size());
   }
 
@@ -30,7 +30,7 @@ public:
         ++line_;
         return std::nullopt;
       }
-      if (c == ',') {
+      if (c == delimiter_) {
         ++at_;
         row.cells.emplace_back();
         continue;
@@ -71,13 +71,14 @@ private:
       }
       break;
     }
-    bool ends = AtEnd() || bytes_[at_] == ',' || bytes_[at_] == '\n' ||
+    bool ends = AtEnd() || bytes_[at_] == delimiter_ || bytes_[at_] == '\n' ||
                 (bytes_[at_] == '\r' && at_ + 1 < bytes_.size() && bytes_[at_ + 1] == '\n');
     if (!ends) return Error(row, "text after the closing quote of a field");
     return std::nullopt;
   }
 
   std::string_view bytes_;
+  char delimiter_;
   std::size_t at_ = 0;
   std::uint64_t line_ = 1;
 };
@@ -93,8 +94,8 @@ bool IsDigit(char c) {
 
 } // namespace
 
-std::variant<CsvTable, CsvError> ParseCsv(std::string_view bytes) {
-  CsvScanner scanner(bytes);
+std::variant<CsvTable, CsvError> ParseCsv(std::string_view bytes, char delimiter) {
+  CsvScanner scanner(bytes, delimiter);
   CsvTable table;
   bool have_header = false;
   CsvRow row;

@@ -1,5 +1,5 @@
 // Reading a table of text cells from CSV as spreadsheets, pandas and R
-// write it (RFC 4180): fields separated by commas, quoted fields with
+// write it (RFC 4180): fields separated by commas (or another delimiter), quoted fields with
 // doubled quotes inside and line ends of their own, CR LF or LF line ends,
 // the last line end optional, a UTF-8 byte order mark allowed at the start.
 // The first row is the header.
@@ -35,8 +35,9 @@ struct CsvError {
 
 /// Reads the table. Empty lines, and rows whose cells are all empty (what a
 /// spreadsheet writes for the rows below its data), are left out; any other
-/// row must have as many cells as the header.
-std::variant<CsvTable, CsvError> ParseCsv(std::string_view bytes);
+/// row must have as many cells as the header. `delimiter` separates the
+/// fields: a comma, or a semicolon or tab as other spreadsheets save them.
+std::variant<CsvTable, CsvError> ParseCsv(std::string_view bytes, char delimiter = ',');
 
 /// The number a cell holds, blanks around it allowed: an optional sign,
 /// digits with an optional decimal point (at least one digit), an optional

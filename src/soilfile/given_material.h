@@ -12,8 +12,18 @@
 #include <vector>
 
 #include "format/material_fields.h"
+#include "soilfile/lab_sheet.h"
 
 namespace soil {
+
+/// The lab inputs a materials table may hold that are no field of the
+/// file: read for what they give (lab_values.h), otherwise ignored.
+inline constexpr std::array<std::string_view, 5> kLabInputKeys = {
+    "alpha", "theta_33", "theta_1500", "organic_matter", "organic_carbon"};
+inline constexpr std::size_t kLabInputCount = kLabInputKeys.size();
+
+/// The place of `key` in kLabInputKeys; nothing for another key.
+std::optional<std::size_t> LabInputSlot(std::string_view key);
 
 /// A material as given: the text of each value by record (values[n - 1]
 /// is record n), empty where none was given, and where it stands. Joined
@@ -28,6 +38,15 @@ struct GivenMaterial {
   /// The row and the table of each value, where they are not the material's.
   std::array<std::uint64_t, kRecordCount> lines{};
   std::array<std::size_t, kRecordCount> tables{};
+  /// The comment of a value worked out from others (lab_values.h), for
+  /// its line; empty for a value as given.
+  std::array<std::string, kRecordCount> sources{};
+  /// The lab inputs by kLabInputKeys, in their held units, with their
+  /// columns (0 where none).
+  std::array<std::optional<std::string>, kLabInputCount> inputs;
+  std::array<std::uint64_t, kLabInputCount> input_columns{};
+  /// The keys an ignored column of its table was closest to.
+  std::vector<std::string> hinted;
 
   static std::size_t Slot(const MaterialField& field) {
     return static_cast<std::size_t>(field.record - 1);
@@ -56,18 +75,25 @@ struct GivenError {
   std::size_t table = 0; ///< the table the place is in, counted from 0
 };
 
-/// The column that a table may hold beside the material keys and that is
-/// ignored: the line of the file a material starts on, as an export writes
-/// it.
-inline constexpr std::string_view kLineColumn = "line";
+/// A table of materials as read, with what its messages need.
+struct GivenTable {
+  std::vector<GivenMaterial> materials;
+  std::vector<std::string> header; ///< as written, for messages about a column
+  std::uint64_t header_line = 1;
+  std::vector<IgnoredColumn> ignored;
+};
 
-/// The materials of a CSV table (csv_table.h): a header of material keys in
-/// any order (blanks around them allowed) and the `line` column, then one
-/// row per material. An empty cell is a value not given, and so is a cell
-/// of blanks but in the name column, where blanks are a name. Refuses
-/// malformed CSV, a column that is no key, a key given twice, and a table
-/// without a material.
-/// Every material is marked as coming from table `table`.
+/// The materials of a lab sheet (lab_sheet.h): a header of material keys,
+/// lab inputs and the names labs give them, in any order, with units or
+/// not, then one row per material. The `line` column of an export and the
+/// columns that match nothing are ignored. An empty cell is a value not
+/// given, and so is a cell of blanks but in the name column, where blanks
+/// are a name. Refuses what ReadLabSheet refuses and a table without a
+/// material. Every material is marked as coming from table `table`.
+std::variant<GivenTable, GivenError> ReadGivenTable(std::string_view bytes, std::size_t table,
+                                                    const SheetOptions& options);
+
+/// The materials of ReadGivenTable, read with the options' defaults.
 std::variant<std::vector<GivenMaterial>, GivenError> ReadGivenMaterials(std::string_view bytes,
                                                                         std::size_t table = 0);
 

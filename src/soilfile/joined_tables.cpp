@@ -100,6 +100,12 @@ JoinTables(std::span<const std::vector<GivenMaterial>> tables, std::span<const s
           into.lines[slot] = material.line;
           into.tables[slot] = t;
         }
+        for (std::size_t k = 0; k < kLabInputCount; ++k) {
+          if (into.inputs[k] || !material.inputs[k]) continue;
+          into.inputs[k] = material.inputs[k];
+          into.input_columns[k] = material.input_columns[k];
+        }
+        into.hinted.insert(into.hinted.end(), material.hinted.begin(), material.hinted.end());
       }
       rows[entry->second][t] = material.line;
     }

@@ -71,6 +71,7 @@ private:
       } catch (const RefusedValue& refused) {
         Refuse(field, refused.what());
       }
+      if (!material_.sources[slot].empty()) *given_[slot] += " " + material_.sources[slot];
     }
   }
 

@@ -1,8 +1,9 @@
 // Reading a table of measured points of water retention and conductivity
-// curves: CSV as replies --from reads it (csv_table.h), with the columns
-// name (the sample, named as a material), head (the suction) and at least
-// one of theta (volumetric water content) and conductivity. An empty cell
-// is a value not measured. The points come out grouped by sample, the
+// curves: a lab sheet as replies --from reads it (lab_sheet.h), with the
+// columns name (the sample, named as a material), head (the suction) and at
+// least one of theta (volumetric water content) and conductivity, by those
+// keys or the names labs give them, with units or not. An empty cell is a
+// value not measured. The points come out grouped by sample, the
 // samples in order of first appearance, in cm and cm/s.
 #pragma once
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "soilfile/csv_table.h"
+#include "soilfile/lab_sheet.h"
 #include "soilscience/curve_points.h"
 
 namespace soil {
@@ -50,14 +52,24 @@ struct PointSample {
 
 struct PointsTable {
   std::vector<PointSample> samples;
+  std::uint64_t header_line = 1;
+  std::vector<IgnoredColumn> ignored; ///< the columns that matched nothing
 };
 
-/// Reads the table. The first problem (a malformed table; an unknown,
-/// missing or repeated column; a row without a name or head, or with
-/// neither value; a cell that is not a number; a water content outside
-/// 0-1; a negative head; a pF above 7.5; a conductivity not above 0) is
-/// the result instead, at its line and column (column 0 when it is about no
-/// one column).
+/// The lab unit of a head or conductivity unit.
+const LabUnit& LabUnitOf(HeadUnit unit);
+const LabUnit& LabUnitOf(ConductivityUnit unit);
+
+/// Reads the table. The first problem (what ReadLabSheet refuses; a missing
+/// column; a row without a name or head, or with neither value; a water
+/// content outside 0-1; a negative head; a conductivity not above 0) is the
+/// result instead, at its line and column (column 0 when it is about no one
+/// column).
+std::variant<PointsTable, CsvError> ReadPointsTable(std::string_view bytes,
+                                                    const SheetOptions& options);
+
+/// The table read with heads and conductivities in these units where the
+/// header names none.
 std::variant<PointsTable, CsvError> ReadPointsTable(std::string_view bytes, HeadUnit head_unit,
                                                     ConductivityUnit conductivity_unit);
 

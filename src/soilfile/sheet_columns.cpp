@@ -252,7 +252,7 @@ std::optional<std::string_view> ClosestKey(std::string_view header, SheetKind ki
   std::optional<std::string_view> closest;
   std::size_t best = limit + 1;
   for (const SheetColumn& column : SheetColumns(kind)) {
-    if (column.key == "line") continue;
+    if (column.key == kLineKey) continue;
     std::size_t d = Distance(loose, LooseName(column.key));
     for (std::string_view synonym : column.synonyms)
       d = std::min(d, Distance(loose, LooseName(synonym)));
@@ -262,6 +262,29 @@ std::optional<std::string_view> ClosestKey(std::string_view header, SheetKind ki
     }
   }
   return closest;
+}
+
+std::string SheetColumnsHelp(SheetKind kind) {
+  std::string help;
+  for (const SheetColumn& column : SheetColumns(kind)) {
+    if (column.key == kLineKey) continue;
+    std::string units(column.own_unit);
+    if (column.quantity) {
+      for (const LabUnit& unit : LabUnits()) {
+        if (unit.quantity != *column.quantity) continue;
+        if (!units.empty()) units += ", ";
+        units += unit.name;
+      }
+    }
+    help += "  " + std::string(column.key);
+    if (!units.empty()) help += " [" + units + "]";
+    std::string names;
+    for (std::string_view synonym : column.synonyms)
+      names += (names.empty() ? "" : ", ") + std::string(synonym);
+    if (!names.empty()) help += ": " + names;
+    help += '\n';
+  }
+  return help;
 }
 
 } // namespace soil

@@ -31,6 +31,9 @@ struct SheetColumn {
   std::span<const std::string_view> synonyms;
 };
 
+/// The column of an export's material lines, read as no value.
+inline constexpr std::string_view kLineKey = "line";
+
 /// Every column of `kind`: the material keys in record order, then the lab
 /// inputs that are no field (alpha, theta_33, theta_1500, organic_matter,
 /// organic_carbon); or name, head, theta and conductivity.
@@ -62,6 +65,10 @@ std::variant<HeaderMatch, std::string> UnitOfMappedHeader(std::string_view heade
 /// The key closest to an unmatched header (without its unit), by edits of
 /// letters; nothing when no key is within a third of the header's length.
 std::optional<std::string_view> ClosestKey(std::string_view header, SheetKind kind);
+
+/// The columns of `kind` for a command's help: a line per key with its
+/// units and the names it is known by.
+std::string SheetColumnsHelp(SheetKind kind);
 
 /// The text in the compared form: lowered, without blanks, '_', '-', '.'.
 std::string LooseName(std::string_view text);

@@ -120,9 +120,12 @@ std::string ShortestText(double value) {
 std::optional<std::string> ConvertToHeld(std::string_view text, const LabUnit& unit) {
   if (unit.power_of_ten) {
     if (std::optional<ExactDecimal> exact = ParseExactDecimal(text)) {
-      if (*unit.power_of_ten == 0) return FormatExactDecimal(*exact);
-      return FormatExactDecimal(
+      std::string held = FormatExactDecimal(
           MakeExactDecimal(exact->coefficient, exact->exponent + *unit.power_of_ten));
+      double value = 0;
+      auto [end, ec] = std::from_chars(held.data(), held.data() + held.size(), value);
+      if (ec != std::errc{} || !std::isfinite(value)) return std::nullopt;
+      return held;
     }
   }
   double value = 0;

@@ -6,6 +6,7 @@
 #include "tool/commands.h"
 #include "tool/message_place.h"
 #include "tool/readable_number.h"
+#include "tool/sheet_arguments.h"
 
 namespace soil::tool {
 
@@ -78,8 +79,7 @@ void Annotate(FittedSample& sample) {
 
 FitOutcome RunFit(std::string_view table, const FitRequest& request) {
   FitOutcome outcome;
-  std::variant<PointsTable, CsvError> read =
-      ReadPointsTable(table, request.head_unit, request.conductivity_unit);
+  std::variant<PointsTable, CsvError> read = ReadPointsTable(table, request.sheet);
   if (const auto* error = std::get_if<CsvError>(&read)) {
     outcome.err =
         Place(request.file_name, error->line, error->column) + ": error: " + error->message + "\n";
@@ -87,10 +87,12 @@ FitOutcome RunFit(std::string_view table, const FitRequest& request) {
     return outcome;
   }
 
+  const PointsTable& points = std::get<PointsTable>(read);
+  outcome.err += IgnoredNote(request.file_name, points.header_line, points.ignored);
   std::vector<FittedSample> fitted;
   int left_out = 0;
   int warnings = 0;
-  for (const PointSample& sample : std::get<PointsTable>(read).samples) {
+  for (const PointSample& sample : points.samples) {
     FittedSample result;
     result.name = sample.name;
     result.line = sample.line;

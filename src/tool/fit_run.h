@@ -15,8 +15,7 @@ namespace soil::tool {
 
 struct FitRequest {
   std::string file_name; ///< the table as the messages name it
-  HeadUnit head_unit = HeadUnit::kCentimetre;
-  ConductivityUnit conductivity_unit = ConductivityUnit::kCentimetrePerSecond;
+  SheetOptions sheet;    ///< how the table is read, the units of --head-unit and the like included
   FitSettings settings;
   FitFormat format = FitFormat::kTable;
 };
@@ -28,7 +27,8 @@ struct FitOutcome {
                    ///< table rejected
 };
 
-/// Reads the table, fits every sample in order and reports. A problem in
+/// Reads the table (a note for the columns it ignored first among the
+/// messages), fits every sample in order and reports. A problem in
 /// the table rejects it whole; a sample that cannot be fitted is left out
 /// with a message naming it; warnings (a value at its bound, a value that
 /// its field cannot hold) keep status 0.

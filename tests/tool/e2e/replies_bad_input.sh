@@ -9,12 +9,12 @@ header="name,sand,silt,clay,bulk_density"
 good="SM01,0.82,0.12,0.06,1.49"
 # table | expected message (standard error, line ends dropped)
 cases=(
-  "name,sand,depth\nSM01,0.82,3\n|bad.csv:1:3: error: unknown column 'depth': not a material key"
+  "name,BD (cm/d)\nSM01,1\n|bad.csv:1:2: error: 'BD (cm/d)': a bulk density cannot be in cm/d"
   "$header\n$good\n,0.4,0.4,0.2,1.3\n|bad.csv:3:1: error: the material has no name"
   "$header\n$good\nSM002,0.4,0.4,0.2,1.3\n|bad.csv:3:1: error: the name 'SM002' is longer than four characters"
   "$header\n$good\nSM02,0.4,0.4,0.2,1.3x\n|bad.csv:3:5: error: '1.3x' is not a number"
   "$header\n$good\nSM02,0.5,0.4,0.2,1.3\n|bad.csv:3:2: error: sand, silt and clay add up to 1.1, not 1 within 0.01"
-  "\xEF\xBB\xBFline,clay,silt,sand,name\r\n1,6,12,82,SM01\r\n|bad.csv:2:4: error: sand, silt and clay add up to 100, not 1 within 0.01"
+  "\xEF\xBB\xBFline,clay,silt,sand,name\r\n1,6,12,82,SM01\r\n|bad.csv:2:2: error: '6' is above 1: are these percents? give --percent or a header unit"
   "name,classification\nSM01,88\n|bad.csv:2:2: error: 88 asks the dialogue for help instead"
   "name,porosity\nSM01,8888.0002\n|bad.csv:2:2: error: 8888.0002 is 8888 in single precision, which asks the dialogue for help instead"
 )
