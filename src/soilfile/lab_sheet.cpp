@@ -210,7 +210,13 @@ std::variant<LabSheet, CsvError> ReadLabSheet(std::string_view bytes, SheetKind 
 
 std::string IgnoredColumnsNote(std::span<const IgnoredColumn> ignored) {
   if (ignored.empty()) return {};
-  std::string note = ignored.size() == 1 ? "note: column " : "note: columns ";
+  if (ignored.size() == 1) {
+    const IgnoredColumn& only = ignored.front();
+    std::string note = "note: column " + Shown(TrimCell(only.header)) + " ignored";
+    if (only.closest) note += " (did you mean '" + std::string(*only.closest) + "'?)";
+    return note + "\n";
+  }
+  std::string note = "note: columns ";
   for (std::size_t i = 0; i < ignored.size(); ++i) {
     if (i > 0) note += i + 1 == ignored.size() ? " and " : ", ";
     note += Shown(TrimCell(ignored[i].header));
