@@ -5,7 +5,8 @@
 #  - builds the fuzzers, the whole-run tools and the program itself (a
 #    normal build, with Clang) in build-fuzz/;
 #  - runs each fuzzer (the reply reader, the number reader, the user soil
-#    file reader) for FUZZ_SECONDS (45) seconds on a copy of its seed
+#    file reader, the points table, the table reader with inputs up to
+#    4 MiB) for FUZZ_SECONDS (45) seconds on a copy of its seed
 #    corpus in a temporary folder, so the repository stays as it is; a
 #    finding is kept in build-fuzz/findings/<fuzzer>/ and fails the run;
 #  - runs WHOLE_RUNS (300) generated reply streams through the program
@@ -52,11 +53,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 failed=0
-for fuzzer in reply_reader_fuzzer number_fuzzer soil_file_reader_fuzzer points_table_fuzzer; do
+for fuzzer in reply_reader_fuzzer number_fuzzer soil_file_reader_fuzzer points_table_fuzzer \
+  csv_table_fuzzer; do
   echo "== $fuzzer for ${seconds}s"
+  # The table reader's limits of 1 MiB a cell and a line need longer inputs.
+  max_len=()
+  [ "$fuzzer" = csv_table_fuzzer ] && max_len=(-max_len=4194304)
   mkdir -p "$work/$fuzzer" "$findings/$fuzzer"
   cp "$root/fuzz/corpus/$fuzzer"/* "$work/$fuzzer/"
-  if ! "$build/fuzz/$fuzzer" -max_total_time="$seconds" -rss_limit_mb=512 -timeout=10 \
+  if ! "$build/fuzz/$fuzzer" -max_total_time="$seconds" -rss_limit_mb=512 -timeout=10 "${max_len[@]}" \
     -print_final_stats=1 -artifact_prefix="$findings/$fuzzer/" "$work/$fuzzer" \
     >"$work/$fuzzer.log" 2>&1; then
     tail -n 60 "$work/$fuzzer.log"

@@ -11,7 +11,7 @@
 //     column), and a message;
 //   - every point of an accepted table has a finite head >= 0, a water
 //     content in [0, 1] or none, a finite log10 K or none, and at least one
-//     of the two; every sample has a name that is not blank and points;
+//     of the two; every sample has a name (not empty) and points;
 //   - a fitted sample's values are finite and within their limits (0 <=
 //     theta_r < theta_s <= 1, hb > 0, 1 <= n <= 20, Ks > 0), its standard
 //     errors >= 0, its intervals ordered, its correlations in [-1, 1].
@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "soilfile/points_table.h"
 #include "soilscience/curve_fit.h"
@@ -75,17 +76,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(!error->message.empty(), "an error without a message");
     return 0;
   }
-  for (const PointSample& sample : std::get<PointsTable>(read).samples) {
-    Check(!TrimCell(sample.name).empty(), "a sample without a name");
-    Check(!sample.points.empty() && sample.line >= 2, "a sample without points");
-    for (const CurvePoint& point : sample.points) {
+  const PointsTable& table = std::get<PointsTable>(read);
+  for (const PointSample& sample : table.samples) {
+    Check(!sample.name.empty(), "a sample without a name");
+    std::vector<CurvePoint> points = table.PointsOf(sample);
+    Check(!points.empty() && sample.line >= 2, "a sample without points");
+    for (const CurvePoint& point : points) {
       Check(std::isfinite(point.head) && point.head >= 0, "a head that is not finite and >= 0");
       Check(!point.theta || (*point.theta >= 0 && *point.theta <= 1), "theta outside [0, 1]");
       Check(!point.log10_conductivity || std::isfinite(*point.log10_conductivity),
             "log10 K not finite");
       Check(point.theta || point.log10_conductivity, "a point with neither value");
     }
-    CheckFit(FitCurves(sample.points, {}));
+    CheckFit(FitCurves(points, {}));
   }
   return 0;
 }

@@ -8,80 +8,7 @@ namespace soil {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// The cells of the table, row by row, with the line each row starts on.
-class CsvScanner {
-public:
-  CsvScanner(std::string_view bytes, char delimiter) : bytes_(bytes), delimiter_(delimiter) {
-    if (bytes_.starts_with(kByteOrderMark)) bytes_.remove_prefix(kByteOrderMark.size());
-  }
-
-  bool AtEnd() const { return at_ == bytes_.size(); }
-
-  /// Reads one row into `row`; an error when a quoted field is malformed.
-  std::optional<CsvError> NextRow(CsvRow& row) {
-    row.line = line_;
-    row.cells.assign(1, std::string());
-    for (;;) {
-      if (AtEnd()) return std::nullopt;
-      char c = bytes_[at_];
-      if (c == '\n' || (c == '\r' && at_ + 1 < bytes_.size() && bytes_[at_ + 1] == '\n')) {
-        at_ += c == '\r' ? 2 : 1;
-        ++line_;
-        return std::nullopt;
-      }
-      if (c == delimiter_) {
-        ++at_;
-        row.cells.emplace_back();
-        continue;
-      }
-      if (c == '"') {
-        if (!row.cells.back().empty())
-          return Error(row, "a quote inside a field that does not start with one");
-        if (auto error = Quoted(row)) return error;
-        continue;
-      }
-      row.cells.back() += c;
-      ++at_;
-    }
-  }
-
-private:
-  CsvError Error(const CsvRow& row, std::string message) const {
-    return {line_, row.cells.size(), std::move(message)};
-  }
-
-  // A quoted field: up to the closing quote, which must end the field.
-  std::optional<CsvError> Quoted(CsvRow& row) {
-    std::uint64_t opened = line_;
-    ++at_;
-    std::string& cell = row.cells.back();
-    for (;;) {
-      if (AtEnd()) return CsvError{opened, row.cells.size(), "a quoted field that is never closed"};
-      char c = bytes_[at_++];
-      if (c == '\n') ++line_;
-      if (c != '"') {
-        cell += c;
-        continue;
-      }
-      if (at_ < bytes_.size() && bytes_[at_] == '"') {
-        cell += '"'; // a doubled quote stands for one
-        ++at_;
-        continue;
-      }
-      break;
-    }
-    bool ends = AtEnd() || bytes_[at_] == delimiter_ || bytes_[at_] == '\n' ||
-                (bytes_[at_] == '\r' && at_ + 1 < bytes_.size() && bytes_[at_ + 1] == '\n');
-    if (!ends) return Error(row, "text after the closing quote of a field");
-    return std::nullopt;
-  }
-
-  std::string_view bytes_;
-  char delimiter_;
-  std::size_t at_ = 0;
-  std::uint64_t line_ = 1;
-};
+constexpr std::size_t kBlock = 64 * 1024;
 
 bool AllEmpty(const CsvRow& row) {
   return std::all_of(row.cells.begin(), row.cells.end(),
@@ -94,29 +21,184 @@ bool IsDigit(char c) {
 
 } // namespace
 
-std::variant<CsvTable, CsvError> ParseCsv(std::string_view bytes, char delimiter) {
-  CsvScanner scanner(bytes, delimiter);
-  CsvTable table;
-  bool have_header = false;
-  CsvRow row;
-  while (!scanner.AtEnd()) {
-    if (auto error = scanner.NextRow(row)) return *error;
-    if (AllEmpty(row)) continue;
-    if (!have_header) {
-      table.header = std::move(row.cells);
-      table.header_line = row.line;
-      have_header = true;
+CsvSource CsvBytes(std::string_view bytes) {
+  return [bytes](std::span<char> buffer) mutable {
+    std::size_t n = std::min(buffer.size(), bytes.size());
+    std::copy_n(bytes.data(), n, buffer.data());
+    bytes.remove_prefix(n);
+    return n;
+  };
+}
+
+CsvReader::CsvReader(CsvSource source) : source_(std::move(source)), buffer_(kBlock) {}
+
+// Reads more bytes after those not yet read; false at the end of the source.
+bool CsvReader::Fill() {
+  if (source_ended_) return false;
+  if (at_ > 0) {
+    std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(at_),
+              buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
+    end_ -= at_;
+    at_ = 0;
+  }
+  std::size_t n = source_(std::span<char>(buffer_).subspan(end_));
+  if (n == 0) source_ended_ = true;
+  end_ += n;
+  return n > 0;
+}
+
+int CsvReader::Peek() {
+  if (at_ == end_ && !Fill()) return -1;
+  return static_cast<unsigned char>(buffer_[at_]);
+}
+
+int CsvReader::Get() {
+  int c = Peek();
+  if (c >= 0) ++at_;
+  return c;
+}
+
+bool CsvReader::Fail(std::uint64_t line, std::uint64_t column, std::string message) {
+  error_ = CsvError{line, column, std::move(message)};
+  return false;
+}
+
+// Adds a byte to the row's last cell; false when the cell or the row (its
+// cells and the commas between them) grows too long.
+bool CsvReader::Append(CsvRow& row, char c, std::uint64_t& row_bytes) {
+  std::string& cell = row.cells.back();
+  if (cell.size() >= kLongestCsvLine)
+    return Fail(row.line, row.cells.size(), "a cell longer than 1 MiB");
+  if (row_bytes >= kLongestCsvLine)
+    return Fail(row.line, row.cells.size(), "a line longer than 1 MiB");
+  cell += c;
+  ++row_bytes;
+  return true;
+}
+
+// A quoted field: up to the closing quote.
+bool CsvReader::Quoted(CsvRow& row, std::uint64_t& row_bytes) {
+  std::uint64_t opened = line_;
+  for (;;) {
+    int c = Get();
+    if (c < 0) return Fail(opened, row.cells.size(), "a quoted field that is never closed");
+    if (c == '\n') ++line_;
+    if (c == '"') {
+      if (Peek() != '"') return true;
+      Get(); // a doubled quote stands for one
+    }
+    if (!Append(row, static_cast<char>(c), row_bytes)) return false;
+  }
+}
+
+// Reads one row, empty or not, into `row`; false at the end of the bytes
+// and at a problem.
+bool CsvReader::ReadRow(CsvRow& row) {
+  row.line = line_;
+  row.cells.assign(1, std::string());
+  if (Peek() < 0) return false;
+  std::uint64_t row_bytes = 0;
+  bool after_quote = false; // the last cell was quoted and has ended
+  // A first line that never ends but holds lone CRs: a table saved with
+  // the old Mac line ends. False, with that problem, when it is one.
+  auto cr_only = [&] {
+    if (line_ != 1 || !lone_cr_on_first_line_) return false;
+    error_ = CsvError{1, 0, "line ends are CR only; save it with LF or CR LF line ends"};
+    return true;
+  };
+  for (;;) {
+    int c = Get();
+    if (c < 0) return !cr_only();
+    if (c == '\n' || (c == '\r' && Peek() == '\n')) {
+      if (c == '\r') Get();
+      ++line_;
+      return true;
+    }
+    if (c == delimiter_) {
+      if (++row_bytes > kLongestCsvLine) {
+        if (!cr_only()) Fail(row.line, row.cells.size(), "a line longer than 1 MiB");
+        return false;
+      }
+      row.cells.emplace_back();
+      after_quote = false;
       continue;
     }
-    if (row.cells.size() != table.header.size()) {
-      return CsvError{row.line, std::min(row.cells.size(), table.header.size()) + 1,
-                      "the row has " + std::to_string(row.cells.size()) + " cells, the header " +
-                          std::to_string(table.header.size())};
+    if (after_quote)
+      return Fail(line_, row.cells.size(), "text after the closing quote of a field");
+    if (c == '"') {
+      if (!row.cells.back().empty())
+        return Fail(line_, row.cells.size(), "a quote inside a field that does not start with one");
+      if (!Quoted(row, row_bytes)) return false;
+      after_quote = true;
+      continue;
     }
+    if (c == '\r' && line_ == 1) lone_cr_on_first_line_ = true;
+    if (!Append(row, static_cast<char>(c), row_bytes)) {
+      cr_only();
+      return false;
+    }
+  }
+}
+
+void CsvReader::SkipByteOrderMark() {
+  if (started_) return;
+  started_ = true;
+  while (end_ - at_ < kByteOrderMark.size() && Fill()) {
+  }
+  if (std::string_view(buffer_.data() + at_, end_ - at_).starts_with(kByteOrderMark))
+    at_ += kByteOrderMark.size();
+}
+
+std::string_view CsvReader::FirstBytes() {
+  SkipByteOrderMark();
+  auto held = [&] { return std::string_view(buffer_.data() + at_, end_ - at_); };
+  while (held().find('\n') == std::string_view::npos && end_ < buffer_.size() && Fill()) {
+  }
+  return held();
+}
+
+std::optional<CsvError> CsvReader::ReadHeader() {
+  SkipByteOrderMark();
+  CsvRow row;
+  for (;;) {
+    if (!ReadRow(row)) {
+      if (!error_) error_ = CsvError{1, 1, "no header row"};
+      return error_;
+    }
+    if (!AllEmpty(row)) break;
+  }
+  header_ = std::move(row.cells);
+  header_line_ = row.line;
+  return std::nullopt;
+}
+
+bool CsvReader::Next(CsvRow& row) {
+  if (error_) return false;
+  for (;;) {
+    if (!ReadRow(row)) return false;
+    if (AllEmpty(row)) continue;
+    if (row.cells.size() != header_.size()) {
+      return Fail(row.line, std::min(row.cells.size(), header_.size()) + 1,
+                  "the row has " + std::to_string(row.cells.size()) + " cells, the header " +
+                      std::to_string(header_.size()));
+    }
+    return true;
+  }
+}
+
+std::variant<CsvTable, CsvError> ParseCsv(std::string_view bytes, char delimiter) {
+  CsvReader reader(CsvBytes(bytes));
+  reader.SetDelimiter(delimiter);
+  if (auto error = reader.ReadHeader()) return *error;
+  CsvTable table;
+  table.header = reader.header();
+  table.header_line = reader.header_line();
+  CsvRow row;
+  while (reader.Next(row)) {
     table.rows.push_back(std::move(row));
     row = CsvRow();
   }
-  if (!have_header) return CsvError{1, 1, "no header row"};
+  if (reader.error()) return *reader.error();
   return table;
 }
 
@@ -170,7 +252,11 @@ std::optional<double> ParseCsvNumber(std::string_view cell) {
 }
 
 std::string CsvField(std::string_view text) {
-  bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+  bool quote = std::any_of(text.begin(), text.end(),
+                           [](char c) {
+                             return c == ',' || c == '"' || static_cast<unsigned char>(c) < 0x20 ||
+                                    c == 0x7F;
+                           }) ||
                (!text.empty() && (text.front() == ' ' || text.back() == ' '));
   if (!quote) return std::string(text);
   std::string field = "\"";

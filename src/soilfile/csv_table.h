@@ -1,12 +1,16 @@
 // Reading a table of text cells from CSV as spreadsheets, pandas and R
-// write it (RFC 4180): fields separated by commas (or another delimiter), quoted fields with
+// write it (RFC 4180): fields separated by commas, quoted fields with
 // doubled quotes inside and line ends of their own, CR LF or LF line ends,
 // the last line end optional, a UTF-8 byte order mark allowed at the start.
-// The first row is the header.
+// The first row is the header. The bytes are read as a stream, a row at a
+// time, so that a table of any length is read in the memory of one row.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -26,17 +30,77 @@ struct CsvTable {
 };
 
 /// Why the bytes are no table: the place (line and column from 1; column
-/// counted in cells) and what is wrong there.
+/// counted in cells, 0 when it is about no one column) and what is wrong.
 struct CsvError {
   std::uint64_t line = 0;
   std::uint64_t column = 0;
   std::string message;
 };
 
-/// Reads the table. Empty lines, and rows whose cells are all empty (what a
-/// spreadsheet writes for the rows below its data), are left out; any other
-/// row must have as many cells as the header. `delimiter` separates the
-/// fields: a comma, or a semicolon or tab as other spreadsheets save them.
+/// The longest cell, and the longest row (its bytes, the line ends inside
+/// quoted fields included), that a table may hold: 1 MiB.
+inline constexpr std::size_t kLongestCsvLine = std::size_t{1} << 20;
+
+/// Where a table's bytes come from: reads up to buffer.size() bytes into
+/// buffer and returns how many; 0 at the end. It may throw; the reader
+/// lets the exception through.
+using CsvSource = std::function<std::size_t(std::span<char>)>;
+
+/// A source over bytes in memory.
+CsvSource CsvBytes(std::string_view bytes);
+
+/// The rows of a table, one at a time. Empty lines, and rows whose cells
+/// are all empty (what a spreadsheet writes for the rows below its data),
+/// are left out; any other row must have as many cells as the header.
+class CsvReader {
+public:
+  explicit CsvReader(CsvSource source);
+
+  /// The bytes the table starts with, the byte order mark left out: at
+  /// least its first line, or as much of it as one block of the reader
+  /// holds. Read, not taken: the header still starts with them.
+  std::string_view FirstBytes();
+
+  /// The delimiter between fields: a comma unless set before the header
+  /// is read (a semicolon or a tab, as other spreadsheets save tables).
+  void SetDelimiter(char delimiter) { delimiter_ = delimiter; }
+
+  /// Reads the header, the first row that is not empty; the problem
+  /// instead when there is none or the bytes are no table.
+  std::optional<CsvError> ReadHeader();
+  const std::vector<std::string>& header() const { return header_; }
+  std::uint64_t header_line() const { return header_line_; }
+
+  /// The next row into `row`; false at the end of the table, and at its
+  /// first problem, which error() then holds.
+  bool Next(CsvRow& row);
+  const std::optional<CsvError>& error() const { return error_; }
+
+private:
+  int Peek();
+  int Get();
+  bool Fill();
+  bool ReadRow(CsvRow& row);
+  bool Quoted(CsvRow& row, std::uint64_t& row_bytes);
+  bool Append(CsvRow& row, char c, std::uint64_t& row_bytes);
+  bool Fail(std::uint64_t line, std::uint64_t column, std::string message);
+  void SkipByteOrderMark();
+
+  CsvSource source_;
+  char delimiter_ = ',';
+  std::vector<char> buffer_;
+  std::size_t at_ = 0;
+  std::size_t end_ = 0;
+  bool source_ended_ = false;
+  bool started_ = false;
+  std::uint64_t line_ = 1;
+  bool lone_cr_on_first_line_ = false;
+  std::vector<std::string> header_;
+  std::uint64_t header_line_ = 1;
+  std::optional<CsvError> error_;
+};
+
+/// Reads a whole table held in memory, its fields separated by `delimiter`.
 std::variant<CsvTable, CsvError> ParseCsv(std::string_view bytes, char delimiter = ',');
 
 /// The number a cell holds, blanks around it allowed: an optional sign,
@@ -49,8 +113,8 @@ std::optional<double> ParseCsvNumber(std::string_view cell);
 std::string_view TrimCell(std::string_view cell);
 
 /// `text` as one CSV field: quoted (inner quotes doubled) when it holds a
-/// comma, a quote, a CR or an LF, or starts or ends with a blank; as it is
-/// otherwise.
+/// comma, a quote or a control byte (a CR or an LF among them), or starts
+/// or ends with a blank; as it is otherwise.
 std::string CsvField(std::string_view text);
 
 } // namespace soil

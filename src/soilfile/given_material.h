@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "format/material_fields.h"
+#include "soilfile/csv_table.h"
 #include "soilfile/lab_sheet.h"
 
 namespace soil {
@@ -64,6 +65,17 @@ struct GivenMaterial {
   }
 };
 
+/// A material held in few bytes, for holding many: its values given, the
+/// places of its fields, its lab inputs and hinted keys, in one string.
+class PackedMaterial {
+public:
+  explicit PackedMaterial(const GivenMaterial& material);
+  GivenMaterial Unpacked() const;
+
+private:
+  std::string bytes_;
+};
+
 /// Why materials cannot be made into replies: where (line and column from
 /// 1; 0 where no place applies), the key of the field it is about (empty
 /// when none) and what is wrong.
@@ -75,25 +87,42 @@ struct GivenError {
   std::size_t table = 0; ///< the table the place is in, counted from 0
 };
 
-/// A table of materials as read, with what its messages need.
-struct GivenTable {
-  std::vector<GivenMaterial> materials;
-  std::vector<std::string> header; ///< as written, for messages about a column
-  std::uint64_t header_line = 1;
-  std::vector<IgnoredColumn> ignored;
+/// The materials of a lab sheet (lab_sheet.h), read as a stream, one at a
+/// time: a header of material keys, lab inputs and the names labs give
+/// them, in any order, with units or not, then one row per material. The
+/// `line` column of an export and the columns that match nothing are
+/// ignored. An empty cell is a value not given, and so is a cell of blanks
+/// but in the name column, where it is the all-blank name; a name is held
+/// without its padding (name_cell.h). Refuses what LabSheetReader refuses
+/// and a table without a material.
+class GivenTableReader {
+public:
+  /// Every material is marked as coming from table `table`.
+  GivenTableReader(CsvSource source, std::size_t table, const SheetOptions& options = {});
+
+  std::optional<GivenError> ReadHeader();
+  const std::vector<std::string>& header() const { return reader_.header(); }
+  std::uint64_t header_line() const { return reader_.header_line(); }
+  const std::vector<IgnoredColumn>& ignored() const { return reader_.ignored(); }
+
+  /// The next material into `material`; false at the end of the table and
+  /// at its first problem, which error() then holds.
+  bool Next(GivenMaterial& material);
+  const std::optional<GivenError>& error() const { return error_; }
+
+private:
+  GivenError Error(const CsvError& error) const;
+
+  LabSheetReader reader_;
+  std::size_t table_;
+  std::vector<std::string_view> columns_; // the key of each column; empty for an ignored one
+  std::vector<std::string> hinted_;
+  CsvRow row_;
+  bool any_ = false;
+  std::optional<GivenError> error_;
 };
 
-/// The materials of a lab sheet (lab_sheet.h): a header of material keys,
-/// lab inputs and the names labs give them, in any order, with units or
-/// not, then one row per material. The `line` column of an export and the
-/// columns that match nothing are ignored. An empty cell is a value not
-/// given, and so is a cell of blanks but in the name column, where blanks
-/// are a name. Refuses what ReadLabSheet refuses and a table without a
-/// material. Every material is marked as coming from table `table`.
-std::variant<GivenTable, GivenError> ReadGivenTable(std::string_view bytes, std::size_t table,
-                                                    const SheetOptions& options);
-
-/// The materials of ReadGivenTable, read with the options' defaults.
+/// The materials of a whole table in memory, as GivenTableReader reads them.
 std::variant<std::vector<GivenMaterial>, GivenError> ReadGivenMaterials(std::string_view bytes,
                                                                         std::size_t table = 0);
 

@@ -1,8 +1,8 @@
 #include "soilfile/joined_tables.h"
 
-#include <map>
-
+#include "soilfile/name_cell.h"
 #include "soilfile/reply_text.h"
+#include "soilfile/utf8_text.h"
 
 namespace soil {
 
@@ -12,11 +12,12 @@ const MaterialField& NameField() {
   return *FieldOfKey("name");
 }
 
-// The name a material is joined by: as given, without the blanks that pad it.
+// The name a material is joined by: as read, without the blanks that pad
+// it (name_cell.h).
 std::string JoinName(const GivenMaterial& material) {
   const std::optional<std::string>& name = material[NameField()];
   if (!name) return {};
-  return name->substr(0, name->find_last_not_of(' ') + 1);
+  return std::string(NameOfCell(*name).value_or(""));
 }
 
 // The value the dialogue would read from a cell, for comparing: what a
@@ -48,81 +49,109 @@ std::string Place(const std::string& table, std::uint64_t line, std::uint64_t co
 
 } // namespace
 
-std::variant<std::vector<GivenMaterial>, GivenError>
-JoinTables(std::span<const std::vector<GivenMaterial>> tables, std::span<const std::string> names,
-           bool allow_missing) {
-  std::vector<GivenMaterial> joined;
-  std::map<std::string, std::size_t> index; // name -> place in `joined`
-  // Where each name stands in each table: its row, 0 where it does not.
-  std::vector<std::vector<std::uint64_t>> rows;
-  for (std::size_t t = 0; t < tables.size(); ++t) {
-    std::map<std::string, std::uint64_t> seen;
-    for (const GivenMaterial& material : tables[t]) {
-      std::string name = JoinName(material);
-      if (!material[NameField()]) {
-        return GivenError{material.line, material.column(NameField()), "name",
-                          "the material has no name", t};
-      }
-      auto [at, first] = seen.emplace(name, material.line);
-      if (!first) {
-        return GivenError{material.line, material.column(NameField()), "name",
-                          "the name '" + name + "' stands twice in " + names[t] +
-                              ", first in row " + std::to_string(at->second),
-                          t};
-      }
-      auto [entry, added] = index.emplace(name, joined.size());
-      if (added) {
-        joined.push_back(material);
-        rows.emplace_back(tables.size(), 0);
-      } else {
-        GivenMaterial& into = joined[entry->second];
-        for (const MaterialField& field : MaterialFields()) {
-          const std::optional<std::string>& value = material[field];
-          if (!value || &field == &NameField()) continue;
-          std::size_t slot = GivenMaterial::Slot(field);
-          ReadValue incoming = AsRead(field, *value);
-          if (into.values[slot]) {
-            ReadValue held = AsRead(field, *into.values[slot]);
-            if (held.known && incoming.known && held.value != incoming.value) {
-              return GivenError{
-                  material.line, material.column(field), std::string(field.key),
-                  "the " + std::string(field.key) + " of '" + name + "' is " + *into.values[slot] +
-                      " in " +
-                      Place(names[into.table_of(field)], into.line_of(field), into.column(field)) +
-                      " and " + *value + " in " +
-                      Place(names[t], material.line, material.column(field)),
-                  t};
-            }
-            if (held.known || !incoming.known) continue; // the known value stays
-          }
-          into.values[slot] = value;
-          into.columns[slot] = material.column(field);
-          into.lines[slot] = material.line;
-          into.tables[slot] = t;
-        }
-        for (std::size_t k = 0; k < kLabInputCount; ++k) {
-          if (into.inputs[k] || !material.inputs[k]) continue;
-          into.inputs[k] = material.inputs[k];
-          into.input_columns[k] = material.input_columns[k];
-        }
-        into.hinted.insert(into.hinted.end(), material.hinted.begin(), material.hinted.end());
-      }
-      rows[entry->second][t] = material.line;
-    }
+std::string NameTwiceMessage(std::string_view name, std::string_view table, std::uint64_t first) {
+  return "the name " + QuotedValue(name) + " stands twice in " + std::string(table) +
+         ", first in row " + std::to_string(first);
+}
+
+TableJoin::TableJoin(std::vector<std::string> names, bool allow_missing)
+    : names_(std::move(names)), allow_missing_(allow_missing) {}
+
+std::optional<GivenError> TableJoin::Add(const GivenMaterial& material) {
+  const std::size_t t = material.table;
+  const std::size_t tables = names_.size();
+  if (!material[NameField()]) {
+    return GivenError{material.line, material.column(NameField()), "name",
+                      "the material has no name", t};
   }
-  if (!allow_missing) {
-    for (std::size_t i = 0; i < joined.size(); ++i) {
-      for (std::size_t t = 0; t < tables.size(); ++t) {
-        if (rows[i][t] != 0) continue;
-        const GivenMaterial& material = joined[i];
+  std::string name = JoinName(material);
+  auto [entry, added] = index_.emplace(name, joined_.size());
+  if (added) {
+    joined_.push_back({PackedMaterial(material), t, material.line});
+    in_table_.resize(joined_.size() * tables);
+    in_table_[entry->second * tables + t] = true;
+    return std::nullopt;
+  }
+  Joined& joined = joined_[entry->second];
+  if (joined.latest_table == t) {
+    return GivenError{material.line, material.column(NameField()), "name",
+                      NameTwiceMessage(name, names_[t], joined.latest_line), t};
+  }
+  GivenMaterial into = joined.material.Unpacked();
+  for (const MaterialField& field : MaterialFields()) {
+    const std::optional<std::string>& value = material[field];
+    if (!value || &field == &NameField()) continue;
+    std::size_t slot = GivenMaterial::Slot(field);
+    ReadValue incoming = AsRead(field, *value);
+    if (into.values[slot]) {
+      ReadValue held = AsRead(field, *into.values[slot]);
+      if (held.known && incoming.known && held.value != incoming.value) {
+        return GivenError{
+            material.line, material.column(field), std::string(field.key),
+            "the " + std::string(field.key) + " of " + QuotedValue(name) + " is " +
+                ShownValue(*into.values[slot]) + " in " +
+                Place(names_[into.table_of(field)], into.line_of(field), into.column(field)) +
+                " and " + ShownValue(*value) + " in " +
+                Place(names_[t], material.line, material.column(field)),
+            t};
+      }
+      if (held.known || !incoming.known) continue; // the known value stays
+    }
+    into.values[slot] = value;
+    into.columns[slot] = material.column(field);
+    into.lines[slot] = material.line;
+    into.tables[slot] = t;
+  }
+  for (std::size_t k = 0; k < kLabInputCount; ++k) {
+    if (into.inputs[k] || !material.inputs[k]) continue;
+    into.inputs[k] = material.inputs[k];
+    into.input_columns[k] = material.input_columns[k];
+  }
+  into.hinted.insert(into.hinted.end(), material.hinted.begin(), material.hinted.end());
+  joined = {PackedMaterial(into), t, material.line};
+  in_table_[entry->second * tables + t] = true;
+  return std::nullopt;
+}
+
+std::variant<std::vector<PackedMaterial>, GivenError> TableJoin::Finish() {
+  const std::size_t tables = names_.size();
+  if (!allow_missing_) {
+    for (std::size_t i = 0; i < joined_.size(); ++i) {
+      for (std::size_t t = 0; t < tables; ++t) {
+        if (in_table_[i * tables + t]) continue;
+        GivenMaterial material = joined_[i].material.Unpacked();
         return GivenError{material.line, material.column(NameField()), "name",
-                          "the material '" + JoinName(material) + "' of " + names[material.table] +
-                              " is not in " + names[t] +
+                          "the material " + QuotedValue(JoinName(material)) + " of " +
+                              names_[material.table] + " is not in " + names_[t] +
                               " (--allow-missing builds it from the tables that have it)",
                           material.table};
       }
     }
   }
+  std::vector<PackedMaterial> materials;
+  materials.reserve(joined_.size());
+  for (Joined& joined : joined_)
+    materials.push_back(std::move(joined.material));
+  joined_.clear();
+  index_.clear();
+  return materials;
+}
+
+std::variant<std::vector<GivenMaterial>, GivenError>
+JoinTables(std::span<const std::vector<GivenMaterial>> tables, std::span<const std::string> names,
+           bool allow_missing) {
+  TableJoin join({names.begin(), names.end()}, allow_missing);
+  for (std::size_t t = 0; t < tables.size(); ++t) {
+    for (GivenMaterial material : tables[t]) {
+      material.table = t;
+      if (auto error = join.Add(material)) return *error;
+    }
+  }
+  auto finished = join.Finish();
+  if (auto* error = std::get_if<GivenError>(&finished)) return *error;
+  std::vector<GivenMaterial> joined;
+  for (const PackedMaterial& material : std::get<std::vector<PackedMaterial>>(finished))
+    joined.push_back(material.Unpacked());
   return joined;
 }
 

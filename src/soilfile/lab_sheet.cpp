@@ -10,23 +10,12 @@ namespace soil {
 
 namespace {
 
-// The longest header or cell a message shows whole.
-constexpr std::size_t kLongestShown = 60;
-
-// The columns that --percent reads in percent.
 constexpr std::array<std::string_view, 5> kPercentKeys = {"sand", "silt", "clay",
                                                           "organic_fraction", "carbon_content"};
 constexpr std::array<std::string_view, 3> kTextureKeys = {"sand", "silt", "clay"};
 
 // The highest pF: 7.5 (about 3·10^7 cm, oven dry).
 constexpr double kHighestPF = 7.5;
-
-// `text` quoted as a message shows it: controls as '?', cut when long.
-std::string Shown(std::string_view text) {
-  std::string shown = ControlsAsQuestionMarks(text.substr(0, kLongestShown));
-  if (text.size() > kLongestShown) shown += "...";
-  return "'" + shown + "'";
-}
 
 bool Holds(std::span<const std::string_view> keys, std::string_view key) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
@@ -58,16 +47,15 @@ std::optional<std::string> JoinOptionUnit(HeaderMatch& match, std::string_view h
     return std::nullopt;
   }
   if (match.unit == option) return std::nullopt;
-  return Shown(header) + ": the header's unit is " + Shown(match.unit_text) + ", " +
+  return QuotedValue(header) + ": the header's unit is " + QuotedValue(match.unit_text) + ", " +
          std::string(name) + " " + std::string(option->name);
 }
 
 using HeaderResult =
     std::variant<std::pair<std::vector<HeaderMatch>, std::vector<IgnoredColumn>>, CsvError>;
 
-HeaderResult MatchColumns(const CsvTable& table, SheetKind kind, const SheetOptions& options) {
-  const std::vector<std::string>& header = table.header;
-  const std::uint64_t line = table.header_line;
+HeaderResult MatchColumns(const std::vector<std::string>& header, std::uint64_t line,
+                          SheetKind kind, const SheetOptions& options) {
   std::vector<HeaderMatch> columns(header.size());
   std::vector<bool> mapped(header.size());
   std::vector<IgnoredColumn> ignored;
@@ -75,10 +63,11 @@ HeaderResult MatchColumns(const CsvTable& table, SheetKind kind, const SheetOpti
     std::string option = "--column " + key + "=" + text;
     const SheetColumn* column = SheetColumnOfKey(key, kind);
     if (column == nullptr || column->key == kLineKey)
-      return CsvError{line, 0,
-                      option + ": " + Shown(key) + " is no key; the keys are " + KeyList(kind)};
+      return CsvError{
+          line, 0, option + ": " + QuotedValue(key) + " is no key; the keys are " + KeyList(kind)};
     std::optional<std::size_t> at = FindHeader(header, text);
-    if (!at) return CsvError{line, 0, option + ": no column " + Shown(text) + " in the header"};
+    if (!at)
+      return CsvError{line, 0, option + ": no column " + QuotedValue(text) + " in the header"};
     if (mapped[*at])
       return CsvError{line, *at + 1,
                       option + ": the column is mapped to " +
@@ -111,11 +100,11 @@ HeaderResult MatchColumns(const CsvTable& table, SheetKind kind, const SheetOpti
       if (columns[j].column != columns[i].column) continue;
       if (TrimCell(header[i]) == TrimCell(header[j]))
         return CsvError{line, i + 1,
-                        "the column " + Shown(TrimCell(header[i])) +
+                        "the column " + QuotedValue(TrimCell(header[i])) +
                             " stands twice, first in column " + std::to_string(j + 1)};
       return CsvError{line, i + 1,
-                      "the columns " + Shown(TrimCell(header[j])) + " and " +
-                          Shown(TrimCell(header[i])) + " are both " +
+                      "the columns " + QuotedValue(TrimCell(header[j])) + " and " +
+                          QuotedValue(TrimCell(header[i])) + " are both " +
                           std::string(columns[i].column->key)};
     }
     if (auto error = JoinOptionUnit(columns[i], header[i], options))
@@ -126,8 +115,8 @@ HeaderResult MatchColumns(const CsvTable& table, SheetKind kind, const SheetOpti
     std::string hint =
         first.closest ? " (did you mean '" + std::string(*first.closest) + "'?)" : "";
     return CsvError{line, first.column,
-                    "unknown column " + Shown(TrimCell(first.header)) + hint + "; the keys are " +
-                        KeyList(kind)};
+                    "unknown column " + QuotedValue(TrimCell(first.header)) + hint +
+                        "; the keys are " + KeyList(kind)};
   }
   return std::pair{std::move(columns), std::move(ignored)};
 }
@@ -144,11 +133,11 @@ std::variant<std::string, std::string> HeldCell(std::string_view cell, const Hea
   std::string what = kind == SheetKind::kPoints ? "the " + std::string(key) + " " : "";
   auto pointed = WithDecimalPoint(cell, decimal_comma);
   if (auto* error = std::get_if<DecimalMarkError>(&pointed))
-    return refused(what + Shown(TrimCell(cell)) + ": " + error->message);
+    return refused(what + QuotedValue(TrimCell(cell)) + ": " + error->message);
   std::string& text = std::get<std::string>(pointed);
   if (key == "classification") return Result(std::in_place_index<0>, std::move(text));
   std::optional<double> value = ParseCsvNumber(text);
-  if (!value) return refused(what + Shown(TrimCell(cell)) + " is not a number");
+  if (!value) return refused(what + QuotedValue(TrimCell(cell)) + " is not a number");
   if (kind == SheetKind::kMaterials && IsUnknown(*value))
     return Result(std::in_place_index<0>, std::move(text)); // unknown, in any unit
   const LabUnit* unit = match.unit;
@@ -156,7 +145,7 @@ std::variant<std::string, std::string> HeldCell(std::string_view cell, const Hea
     unit = LabUnitNamed("%", LabQuantity::kFraction);
   if (unit == nullptr) {
     if (match.unit_text.empty() && Holds(kTextureKeys, key) && *value > 1)
-      return refused(Shown(TrimCell(cell)) +
+      return refused(QuotedValue(TrimCell(cell)) +
                      " is above 1: are these percents? give --percent or a header unit");
     return Result(std::in_place_index<0>, std::move(text));
   }
@@ -166,60 +155,91 @@ std::variant<std::string, std::string> HeldCell(std::string_view cell, const Hea
   return Result(std::in_place_index<0>, std::move(*held));
 }
 
-} // namespace
-
-std::optional<std::size_t> LabSheet::ColumnOf(std::string_view key) const {
+std::optional<std::size_t> ColumnOfKey(std::span<const HeaderMatch> columns, std::string_view key) {
   for (std::size_t i = 0; i < columns.size(); ++i)
     if (columns[i].column != nullptr && columns[i].column->key == key) return i;
   return std::nullopt;
 }
 
+} // namespace
+
 std::string AboutColumn(std::string_view header, std::string_view key, std::string message) {
   if (TrimCell(header) == key) return message;
-  return Shown(TrimCell(header)) + ": " + message;
+  return QuotedValue(TrimCell(header)) + ": " + message;
+}
+
+LabSheetReader::LabSheetReader(CsvSource source, SheetKind kind, SheetOptions options)
+    : reader_(std::move(source)), kind_(kind), options_(std::move(options)) {}
+
+std::optional<CsvError> LabSheetReader::ReadHeader() {
+  std::string_view first = reader_.FirstBytes();
+  if (IsWorkbook(first)) return error_ = CsvError{1, 0, std::string(kWorkbookMessage)};
+  Delimiter delimiter = options_.delimiter.value_or(DetectDelimiter(first));
+  reader_.SetDelimiter(static_cast<char>(delimiter));
+  decimal_comma_ = options_.decimal_comma || delimiter == Delimiter::kSemicolon;
+  if (auto error = reader_.ReadHeader()) return error_ = *error;
+  auto matched = MatchColumns(reader_.header(), reader_.header_line(), kind_, options_);
+  if (auto* error = std::get_if<CsvError>(&matched)) return error_ = *error;
+  auto& [columns, ignored] = std::get<0>(matched);
+  columns_ = std::move(columns);
+  ignored_ = std::move(ignored);
+  return std::nullopt;
+}
+
+std::optional<std::size_t> LabSheetReader::ColumnOf(std::string_view key) const {
+  return ColumnOfKey(columns_, key);
+}
+
+bool LabSheetReader::Next(CsvRow& row) {
+  if (error_) return false;
+  if (!reader_.Next(row)) {
+    if (reader_.error()) error_ = reader_.error();
+    return false;
+  }
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const HeaderMatch& match = columns_[i];
+    if (match.column == nullptr || match.column->key == "name") continue;
+    std::string& cell = row.cells[i];
+    if (TrimCell(cell).empty()) continue;
+    auto held = HeldCell(cell, match, kind_, options_, decimal_comma_);
+    if (auto* error = std::get_if<1>(&held)) {
+      error_ =
+          CsvError{row.line, i + 1, AboutColumn(header()[i], match.column->key, std::move(*error))};
+      return false;
+    }
+    cell = std::move(std::get<0>(held));
+  }
+  return true;
+}
+
+std::optional<std::size_t> LabSheet::ColumnOf(std::string_view key) const {
+  return ColumnOfKey(columns, key);
 }
 
 std::variant<LabSheet, CsvError> ReadLabSheet(std::string_view bytes, SheetKind kind,
                                               const SheetOptions& options) {
-  if (IsWorkbook(bytes)) return CsvError{1, 0, std::string(kWorkbookMessage)};
-  Delimiter delimiter = options.delimiter.value_or(DetectDelimiter(bytes));
-  bool decimal_comma = options.decimal_comma || delimiter == Delimiter::kSemicolon;
-  auto parsed = ParseCsv(bytes, static_cast<char>(delimiter));
-  if (auto* error = std::get_if<CsvError>(&parsed)) return *error;
-  CsvTable& table = std::get<CsvTable>(parsed);
-  auto matched = MatchColumns(table, kind, options);
-  if (auto* error = std::get_if<CsvError>(&matched)) return *error;
-  auto& [columns, ignored] = std::get<0>(matched);
-
-  for (CsvRow& row : table.rows) {
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      const HeaderMatch& match = columns[i];
-      if (match.column == nullptr || match.column->key == "name") continue;
-      std::string& cell = row.cells[i];
-      if (TrimCell(cell).empty()) continue;
-      auto held = HeldCell(cell, match, kind, options, decimal_comma);
-      if (auto* error = std::get_if<1>(&held))
-        return CsvError{row.line, i + 1,
-                        AboutColumn(table.header[i], match.column->key, std::move(*error))};
-      cell = std::move(std::get<0>(held));
-    }
-  }
-  return LabSheet{std::move(table.header), std::move(columns), table.header_line,
-                  std::move(table.rows), std::move(ignored)};
+  LabSheetReader reader(CsvBytes(bytes), kind, options);
+  if (auto error = reader.ReadHeader()) return *error;
+  LabSheet sheet{reader.header(), reader.columns(), reader.header_line(), {}, reader.ignored()};
+  CsvRow row;
+  while (reader.Next(row))
+    sheet.rows.push_back(row);
+  if (reader.error()) return *reader.error();
+  return sheet;
 }
 
 std::string IgnoredColumnsNote(std::span<const IgnoredColumn> ignored) {
   if (ignored.empty()) return {};
   if (ignored.size() == 1) {
     const IgnoredColumn& only = ignored.front();
-    std::string note = "note: column " + Shown(TrimCell(only.header)) + " ignored";
+    std::string note = "note: column " + QuotedValue(TrimCell(only.header)) + " ignored";
     if (only.closest) note += " (did you mean '" + std::string(*only.closest) + "'?)";
     return note + "\n";
   }
   std::string note = "note: columns ";
   for (std::size_t i = 0; i < ignored.size(); ++i) {
     if (i > 0) note += i + 1 == ignored.size() ? " and " : ", ";
-    note += Shown(TrimCell(ignored[i].header));
+    note += QuotedValue(TrimCell(ignored[i].header));
     if (ignored[i].closest) note += " (did you mean '" + std::string(*ignored[i].closest) + "'?)";
   }
   return note + " ignored\n";

@@ -39,28 +39,57 @@ struct IgnoredColumn {
   std::optional<std::string_view> closest;
 };
 
+/// The sheet read as a stream, a row at a time.
+class LabSheetReader {
+public:
+  LabSheetReader(CsvSource source, SheetKind kind, SheetOptions options);
+
+  /// Finds the dialect and reads the header; the refusal instead: a
+  /// workbook, malformed CSV, a header in a unit that does not fit its
+  /// column, two headers of one key, an ignored header with
+  /// `strict_columns`, a --column whose key or header is not there, a
+  /// header unit that differs from the one an option gives.
+  std::optional<CsvError> ReadHeader();
+  const std::vector<std::string>& header() const { return reader_.header(); }
+  std::uint64_t header_line() const { return reader_.header_line(); }
+  /// Per header cell; no column where ignored.
+  const std::vector<HeaderMatch>& columns() const { return columns_; }
+  const std::vector<IgnoredColumn>& ignored() const { return ignored_; }
+  /// The place of the column of `key`, from 0; nothing when the sheet has none.
+  std::optional<std::size_t> ColumnOf(std::string_view key) const;
+
+  /// The next row into `row`: the cells of matched number columns in the
+  /// held unit, with a decimal point; blank cells as they are. False at the
+  /// end and at the first problem, which error() then holds: a malformed
+  /// row, and the first cell, by row and then column, that is no number in
+  /// a number column, holds both decimal marks, is a texture part above 1
+  /// without a unit, or a pF above 7.5. A message about a cell names its
+  /// header when that is not the key itself.
+  bool Next(CsvRow& row);
+  const std::optional<CsvError>& error() const { return error_; }
+
+private:
+  CsvReader reader_;
+  SheetKind kind_;
+  SheetOptions options_;
+  bool decimal_comma_ = false;
+  std::vector<HeaderMatch> columns_;
+  std::vector<IgnoredColumn> ignored_;
+  std::optional<CsvError> error_;
+};
+
+/// A whole sheet, as LabSheetReader reads it.
 struct LabSheet {
-  std::vector<std::string> header;  ///< as written
-  std::vector<HeaderMatch> columns; ///< per header cell; no column where ignored
+  std::vector<std::string> header;
+  std::vector<HeaderMatch> columns;
   std::uint64_t header_line = 1;
-  /// Every row; the cells of matched number columns in the held unit, with
-  /// a decimal point; blank cells as they are.
   std::vector<CsvRow> rows;
   std::vector<IgnoredColumn> ignored;
 
-  /// The place of the column of `key`, from 0; nothing when the sheet has none.
   std::optional<std::size_t> ColumnOf(std::string_view key) const;
 };
 
-/// Reads the sheet. Refused, with the place (line and column from 1; the
-/// column 0 where no one column is at fault): a workbook; malformed CSV; a
-/// header in a unit that does not fit its column; two headers of one key;
-/// an ignored header with `strict_columns`; a --column whose key or header
-/// is not there; a header unit that differs from the one an option gives;
-/// and the first cell, by row and then column, that is no number in a
-/// number column, with both decimal marks, a texture part above 1 without
-/// a unit, or a pF above 7.5. A message about a cell names its header when
-/// that is not the key itself.
+/// Reads a whole sheet in memory; the first refusal instead.
 std::variant<LabSheet, CsvError> ReadLabSheet(std::string_view bytes, SheetKind kind,
                                               const SheetOptions& options);
 

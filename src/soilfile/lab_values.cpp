@@ -6,6 +6,7 @@
 
 #include "soilfile/csv_table.h"
 #include "soilfile/field_rounding.h"
+#include "soilfile/utf8_text.h"
 #include "soilscience/lab_inputs.h"
 #include "soilscience/texture_fractions.h"
 
@@ -165,22 +166,33 @@ private:
 
 } // namespace
 
-std::variant<std::string, GivenError> WorkOutLabValues(std::span<GivenMaterial> materials,
-                                                       bool estimate) {
-  std::vector<std::string> unclassed;
+// The most materials the note names; the others it counts.
+constexpr std::size_t kNamedInNote = 5;
+
+std::optional<GivenError> WorkOutLabValues(GivenMaterial& material, bool estimate,
+                                           bool& unclassed) {
   try {
-    for (GivenMaterial& material : materials)
-      if (LabValues(material, estimate).WorkOut())
-        unclassed.push_back(material.values[0].value_or(""));
+    unclassed = LabValues(material, estimate).WorkOut();
   } catch (const Refusal& refusal) {
     return refusal.error;
   }
-  if (unclassed.empty()) return std::string();
+  return std::nullopt;
+}
+
+void UnclassedNote::Add(std::string_view name) {
+  if (names_.size() < kNamedInNote) names_.emplace_back(name);
+  ++count_;
+}
+
+std::string UnclassedNote::Text() const {
+  if (count_ == 0) return {};
   std::string note = "note: no class estimated for ";
-  for (std::size_t i = 0; i < unclassed.size(); ++i) {
-    if (i > 0) note += i + 1 == unclassed.size() ? " and " : ", ";
-    note += "'" + std::string(TrimCell(unclassed[i])) + "'";
+  const std::uint64_t others = count_ - names_.size();
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    if (i > 0) note += i + 1 == names_.size() && others == 0 ? " and " : ", ";
+    note += QuotedValue(TrimCell(names_[i]));
   }
+  if (others > 0) note += " and " + std::to_string(others) + " more";
   return note + ": two of sand, silt and clay are blank\n";
 }
 

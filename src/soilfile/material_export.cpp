@@ -1,6 +1,7 @@
 #include "soilfile/material_export.h"
 
 #include "soilfile/csv_table.h"
+#include "soilfile/name_cell.h"
 #include "soilfile/number_text.h"
 #include "soilfile/utf8_text.h"
 
@@ -8,7 +9,8 @@ namespace soil {
 
 std::optional<std::string> NameAsUtf8(const NameText& name) {
   if (NameNeverGiven(name)) return std::nullopt;
-  std::string_view bytes(name.data(), name.size());
+  // The padding off first, by the rule of every table (name_cell.h).
+  std::string_view bytes = *NameOfCell(std::string_view(name.data(), name.size()));
   std::string text;
   for (std::size_t i = 0; i < bytes.size();) {
     Utf8Step step = DecodeUtf8(bytes, i);

@@ -26,7 +26,8 @@ void AppendCsvRow(std::string& out, const Material& material, const ExportOption
 /// The material as one JSON object, its keys in record order, then "line".
 nlohmann::ordered_json MaterialJson(const Material& material, const ExportOptions& options);
 
-/// The name as UTF-8 text: valid UTF-8 as it is, each other byte taken as
+/// The name as UTF-8 text, without the blanks that pad it (the all-blank
+/// name as four blanks; name_cell.h): valid UTF-8 as it is, each other byte taken as
 /// the Latin-1 character of its value (what the consoles that write single
 /// bytes mostly mean by it); nothing for a name never given.
 std::optional<std::string> NameAsUtf8(const NameText& name);

@@ -121,24 +121,57 @@ private:
 
 } // namespace
 
-std::variant<std::string, GivenError> BuildReplyStream(std::span<const GivenMaterial> materials,
-                                                       const ReplyOptions& options) {
-  std::string stream;
+std::variant<std::string, GivenError> ReplyStreamBuilder::Begin() const {
   try {
-    stream = FileNameReply(options.file_name) + '\n';
+    return FileNameReply(options_.file_name) + '\n';
   } catch (const RefusedValue& refused) {
     return GivenError{0, 0, "file", refused.what()};
   }
-  if (materials.empty()) return GivenError{0, 0, {}, "no material to make replies for"};
+}
+
+std::variant<std::string, GivenError> ReplyStreamBuilder::Add(const GivenMaterial& material) {
+  std::string lines;
+  if (any_) {
+    lines = kAnotherMaterial;
+    lines += '\n';
+  }
+  GivenMaterial worked = material;
+  bool unclassed = false;
+  if (auto error = WorkOutLabValues(worked, options_.estimate, unclassed)) return *error;
+  if (unclassed) unclassed_.Add(worked.values[0].value_or(""));
   try {
-    for (std::size_t i = 0; i < materials.size(); ++i) {
-      stream += MaterialReplies(materials[i], options).Lines();
-      stream += i + 1 < materials.size() ? kAnotherMaterial : kNoMoreMaterials;
-      stream += '\n';
-    }
+    lines += MaterialReplies(worked, options_).Lines();
   } catch (const Refusal& refusal) {
     return refusal.error;
   }
+  any_ = true;
+  return lines;
+}
+
+std::variant<std::string, GivenError> ReplyStreamBuilder::End() const {
+  if (!any_) return GivenError{0, 0, {}, "no material to make replies for"};
+  return std::string(kNoMoreMaterials) + '\n';
+}
+
+std::variant<std::string, GivenError> BuildReplyStream(std::span<const GivenMaterial> materials,
+                                                       const ReplyOptions& options) {
+  ReplyStreamBuilder builder(options);
+  std::string stream;
+  auto add = [&](std::variant<std::string, GivenError> part) {
+    if (auto* text = std::get_if<std::string>(&part)) {
+      stream += *text;
+      return true;
+    }
+    return false;
+  };
+  auto begin = builder.Begin();
+  if (!add(begin)) return std::get<GivenError>(begin);
+  for (const GivenMaterial& material : materials) {
+    auto lines = builder.Add(material);
+    if (!add(lines)) return std::get<GivenError>(lines);
+  }
+  auto end = builder.End();
+  if (!add(end)) return std::get<GivenError>(end);
   return stream;
 }
 

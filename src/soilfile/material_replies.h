@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "soilfile/given_material.h"
+#include "soilfile/lab_values.h"
 
 namespace soil {
 
@@ -20,10 +21,34 @@ struct ReplyOptions {
   bool estimate = false; ///< estimate missing values (material_estimates.h)
 };
 
-/// The whole stream, or the first thing that keeps it from being made, by
-/// row and column. Every material must have a name; sand, silt and clay,
-/// when all three are given, must add up to 1 within 0.01. A value given as
-/// 999.0 counts as unknown: it is kept, unless an estimate replaces it.
+/// The stream a material at a time, for tables of any length. The values
+/// a lab sheet gives through others are worked out first (lab_values.h). Every
+/// material must have a name; sand, silt and clay, when all three are
+/// given, must add up to 1 within 0.01. A value given as 999.0 counts as
+/// unknown: it is kept, unless an estimate replaces it.
+class ReplyStreamBuilder {
+public:
+  explicit ReplyStreamBuilder(ReplyOptions options) : options_(std::move(options)) {}
+
+  /// The first line, the file name; the problem with the name instead.
+  std::variant<std::string, GivenError> Begin() const;
+  /// The lines of one more material (after the reply that another follows,
+  /// when one came before), or the first thing that keeps them from being
+  /// made, by row and column.
+  std::variant<std::string, GivenError> Add(const GivenMaterial& material);
+  /// The last line; a problem when no material was added.
+  std::variant<std::string, GivenError> End() const;
+  /// The notes on what the materials added left out, for standard error;
+  /// empty when there are none.
+  std::string Notes() const { return unclassed_.Text(); }
+
+private:
+  ReplyOptions options_;
+  bool any_ = false;
+  UnclassedNote unclassed_;
+};
+
+/// The whole stream, or the first thing that keeps it from being made.
 std::variant<std::string, GivenError> BuildReplyStream(std::span<const GivenMaterial> materials,
                                                        const ReplyOptions& options);
 

@@ -48,4 +48,46 @@ void NameSet::Grow() {
     if (key != 0) InsertKey(key);
 }
 
+std::optional<std::uint64_t> NameRows::Insert(const NameText& name, std::uint64_t row) {
+  std::uint32_t key = 0;
+  std::memcpy(&key, name.data(), sizeof key);
+  if (key == 0) {
+    if (zero_row_ != 0) return zero_row_;
+    zero_row_ = row;
+    return std::nullopt;
+  }
+  if ((count_ + 1) * 8 > keys_.size() * 7) Grow();
+  std::size_t mask = keys_.size() - 1;
+  for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+    if (rows_[i] == 0) {
+      keys_[i] = key;
+      rows_[i] = row;
+      ++count_;
+      return std::nullopt;
+    }
+    if (keys_[i] == key) return rows_[i];
+  }
+}
+
+void NameRows::Grow() {
+  std::vector<std::uint32_t> old_keys;
+  std::vector<std::uint64_t> old_rows;
+  old_keys.swap(keys_);
+  old_rows.swap(rows_);
+  std::size_t size = old_keys.empty() ? 64 : old_keys.size() * 2;
+  keys_.assign(size, 0);
+  rows_.assign(size, 0);
+  count_ = 0;
+  std::size_t mask = size - 1;
+  for (std::size_t i = 0; i < old_keys.size(); ++i) {
+    if (old_rows[i] == 0) continue;
+    std::size_t j = Hash(old_keys[i]) & mask;
+    while (rows_[j] != 0)
+      j = (j + 1) & mask;
+    keys_[j] = old_keys[i];
+    rows_[j] = old_rows[i];
+    ++count_;
+  }
+}
+
 } // namespace soil

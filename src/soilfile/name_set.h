@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "format/name_text.h"
@@ -25,6 +26,23 @@ private:
   std::vector<std::uint32_t> slots_; // 0 marks a free slot; the name 0 is kept apart
   std::size_t count_ = 0;
   bool holds_zero_ = false;
+};
+
+/// The names seen so far with the row each was first seen in, for naming
+/// both rows of a name given twice: twelve bytes a name.
+class NameRows {
+public:
+  /// Adds `name`, seen in row `row`; the row it was first seen in when it
+  /// was there already.
+  std::optional<std::uint64_t> Insert(const NameText& name, std::uint64_t row);
+
+private:
+  void Grow();
+
+  std::vector<std::uint32_t> keys_; // the name's four bytes; kept apart for 0
+  std::vector<std::uint64_t> rows_; // the row of the key in the same slot, 0 for a free slot
+  std::size_t count_ = 0;
+  std::uint64_t zero_row_ = 0; // the row of the name of four NUL bytes
 };
 
 } // namespace soil

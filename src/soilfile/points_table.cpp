@@ -1,8 +1,13 @@
 #include "soilfile/points_table.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
+
+#include "soilfile/name_cell.h"
+#include "soilfile/utf8_text.h"
 
 namespace soil {
 
@@ -15,33 +20,29 @@ enum Column { kName, kHead, kTheta, kConductivity, kColumnCount };
 constexpr std::array<std::string_view, kColumnCount> kColumnNames = {"name", "head", "theta",
                                                                      "conductivity"};
 
-std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
-
 // The places of the columns in the header, from 0.
 using ColumnPlaces = std::array<std::optional<std::size_t>, kColumnCount>;
 
-std::variant<ColumnPlaces, CsvError> PlacesOf(const LabSheet& sheet) {
+std::variant<ColumnPlaces, CsvError> PlacesOf(const LabSheetReader& sheet) {
   ColumnPlaces places;
   for (std::size_t c = 0; c < kColumnCount; ++c)
     places[c] = sheet.ColumnOf(kColumnNames[c]);
   for (Column required : {kName, kHead})
     if (!places[required])
-      return CsvError{sheet.header_line, 0, "no column " + Quoted(kColumnNames[required])};
+      return CsvError{sheet.header_line(), 0, "no column " + QuotedValue(kColumnNames[required])};
   if (!places[kTheta] && !places[kConductivity])
-    return CsvError{sheet.header_line, 0, "no column 'theta' or 'conductivity'"};
+    return CsvError{sheet.header_line(), 0, "no column 'theta' or 'conductivity'"};
   return places;
 }
 
 // Reads one row's point into `point`; the problem with it otherwise. The
-// cells are numbers in cm and cm/s (ReadLabSheet has checked them).
-std::optional<CsvError> ReadPoint(const LabSheet& sheet, const CsvRow& row,
+// cells are numbers in cm and cm/s (LabSheetReader has checked them).
+std::optional<CsvError> ReadPoint(const LabSheetReader& sheet, const CsvRow& row,
                                   const ColumnPlaces& places, CurvePoint& point) {
   auto error = [&](Column column, std::string message) {
     std::size_t at = *places[column];
     return CsvError{row.line, at + 1,
-                    AboutColumn(sheet.header[at], kColumnNames[column], std::move(message))};
+                    AboutColumn(sheet.header()[at], kColumnNames[column], std::move(message))};
   };
   auto number = [&](Column column) -> std::optional<double> {
     if (!places[column]) return std::nullopt;
@@ -91,6 +92,21 @@ std::optional<ConductivityUnit> ConductivityUnitNamed(std::string_view name) {
   return std::nullopt;
 }
 
+std::vector<CurvePoint> PointsTable::PointsOf(const PointSample& sample) const {
+  std::vector<CurvePoint> out;
+  out.reserve(sample.count);
+  for (std::size_t i = sample.first; i < sample.first + sample.count; ++i) {
+    const StoredPoint& stored = points[i];
+    CurvePoint point;
+    point.head = stored.head;
+    if (!std::isnan(stored.theta)) point.theta = stored.theta;
+    if (!std::isnan(stored.log10_conductivity))
+      point.log10_conductivity = stored.log10_conductivity;
+    out.push_back(point);
+  }
+  return out;
+}
+
 const LabUnit& LabUnitOf(HeadUnit unit) {
   return *LabUnitNamed(kHeadUnitNames[static_cast<std::size_t>(unit)], LabQuantity::kHead);
 }
@@ -100,29 +116,52 @@ const LabUnit& LabUnitOf(ConductivityUnit unit) {
                        LabQuantity::kConductivity);
 }
 
-std::variant<PointsTable, CsvError> ReadPointsTable(std::string_view bytes,
+std::variant<PointsTable, CsvError> ReadPointsTable(const CsvSource& source,
                                                     const SheetOptions& options) {
-  std::variant<LabSheet, CsvError> read = ReadLabSheet(bytes, SheetKind::kPoints, options);
-  if (const auto* error = std::get_if<CsvError>(&read)) return *error;
-  const LabSheet& sheet = std::get<LabSheet>(read);
-  std::variant<ColumnPlaces, CsvError> columns = PlacesOf(sheet);
+  LabSheetReader reader(source, SheetKind::kPoints, options);
+  if (auto error = reader.ReadHeader()) return *error;
+  std::variant<ColumnPlaces, CsvError> columns = PlacesOf(reader);
   if (const auto* error = std::get_if<CsvError>(&columns)) return *error;
   const ColumnPlaces& places = std::get<ColumnPlaces>(columns);
 
-  PointsTable points;
-  points.header_line = sheet.header_line;
-  points.ignored = sheet.ignored;
-  std::unordered_map<std::string, std::size_t> sample_of_name;
-  for (const CsvRow& row : sheet.rows) {
-    const std::string& name = row.cells[*places[kName]];
-    if (TrimCell(name).empty()) return CsvError{row.line, *places[kName] + 1, "no name"};
+  constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+  constexpr std::size_t kMostPoints = std::numeric_limits<std::uint32_t>::max();
+  PointsTable table;
+  table.header_line = reader.header_line();
+  table.ignored = reader.ignored();
+  std::unordered_map<std::string, std::uint32_t> sample_of_name;
+  CsvRow row;
+  while (reader.Next(row)) {
+    const std::uint64_t name_column = *places[kName] + 1;
+    std::optional<std::string_view> name = NameOfCell(row.cells[*places[kName]]);
+    if (!name) return CsvError{row.line, name_column, "no name"};
     CurvePoint point;
-    if (auto error = ReadPoint(sheet, row, places, point)) return *error;
-    auto [at, added] = sample_of_name.try_emplace(name, points.samples.size());
-    if (added) points.samples.push_back({name, row.line, {}});
-    points.samples[at->second].points.push_back(point);
+    if (auto error = ReadPoint(reader, row, places, point)) return *error;
+    auto [at, added] = sample_of_name.try_emplace(std::string(*name),
+                                                  static_cast<std::uint32_t>(table.samples.size()));
+    if (added) {
+      if (table.samples.size() == kMostPoints)
+        return CsvError{row.line, name_column, "more samples than a table may hold"};
+      table.samples.push_back({std::string(*name), row.line, 0, 0});
+    }
+    PointSample& sample = table.samples[at->second];
+    if (sample.count == kMostPoints)
+      return CsvError{row.line, name_column, "more points of one sample than a table may hold"};
+    table.points.push_back({at->second, static_cast<std::uint32_t>(sample.count++), point.head,
+                            point.theta.value_or(kNone), point.log10_conductivity.value_or(kNone)});
   }
-  return points;
+  if (reader.error()) return *reader.error();
+  // Grouped by sample in place: no second copy of the points.
+  std::sort(table.points.begin(), table.points.end(),
+            [](const StoredPoint& a, const StoredPoint& b) {
+              return a.sample != b.sample ? a.sample < b.sample : a.order < b.order;
+            });
+  std::size_t first = 0;
+  for (PointSample& sample : table.samples) {
+    sample.first = first;
+    first += sample.count;
+  }
+  return table;
 }
 
 std::variant<PointsTable, CsvError> ReadPointsTable(std::string_view bytes, HeadUnit head_unit,
@@ -130,7 +169,7 @@ std::variant<PointsTable, CsvError> ReadPointsTable(std::string_view bytes, Head
   SheetOptions options;
   options.head_unit = &LabUnitOf(head_unit);
   options.conductivity_unit = &LabUnitOf(conductivity_unit);
-  return ReadPointsTable(bytes, options);
+  return ReadPointsTable(CsvBytes(bytes), options);
 }
 
 } // namespace soil

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,35 +42,51 @@ std::span<const std::string_view> ConductivityUnitNames();
 std::optional<HeadUnit> HeadUnitNamed(std::string_view name);
 std::optional<ConductivityUnit> ConductivityUnitNamed(std::string_view name);
 
-/// The highest pF: 7.5 (about 3·10^7 cm, oven dry).
-inline constexpr double kHighestPF = 7.5;
-
-struct PointSample {
-  std::string name;               ///< the name cell, as it is
-  std::uint64_t line = 0;         ///< the line of the sample's first row
-  std::vector<CurvePoint> points; ///< in table order; heads in cm, K in cm/s
-};
-
-struct PointsTable {
-  std::vector<PointSample> samples;
-  std::uint64_t header_line = 1;
-  std::vector<IgnoredColumn> ignored; ///< the columns that matched nothing
-};
-
 /// The lab unit of a head or conductivity unit.
 const LabUnit& LabUnitOf(HeadUnit unit);
 const LabUnit& LabUnitOf(ConductivityUnit unit);
 
-/// Reads the table. The first problem (what ReadLabSheet refuses; a missing
-/// column; a row without a name or head, or with neither value; a water
-/// content outside 0-1; a negative head; a conductivity not above 0) is the
-/// result instead, at its line and column (column 0 when it is about no one
-/// column).
-std::variant<PointsTable, CsvError> ReadPointsTable(std::string_view bytes,
+struct PointSample {
+  std::string name;       ///< the name, without its padding (name_cell.h)
+  std::uint64_t line = 0; ///< the line of the sample's first row
+  std::size_t first = 0;  ///< its first point in PointsTable::points
+  std::size_t count = 0;  ///< how many points it has
+};
+
+/// A point as the table holds it, in 32 bytes: its sample, its place
+/// among the sample's points, the head in cm, and the water content and the
+/// log10 of K in cm/s, NaN where not measured.
+struct StoredPoint {
+  std::uint32_t sample = 0;
+  std::uint32_t order = 0;
+  double head = 0;
+  double theta = 0;
+  double log10_conductivity = 0;
+};
+
+struct PointsTable {
+  std::vector<PointSample> samples; ///< in order of first appearance
+  /// Grouped by sample, each in table order; in blocks, so that a growing
+  /// table is never copied whole.
+  std::deque<StoredPoint> points;
+  std::uint64_t header_line = 1;
+  std::vector<IgnoredColumn> ignored; ///< the columns that matched nothing
+
+  /// The points of a sample, in table order.
+  std::vector<CurvePoint> PointsOf(const PointSample& sample) const;
+};
+
+/// Reads the table from `source`. The first problem (what LabSheetReader
+/// refuses; a missing column; a row without a name or head, or with
+/// neither value; a water content outside 0-1; a negative head; a
+/// conductivity not above 0) is the result instead, at its line and column
+/// (column 0 when it is about no one column). The table is read whole
+/// before anything is returned, holding each row in a StoredPoint.
+std::variant<PointsTable, CsvError> ReadPointsTable(const CsvSource& source,
                                                     const SheetOptions& options);
 
-/// The table read with heads and conductivities in these units where the
-/// header names none.
+/// A table in memory, with heads and conductivities in these units where
+/// the header names none.
 std::variant<PointsTable, CsvError> ReadPointsTable(std::string_view bytes, HeadUnit head_unit,
                                                     ConductivityUnit conductivity_unit);
 

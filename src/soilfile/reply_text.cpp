@@ -1,5 +1,7 @@
 #include "soilfile/reply_text.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -8,6 +10,7 @@
 #include "format/reply_reader.h"
 #include "soilfile/csv_table.h"
 #include "soilfile/number_text.h"
+#include "soilfile/utf8_text.h"
 
 namespace soil {
 
@@ -40,6 +43,38 @@ std::string WithComment(std::string value, std::string_view comment) {
   return value;
 }
 
+// A count in words up to ten, as a sentence says it.
+std::string Counted(std::size_t n) {
+  constexpr std::array<std::string_view, 11> kWords = {
+      "no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"};
+  return n < kWords.size() ? std::string(kWords[n]) : std::to_string(n);
+}
+
+// Why a name does not fit the file's four bytes, counted as the file counts
+// them: in bytes. Blanks before a name belong to it, so the message shows
+// them and says so.
+std::string NameTooLong(std::string_view held) {
+  const std::string limit = "; a name holds " + std::to_string(NameText{}.size());
+  std::size_t characters = 0;
+  bool utf8 = IsValidUtf8(held);
+  for (std::size_t at = 0; at < held.size(); ++characters)
+    at += utf8 ? DecodeUtf8(held, at).length : 1;
+  if (characters != held.size())
+    return "the name " + QuotedValue(held) + " is " + std::to_string(held.size()) +
+           " bytes in UTF-8" + limit;
+  std::size_t blanks = held.find_first_not_of(' ');
+  if (blanks == 0)
+    return "the name " + QuotedValue(held) + " is " + Counted(held.size()) + " characters" + limit;
+  std::string_view rest = held.substr(blanks);
+  bool letters = std::all_of(rest.begin(), rest.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+  std::string kind = letters ? " letter" : " character";
+  return "the name " + QuotedValue(held) + " is " +
+         (blanks == 1 ? "a blank" : Counted(blanks) + " blanks") + " and " + Counted(rest.size()) +
+         kind + (rest.size() == 1 ? "" : "s") + ", " + Counted(held.size()) + " characters" + limit;
+}
+
 } // namespace
 
 std::string FileNameReply(std::string_view name) {
@@ -64,10 +99,10 @@ std::string NameReply(std::string_view name) {
   std::size_t end = name.find_last_not_of(' ');
   std::string_view held =
       end == std::string_view::npos ? std::string_view{} : name.substr(0, end + 1);
-  if (held.size() > 4)
-    throw RefusedValue("the name '" + std::string(name) + "' is longer than four characters");
+  if (held.size() > NameText{}.size()) throw RefusedValue(NameTooLong(held));
   for (char c : held)
-    if (IsControl(c)) throw RefusedValue("the name holds a control character");
+    if (IsControl(c))
+      throw RefusedValue("the name " + QuotedValue(held) + " holds a control character");
 
   std::string line;
   bool plain = !held.empty();
@@ -90,7 +125,7 @@ std::string NameReply(std::string_view name) {
     expected[i] = held[i];
   NameText read{};
   if (ReadBack(line, read, ReadTextReply) != ReplyStatus::kValue || read != expected)
-    throw RefusedValue("the dialogue would not read the name '" + std::string(name) + "' as it is");
+    throw RefusedValue("the dialogue would not read the name " + QuotedValue(name) + " as it is");
   return line;
 }
 
@@ -98,7 +133,7 @@ std::int32_t WholeNumber(std::string_view cell) {
   std::optional<double> value = ParseCsvNumber(cell);
   if (!value || *value != std::trunc(*value) || *value < std::numeric_limits<std::int32_t>::min() ||
       *value > std::numeric_limits<std::int32_t>::max())
-    throw RefusedValue("'" + std::string(TrimCell(cell)) + "' is not a whole number");
+    throw RefusedValue(QuotedValue(TrimCell(cell)) + " is not a whole number");
   return static_cast<std::int32_t>(*value);
 }
 
@@ -116,7 +151,7 @@ std::string IntegerReply(std::int32_t value, const IntegerFormat& format,
 GivenReal GivenRealReply(std::string_view cell, const RealFormat& format) {
   std::string_view text = TrimCell(cell);
   std::optional<double> value = ParseCsvNumber(text);
-  if (!value) throw RefusedValue("'" + std::string(text) + "' is not a number");
+  if (!value) throw RefusedValue(QuotedValue(text) + " is not a number");
   float read = 0;
   switch (ReadBack(text, read, ReadRealReply)) {
   case ReplyStatus::kValue:
@@ -124,13 +159,13 @@ GivenReal GivenRealReply(std::string_view cell, const RealFormat& format) {
   case ReplyStatus::kConversionError:
     throw RefusedValue(std::string(text) + " is beyond single precision");
   default:
-    throw RefusedValue("the dialogue would not read '" + std::string(text) + "' as a number");
+    throw RefusedValue("the dialogue would not read " + QuotedValue(text) + " as a number");
   }
   if (read == format.help)
     throw RefusedValue(std::string(text) + " is " + ShortestText(format.help) +
                        " in single precision, which asks the dialogue for help instead");
   if (read != static_cast<float>(*value))
-    throw RefusedValue("the dialogue would read '" + std::string(text) + "' as " +
+    throw RefusedValue("the dialogue would read " + QuotedValue(text) + " as " +
                        ShortestText(read));
   return {std::string(text), *value};
 }

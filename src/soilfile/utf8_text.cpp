@@ -65,4 +65,66 @@ std::string ControlsAsQuestionMarks(std::string_view text) {
   return shown;
 }
 
+std::string ShownValue(std::string_view text) {
+  std::size_t shown = text.size();
+  if (shown > kShownValueBytes) {
+    shown = kShownValueBytes;
+    // Back to the start of a sequence that fits whole.
+    for (std::size_t at = 0; at < text.size();) {
+      Utf8Step step = DecodeUtf8(text, at);
+      std::size_t next = at + (step.length == 0 ? 1 : step.length);
+      if (next > kShownValueBytes) {
+        shown = at;
+        break;
+      }
+      at = next;
+    }
+  }
+  std::string out;
+  constexpr std::string_view kHex = "0123456789abcdef";
+  for (std::size_t at = 0; at < shown;) {
+    char c = text[at];
+    auto byte = static_cast<unsigned char>(c);
+    Utf8Step step = DecodeUtf8(text.substr(0, shown), at);
+    if (step.length > 1) {
+      out.append(text.substr(at, step.length));
+      at += step.length;
+      continue;
+    }
+    ++at;
+    switch (c) {
+    case '\r':
+      out += "\\r";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
+    case '\0':
+      out += "\\0";
+      break;
+    case '\\':
+      out += "\\\\";
+      break;
+    default:
+      // A control byte, and a byte that is no UTF-8, by its value.
+      if (byte < 0x20 || byte >= 0x7F) {
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xFU];
+      } else {
+        out += c;
+      }
+    }
+  }
+  if (shown < text.size()) out += "...";
+  return out;
+}
+
+std::string QuotedValue(std::string_view text) {
+  return "'" + ShownValue(text) + "'";
+}
+
 } // namespace soil

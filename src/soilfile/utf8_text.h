@@ -30,4 +30,16 @@ std::string ReplaceInvalidUtf8(std::string_view text,
 /// and DEL) as '?'.
 std::string ControlsAsQuestionMarks(std::string_view text);
 
+/// The most bytes of a value that a message shows.
+inline constexpr std::size_t kShownValueBytes = 80;
+
+/// A value as a message shows it: its first 80 bytes (never cutting a UTF-8
+/// sequence), then "..." when there is more, each control byte escaped
+/// (\r, \n, \t, \0, \x1b and the like), as is each byte that is no
+/// valid UTF-8 (\xe9), and a backslash doubled.
+std::string ShownValue(std::string_view text);
+
+/// ShownValue between single quotes.
+std::string QuotedValue(std::string_view text);
+
 } // namespace soil

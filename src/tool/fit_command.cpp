@@ -59,8 +59,7 @@ void RunFitCommand(const FitOptions& options, ToolRun& run) {
                         ": must be a number above 0");
     request.settings.conductivity_weight = weight;
   }
-  std::string table = ReadWholeInput(options.points);
-  FitOutcome outcome = RunFit(table, request);
+  FitOutcome outcome = RunFit(InputStream(options.points), request);
   WriteOut(outcome.out);
   WriteErr(outcome.err);
   run.Report(outcome.status);

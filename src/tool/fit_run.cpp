@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "soilfile/csv_table.h"
+#include "soilfile/utf8_text.h"
 #include "tool/commands.h"
 #include "tool/message_place.h"
 #include "tool/readable_number.h"
@@ -78,6 +79,10 @@ void Annotate(FittedSample& sample) {
 } // namespace
 
 FitOutcome RunFit(std::string_view table, const FitRequest& request) {
+  return RunFit(CsvBytes(table), request);
+}
+
+FitOutcome RunFit(const CsvSource& table, const FitRequest& request) {
   FitOutcome outcome;
   std::variant<PointsTable, CsvError> read = ReadPointsTable(table, request.sheet);
   if (const auto* error = std::get_if<CsvError>(&read)) {
@@ -96,10 +101,10 @@ FitOutcome RunFit(std::string_view table, const FitRequest& request) {
     FittedSample result;
     result.name = sample.name;
     result.line = sample.line;
-    result.fit = FitCurves(sample.points, request.settings);
+    result.fit = FitCurves(points.PointsOf(sample), request.settings);
     std::string place = Place(request.file_name, sample.line, 0) + ":";
     if (result.fit.problem != FitProblem::kNone) {
-      outcome.err += place + " error: sample " + Quoted(sample.name) +
+      outcome.err += place + " error: sample " + QuotedValue(sample.name) +
                      " left out: " + ProblemText(result.fit) + "\n";
       ++left_out;
       continue;
@@ -107,7 +112,7 @@ FitOutcome RunFit(std::string_view table, const FitRequest& request) {
     Annotate(result);
     for (const std::string& warning : result.warnings) {
       outcome.err += place;
-      outcome.err += " warning: sample " + Quoted(sample.name) + ": ";
+      outcome.err += " warning: sample " + QuotedValue(sample.name) + ": ";
       outcome.err += warning;
       outcome.err += '\n';
     }

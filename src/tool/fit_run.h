@@ -32,6 +32,7 @@ struct FitOutcome {
 /// the table rejects it whole; a sample that cannot be fitted is left out
 /// with a message naming it; warnings (a value at its bound, a value that
 /// its field cannot hold) keep status 0.
+FitOutcome RunFit(const CsvSource& table, const FitRequest& request);
 FitOutcome RunFit(std::string_view table, const FitRequest& request);
 
 /// Adds one `KEY=VALUE` of --fix to the held values of `settings`: KEY one

@@ -2,13 +2,9 @@
 
 namespace soil::tool {
 
-std::string ReadWholeInput(const std::string& name) {
-  std::unique_ptr<InputFile> file = OpenInput(name);
-  std::string bytes;
-  char block[64 * 1024];
-  while (std::size_t n = file->Read(block))
-    bytes.append(block, n);
-  return bytes;
+std::function<std::size_t(std::span<char>)> InputStream(const std::string& name) {
+  std::shared_ptr<InputFile> file = OpenInput(name);
+  return [file](std::span<char> buffer) { return file->Read(buffer); };
 }
 
 } // namespace soil::tool

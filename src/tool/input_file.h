@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -34,7 +35,8 @@ private:
 /// be opened or is a folder.
 std::unique_ptr<InputFile> OpenInput(const std::string& name);
 
-/// The whole content of `name` ("-" for standard input).
-std::string ReadWholeInput(const std::string& name);
+/// `name` ("-" for standard input) opened as a stream for the table
+/// readers (csv_table.h): each call reads its next bytes, 0 at the end.
+std::function<std::size_t(std::span<char>)> InputStream(const std::string& name);
 
 } // namespace soil::tool

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "format/material_fields.h"
+#include "soilfile/name_cell.h"
 #include "soilfile/points_table.h"
 #include "soilfile/soil_file_reader.h"
 #include "soilfile/utf8_text.h"
@@ -43,13 +44,10 @@ public:
   std::vector<Material> materials;
 };
 
-std::string TrimmedRight(const std::string& text) {
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 // The name without the blanks the file pads it with.
 std::string NameOf(const Material& material) {
-  return TrimmedRight(std::string(material.name.begin(), material.name.end()));
+  return std::string(
+      NameOfCell(std::string_view(material.name.data(), material.name.size())).value_or(""));
 }
 
 // The value of a key that a curve or a point needs: nothing, with the
@@ -106,12 +104,11 @@ struct MeasuredSample {
 std::map<std::string, MeasuredSample> ReadMeasured(const PlotOptions& options) {
   std::map<std::string, MeasuredSample> samples;
   if (options.points.empty()) return samples;
-  std::string bytes = ReadWholeInput(options.points);
   SheetOptions sheet = SheetOptionsOf(options.sheet);
   if (!options.head_unit.empty()) sheet.head_unit = &LabUnitOf(*HeadUnitNamed(options.head_unit));
   if (!options.conductivity_unit.empty())
     sheet.conductivity_unit = &LabUnitOf(*ConductivityUnitNamed(options.conductivity_unit));
-  auto read = ReadPointsTable(bytes, sheet);
+  auto read = ReadPointsTable(InputStream(options.points), sheet);
   if (const auto* error = std::get_if<CsvError>(&read)) {
     throw ToolFailure(Place(ShownName(options.points), error->line, error->column) + ": " +
                       error->message);
@@ -119,7 +116,7 @@ std::map<std::string, MeasuredSample> ReadMeasured(const PlotOptions& options) {
   const PointsTable& table = std::get<PointsTable>(read);
   WriteErr(IgnoredNote(ShownName(options.points), table.header_line, table.ignored));
   for (const PointSample& sample : table.samples)
-    samples.emplace(TrimmedRight(sample.name), MeasuredSample{sample.line, sample.points});
+    samples.emplace(sample.name, MeasuredSample{sample.line, table.PointsOf(sample)});
   return samples;
 }
 

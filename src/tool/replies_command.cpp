@@ -10,9 +10,10 @@
 
 #include "soilfile/given_material.h"
 #include "soilfile/joined_tables.h"
-#include "soilfile/lab_values.h"
 #include "soilfile/material_replies.h"
+#include "soilfile/name_set.h"
 #include "tool/commands.h"
+#include "tool/held_back_output.h"
 #include "tool/input_file.h"
 #include "tool/message_place.h"
 #include "tool/output_file.h"
@@ -41,11 +42,14 @@ std::string OptionName(std::string_view key) {
   return name;
 }
 
+// The headers of the tables read, for the messages about their cells.
+using TableHeaders = std::vector<std::vector<std::string>>;
+
 // The one message of a failed run: GCC's form for a place in a table, the
 // option's name for a value from the command line. A message about a cell
 // names its column's header where that is not the key.
 void ReportGivenError(const GivenError& error, const std::vector<std::string>& tables,
-                      const std::vector<std::vector<std::string>>& headers) {
+                      const TableHeaders& headers) {
   if (!tables.empty() && error.key != "file") {
     std::string where = Place(ShownName(tables[error.table]), error.line, error.column);
     std::string message = error.message;
@@ -59,65 +63,119 @@ void ReportGivenError(const GivenError& error, const std::vector<std::string>& t
   WriteErr("user_soil_file: " + option + error.message + "\n");
 }
 
-// The tables, read and joined by name; an error when one cannot be. The
-// headers of the tables read are kept for the messages, the notes on their
-// ignored columns written.
-std::variant<std::vector<GivenMaterial>, GivenError>
-ReadTables(const RepliesArguments& args, std::vector<std::vector<std::string>>& headers) {
-  SheetOptions options = SheetOptionsOf(args.sheet);
-  std::vector<std::vector<GivenMaterial>> tables;
-  std::vector<std::string> names;
-  std::string notes;
-  for (std::size_t t = 0; t < args.from.size(); ++t) {
-    auto read = ReadGivenTable(ReadWholeInput(args.from[t]), t, options);
-    if (const auto* error = std::get_if<GivenError>(&read)) return *error;
-    GivenTable& table = std::get<GivenTable>(read);
-    notes += IgnoredNote(ShownName(args.from[t]), table.header_line, table.ignored);
-    headers.push_back(std::move(table.header));
-    tables.push_back(std::move(table.materials));
-    names.push_back(ShownName(args.from[t]));
+// Reads the header of table `t`, keeps it for the messages and notes the
+// columns it ignores.
+std::optional<GivenError> ReadHeader(GivenTableReader& reader, const std::string& from,
+                                     TableHeaders& headers) {
+  if (auto error = reader.ReadHeader()) return error;
+  headers.push_back(reader.header());
+  WriteErr(IgnoredNote(ShownName(from), reader.header_line(), reader.ignored()));
+  return std::nullopt;
+}
+
+// The name as the file would hold it, for finding it twice; nothing for a
+// name the file cannot hold (refused with its own message).
+std::optional<NameText> HeldName(const GivenMaterial& material) {
+  const std::optional<std::string>& name = material[*FieldOfKey("name")];
+  if (!name || name->size() > NameText{}.size()) return std::nullopt;
+  NameText held;
+  held.fill(' ');
+  std::copy(name->begin(), name->end(), held.begin());
+  return held;
+}
+
+// The replies of one table, a row at a time: only the names seen are kept.
+std::optional<GivenError> AddTable(const std::string& from, const SheetOptions& options,
+                                   ReplyStreamBuilder& builder, HeldBackOutput& held,
+                                   TableHeaders& headers) {
+  GivenTableReader reader(InputStream(from), 0, options);
+  if (auto error = ReadHeader(reader, from, headers)) return error;
+  NameRows names;
+  GivenMaterial material;
+  while (reader.Next(material)) {
+    if (std::optional<NameText> name = HeldName(material)) {
+      if (std::optional<std::uint64_t> first = names.Insert(*name, material.line)) {
+        const MaterialField& field = *FieldOfKey("name");
+        return GivenError{material.line, material.column(field), "name",
+                          NameTwiceMessage(*material[field], ShownName(from), *first)};
+      }
+    }
+    auto lines = builder.Add(material);
+    if (const auto* error = std::get_if<GivenError>(&lines)) return *error;
+    held.Hold(std::get<std::string>(lines));
   }
-  WriteErr(notes);
-  if (tables.size() == 1) return std::move(tables.front());
-  return JoinTables(tables, names, args.allow_missing);
+  return reader.error();
+}
+
+// The tables, read and joined by name, each material held packed; an
+// error when one cannot be.
+std::variant<std::vector<PackedMaterial>, GivenError>
+ReadTables(const RepliesArguments& args, const SheetOptions& options, TableHeaders& headers) {
+  std::vector<std::string> names;
+  for (const std::string& from : args.from)
+    names.push_back(ShownName(from));
+  TableJoin join(names, args.allow_missing);
+  for (std::size_t t = 0; t < args.from.size(); ++t) {
+    GivenTableReader reader(InputStream(args.from[t]), t, options);
+    if (auto error = ReadHeader(reader, args.from[t], headers)) return *error;
+    GivenMaterial material;
+    while (reader.Next(material))
+      if (auto error = join.Add(material)) return *error;
+    if (reader.error()) return *reader.error();
+  }
+  return join.Finish();
+}
+
+// The replies of the materials, held back until all are made.
+std::optional<GivenError> MakeReplies(const RepliesArguments& args, HeldBackOutput& held,
+                                      TableHeaders& headers) {
+  const SheetOptions options = SheetOptionsOf(args.sheet);
+  ReplyStreamBuilder builder({args.file, args.estimate});
+  auto begin = builder.Begin();
+  if (const auto* error = std::get_if<GivenError>(&begin)) return *error;
+  held.Hold(std::get<std::string>(begin));
+  auto add = [&](const GivenMaterial& material) -> std::optional<GivenError> {
+    auto lines = builder.Add(material);
+    if (const auto* error = std::get_if<GivenError>(&lines)) return *error;
+    held.Hold(std::get<std::string>(lines));
+    return std::nullopt;
+  };
+  if (args.from.empty()) {
+    GivenMaterial material;
+    for (std::size_t i = 0; i < kRecordCount; ++i)
+      if (args.options[i]->count() > 0) material.values[i] = args.values[i];
+    if (auto error = add(material)) return error;
+  } else if (args.from.size() == 1) {
+    if (auto error = AddTable(args.from.front(), options, builder, held, headers)) return error;
+  } else {
+    auto read = ReadTables(args, options, headers);
+    if (const auto* error = std::get_if<GivenError>(&read)) return *error;
+    for (const PackedMaterial& material : std::get<std::vector<PackedMaterial>>(read))
+      if (auto error = add(material.Unpacked())) return error;
+  }
+  auto end = builder.End();
+  if (const auto* error = std::get_if<GivenError>(&end)) return *error;
+  held.Hold(std::get<std::string>(end));
+  WriteErr(builder.Notes());
+  return std::nullopt;
 }
 
 int RunReplies(const RepliesArguments& args) {
-  std::vector<GivenMaterial> materials;
   for (std::size_t i = 0; i < kRecordCount; ++i)
     if (!args.from.empty() && args.options[i]->count() > 0)
       throw ToolFailure("--from and " + args.options[i]->get_name() +
                         ": the materials come from a table or from options, not both");
   if (std::count(args.from.begin(), args.from.end(), "-") > 1)
     throw ToolFailure("--from -: standard input can be read as one table only");
-  std::vector<std::vector<std::string>> headers;
-  if (!args.from.empty()) {
-    auto read = ReadTables(args, headers);
-    if (const auto* error = std::get_if<GivenError>(&read)) {
-      ReportGivenError(*error, args.from, headers);
-      return kStatusFailed;
-    }
-    materials = std::move(std::get<std::vector<GivenMaterial>>(read));
-    auto worked = WorkOutLabValues(materials, args.estimate);
-    if (const auto* error = std::get_if<GivenError>(&worked)) {
-      ReportGivenError(*error, args.from, headers);
-      return kStatusFailed;
-    }
-    WriteErr(std::get<std::string>(worked));
-  } else {
-    GivenMaterial material;
-    for (std::size_t i = 0; i < kRecordCount; ++i)
-      if (args.options[i]->count() > 0) material.values[i] = args.values[i];
-    materials.push_back(std::move(material));
-  }
-  auto stream = BuildReplyStream(materials, {args.file, args.estimate});
-  if (const auto* error = std::get_if<GivenError>(&stream)) {
+  // Only a whole stream is written: never half of one that would build
+  // half a file. A table of any length is held back in a temporary file.
+  HeldBackOutput held;
+  TableHeaders headers;
+  if (auto error = MakeReplies(args, held, headers)) {
     ReportGivenError(*error, args.from, headers);
     return kStatusFailed;
   }
-  // Only a whole stream is written: never half of one that would build
-  // half a file.
-  WriteOut(std::get<std::string>(stream));
+  held.Release();
   return kStatusClean;
 }
 

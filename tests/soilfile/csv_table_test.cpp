@@ -2,6 +2,8 @@
 // the malformed ones, each with its place.
 #include "soilfile/csv_table.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace soil {
@@ -83,6 +85,69 @@ TEST(ParseCsv, Errors) {
   }
 }
 
+// A table that would take memory without bound, or that was saved with
+// CR-only line ends, is refused at the row and column where it shows.
+TEST(ParseCsv, LongCellsAndLinesAndCrOnlyLineEnds) {
+  const std::string mib(kLongestCsvLine, 'x');
+  struct Case {
+    std::string bytes;
+    std::uint64_t line;
+    std::uint64_t column;
+    std::string_view message;
+  };
+  const Case cases[] = {
+      {"a,b\n" + mib + "x,1\n", 2, 1, "a cell longer than 1 MiB"},
+      {"a,b\n\"" + mib + "x\",1\n", 2, 1, "a cell longer than 1 MiB"},
+      {"a,b\n1," + mib + "\n", 2, 2, "a line longer than 1 MiB"},
+      {"a,b\n" + mib.substr(0, kLongestCsvLine / 2) + "," + mib.substr(0, kLongestCsvLine / 2) +
+           "\n",
+       2, 2, "a line longer than 1 MiB"},
+      {"a,b\n1,2\n3,4\n" + std::string(kLongestCsvLine + 1, ',') + "\n", 4, 1025 * 1024,
+       "a line longer than 1 MiB"},
+      {"name,head\rS1,1\rS2,2\r", 1, 0,
+       "line ends are CR only; save it with LF or CR LF line ends"},
+      {"name,head\r" + mib, 1, 0, "line ends are CR only; save it with LF or CR LF line ends"},
+  };
+  for (const Case& c : cases) {
+    auto result = ParseCsv(c.bytes);
+    ASSERT_TRUE(std::holds_alternative<CsvError>(result)) << c.bytes.substr(0, 40);
+    const CsvError& error = std::get<CsvError>(result);
+    EXPECT_EQ(error.message, c.message) << c.bytes.substr(0, 40);
+    EXPECT_EQ(error.line, c.line) << c.bytes.substr(0, 40);
+    if (c.column != 1025 * 1024) {
+      EXPECT_EQ(error.column, c.column) << c.bytes.substr(0, 40);
+    }
+  }
+  // Exactly 1 MiB is a cell still.
+  EXPECT_TRUE(std::holds_alternative<CsvTable>(ParseCsv("a\n" + mib + "\n")));
+}
+
+// The same rows, however the source hands out its bytes.
+TEST(CsvReader, RowsDoNotDependOnTheSourcesBlocks) {
+  const std::string bytes = "\xEF\xBB\xBF"
+                            "a,b\r\n\"x\r\ny\",\"q\"\"\"\r\n\n1,2";
+  CsvTable whole = std::get<CsvTable>(ParseCsv(bytes));
+  for (std::size_t block : {1, 2, 3, 7}) {
+    std::string_view rest = bytes;
+    CsvReader reader([&](std::span<char> buffer) {
+      std::size_t n = std::min({block, buffer.size(), rest.size()});
+      std::copy_n(rest.data(), n, buffer.data());
+      rest.remove_prefix(n);
+      return n;
+    });
+    ASSERT_FALSE(reader.ReadHeader()) << block;
+    EXPECT_EQ(reader.header(), whole.header) << block;
+    CsvRow row;
+    for (const CsvRow& expected : whole.rows) {
+      ASSERT_TRUE(reader.Next(row)) << block;
+      EXPECT_EQ(row.cells, expected.cells) << block;
+      EXPECT_EQ(row.line, expected.line) << block;
+    }
+    EXPECT_FALSE(reader.Next(row));
+    EXPECT_FALSE(reader.error());
+  }
+}
+
 TEST(ParseCsvNumber, Forms) {
   struct Case {
     std::string_view cell;
@@ -109,8 +174,10 @@ TEST(CsvField, QuotesOnlyWhatNeedsIt) {
   EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
   EXPECT_EQ(CsvField("SM "), "\"SM \"");
   EXPECT_EQ(CsvField("a\nb"), "\"a\nb\"");
+  EXPECT_EQ(CsvField("A\x1b"), "\"A\x1b\""); // every control byte, so that replies reads it back
+  EXPECT_EQ(CsvField("A\tB"), "\"A\tB\"");
   // What it writes reads back as it was.
-  for (std::string_view text : {"a,b", "x\"", " lead", "two\r\nlines", "plain"}) {
+  for (std::string_view text : {"a,b", "x\"", " lead", "two\r\nlines", "plain", "cr\r", "\x7f"}) {
     std::string bytes = "h\n" + CsvField(text) + "\n";
     CsvTable table = Parsed(bytes);
     ASSERT_EQ(table.rows.size(), 1U) << text;

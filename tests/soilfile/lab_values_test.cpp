@@ -47,8 +47,9 @@ TEST(WorkOutLabValues, ValuesFromOthers) {
   };
   for (const Case& c : cases) {
     std::vector<GivenMaterial> materials = Table(c.csv);
-    auto worked = WorkOutLabValues(materials, c.estimate);
-    ASSERT_TRUE(std::holds_alternative<std::string>(worked)) << c.csv;
+    bool unclassed = false;
+    auto error = WorkOutLabValues(materials.front(), c.estimate, unclassed);
+    EXPECT_FALSE(error) << c.csv << ": " << error->message;
     EXPECT_EQ(Value(materials.front(), c.key), c.value) << c.csv;
   }
 }
@@ -73,16 +74,26 @@ TEST(WorkOutLabValues, RefusalsAndTheNote) {
   };
   for (const Case& c : cases) {
     std::vector<GivenMaterial> materials = Table(c.csv);
-    auto worked = WorkOutLabValues(materials, true);
-    ASSERT_TRUE(std::holds_alternative<GivenError>(worked)) << c.csv;
-    const GivenError& error = std::get<GivenError>(worked);
+    bool unclassed = false;
+    auto worked = WorkOutLabValues(materials.front(), true, unclassed);
+    ASSERT_TRUE(worked) << c.csv;
+    const GivenError& error = *worked;
     EXPECT_EQ(error.line, 2U) << c.csv;
     EXPECT_EQ(error.column, c.column) << c.csv;
     EXPECT_EQ(error.message, c.message) << c.csv;
   }
-  std::vector<GivenMaterial> two = Table("name,sand,silt\nA,0.4,\nB,0.5,\nC,0.5,0.3\n");
-  EXPECT_EQ(std::get<std::string>(WorkOutLabValues(two, true)),
+  UnclassedNote note;
+  for (GivenMaterial& material : Table("name,sand,silt\nA,0.4,\nB,0.5,\nC,0.5,0.3\n")) {
+    bool unclassed = false;
+    EXPECT_FALSE(WorkOutLabValues(material, true, unclassed));
+    if (unclassed) note.Add(*material.values[0]);
+  }
+  EXPECT_EQ(note.Text(),
             "note: no class estimated for 'A' and 'B': two of sand, silt and clay are blank\n");
+  for (std::string_view name : {"C", "D", "E", "F", "G"})
+    note.Add(name);
+  EXPECT_EQ(note.Text(), "note: no class estimated for 'A', 'B', 'C', 'D', 'E' and 2 more: two "
+                         "of sand, silt and clay are blank\n");
 }
 
 } // namespace

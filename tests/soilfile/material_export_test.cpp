@@ -35,14 +35,14 @@ TEST(MaterialExport, AsteriskUnknownAndNamesWithoutValue) {
   Material material = OneMaterial(values);
   std::string row;
   AppendCsvRow(row, material, {});
-  EXPECT_TRUE(row.starts_with("\"SM  \",7,,999,0.546,")) << row;
+  EXPECT_TRUE(row.starts_with("SM,7,,999,0.546,")) << row; // the padding is no part of it
   row.clear();
   AppendCsvRow(row, material, {true});
-  EXPECT_TRUE(row.starts_with("\"SM  \",7,,,0.546,")) << row;
+  EXPECT_TRUE(row.starts_with("SM,7,,,0.546,")) << row;
 
   nlohmann::ordered_json json = MaterialJson(material, {true});
   EXPECT_TRUE(json.dump().starts_with(
-      R"({"name":"SM  ","classification":7,"bulk_density":null,"intrinsic_density":null,)"))
+      R"({"name":"SM","classification":7,"bulk_density":null,"intrinsic_density":null,)"))
       << json.dump();
   EXPECT_EQ(json["line"], 1);
   EXPECT_EQ(MaterialJson(material, {})["intrinsic_density"], 999.0);

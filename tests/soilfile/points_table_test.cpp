@@ -25,22 +25,26 @@ TEST(ReadPointsTable, SamplesInOrderOfFirstAppearance) {
                            "0.43,B1,0,\r\n"
                            "0.40,A1,0,0.001\r\n"
                            ",B1,100,1e-5\r\n"
-                           "0.30, A1 ,33,\r\n" // a name with blanks is another name
-                           "0.2,A1,15000,\r\n");
-  ASSERT_EQ(table.samples.size(), 3U);
+                           "0.30, A1 ,33,\r\n"   // a leading blank belongs to the name
+                           "0.2,A1  ,15000,\r\n" // trailing blanks are padding
+                           "0.1,  ,15000,\r\n"   // blanks only: the all-blank name
+                           "0.1, ,1500,\r\n");
+  ASSERT_EQ(table.samples.size(), 4U);
   EXPECT_EQ(table.samples[0].name, "B1");
   EXPECT_EQ(table.samples[0].line, 2U);
   EXPECT_EQ(table.samples[1].name, "A1");
   EXPECT_EQ(table.samples[1].line, 3U);
-  EXPECT_EQ(table.samples[2].name, " A1 ");
-  const auto& b1 = table.samples[0].points;
+  EXPECT_EQ(table.samples[2].name, " A1");
+  EXPECT_EQ(table.samples[3].name, "    ");
+  EXPECT_EQ(table.samples[3].count, 2U);
+  const auto b1 = table.PointsOf(table.samples[0]);
   ASSERT_EQ(b1.size(), 2U);
   EXPECT_EQ(b1[0].head, 0.0);
   EXPECT_EQ(b1[0].theta, 0.43);
   EXPECT_FALSE(b1[0].log10_conductivity);
   EXPECT_FALSE(b1[1].theta);
   EXPECT_DOUBLE_EQ(*b1[1].log10_conductivity, -5.0);
-  const auto& a1 = table.samples[1].points;
+  const auto a1 = table.PointsOf(table.samples[1]);
   ASSERT_EQ(a1.size(), 2U);
   EXPECT_EQ(a1[1].head, 15000.0);
   EXPECT_DOUBLE_EQ(*a1[0].log10_conductivity, -3.0);
@@ -67,7 +71,7 @@ TEST(ReadPointsTable, Units) {
   for (const Case& c : heads) {
     PointsTable table = Read(std::string("name,head,theta\nS,") + c.head + ",0.3\n", c.head_unit);
     ASSERT_EQ(table.samples.size(), 1U) << c.head;
-    double got = table.samples[0].points[0].head;
+    double got = table.PointsOf(table.samples[0])[0].head;
     EXPECT_NEAR(got, c.cm, 1e-15 * c.cm) << c.head;
     EXPECT_FALSE(std::signbit(got)) << c.head;
   }
@@ -87,7 +91,8 @@ TEST(ReadPointsTable, Units) {
     PointsTable table = Read(std::string("name,head,conductivity\nS,10,") + c.value + "\n",
                              HeadUnit::kCentimetre, c.unit);
     ASSERT_EQ(table.samples.size(), 1U) << c.value;
-    EXPECT_NEAR(*table.samples[0].points[0].log10_conductivity, c.log10_cm_per_s, 1e-9) << c.value;
+    EXPECT_NEAR(*table.PointsOf(table.samples[0])[0].log10_conductivity, c.log10_cm_per_s, 1e-9)
+        << c.value;
   }
   for (std::string_view name : HeadUnitNames())
     EXPECT_EQ(HeadUnitNames()[static_cast<std::size_t>(*HeadUnitNamed(name))], name);

@@ -26,7 +26,7 @@ printf '\351T  ' >name
 run_tool export mixed.txt --format json >out 2>err
 expect_status "JSON with a material left out" 1 $?
 same_text "JSON of the mixed file" '[
-{"name":"\\u00e9T  ","classification":7,"bulk_density":null,"intrinsic_density":999.0,"solids_fraction":0.546,"porosity":0.454,"albedo":0.4,"emissivity":0.95,"quartz_content":0.8,"organic_fraction":0.02,"dry_thermal_conductivity":0.281,"specific_heat":730.0,"saturated_hydraulic_conductivity":0.0007987,"residual_water_content":0.026,"maximum_water_content":0.408,"bubbling_pressure_head":2310.0,"van_genuchten_n":1.5,"sand":0.82,"silt":0.12,"clay":0.06,"carbon_content":0.01,"plastic_limit":28.0,"passing_200":55.0,"line":1}
+{"name":"\\u00e9T","classification":7,"bulk_density":null,"intrinsic_density":999.0,"solids_fraction":0.546,"porosity":0.454,"albedo":0.4,"emissivity":0.95,"quartz_content":0.8,"organic_fraction":0.02,"dry_thermal_conductivity":0.281,"specific_heat":730.0,"saturated_hydraulic_conductivity":0.0007987,"residual_water_content":0.026,"maximum_water_content":0.408,"bubbling_pressure_head":2310.0,"van_genuchten_n":1.5,"sand":0.82,"silt":0.12,"clay":0.06,"carbon_content":0.01,"plastic_limit":28.0,"passing_200":55.0,"line":1}
 ]
 ' out
 same_text "the material left out" \
@@ -35,7 +35,19 @@ same_text "the material left out" \
 run_tool export mixed.txt --format csv --unknown-as-null >out 2>err
 expect_status "CSV with a material left out" 1 $?
 same_text "CSV of the mixed file, unknown as empty" "${header}\
-\"\303\251T  \",7,,,0.546,0.454,0.4,0.95,0.8,0.02,0.281,730,0.0007987,0.026,0.408,2310,1.5,0.82,0.12,0.06,0.01,28,55,1\r\n" out
+\303\251T,7,,,0.546,0.454,0.4,0.95,0.8,0.02,0.281,730,0.0007987,0.026,0.408,2310,1.5,0.82,0.12,0.06,0.01,28,55,1\r\n" out
+
+# Names: the padding is no part of a name; the all-blank name is four
+# blanks, quoted, and comes back through replies as the same bytes.
+sed -e '1s/^SM01/    /' "$good" >blank.txt
+run_tool export blank.txt --format csv >blank.csv 2>err
+expect_status "the all-blank name" 0 $?
+same_text "the all-blank name" "${header}\
+\"    \",7,1.49,2.73,0.546,0.454,0.4,0.95,0.8,0.02,0.281,730,0.0007987,0.026,0.408,2310,1.5,0.82,0.12,0.06,0.01,28,55,1\r\n" blank.csv
+run_tool replies --from blank.csv --file again.txt >again.reply 2>err
+expect_status "replies of the all-blank name" 0 $?
+run_program <again.reply >/dev/null
+same_bytes "the all-blank name through replies" blank.txt again.txt
 
 # Standard input, and the exports of every file a complete run wrote
 # rendering back into it.

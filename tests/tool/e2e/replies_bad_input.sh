@@ -11,12 +11,19 @@ good="SM01,0.82,0.12,0.06,1.49"
 cases=(
   "name,BD (cm/d)\nSM01,1\n|bad.csv:1:2: error: 'BD (cm/d)': a bulk density cannot be in cm/d"
   "$header\n$good\n,0.4,0.4,0.2,1.3\n|bad.csv:3:1: error: the material has no name"
-  "$header\n$good\nSM002,0.4,0.4,0.2,1.3\n|bad.csv:3:1: error: the name 'SM002' is longer than four characters"
+  "$header\n$good\nSM002,0.4,0.4,0.2,1.3\n|bad.csv:3:1: error: the name 'SM002' is five characters; a name holds 4"
   "$header\n$good\nSM02,0.4,0.4,0.2,1.3x\n|bad.csv:3:5: error: '1.3x' is not a number"
   "$header\n$good\nSM02,0.5,0.4,0.2,1.3\n|bad.csv:3:2: error: sand, silt and clay add up to 1.1, not 1 within 0.01"
   "\xEF\xBB\xBFline,clay,silt,sand,name\r\n1,6,12,82,SM01\r\n|bad.csv:2:2: error: '6' is above 1: are these percents? give --percent or a header unit"
   "name,classification\nSM01,88\n|bad.csv:2:2: error: 88 asks the dialogue for help instead"
   "name,porosity\nSM01,8888.0002\n|bad.csv:2:2: error: 8888.0002 is 8888 in single precision, which asks the dialogue for help instead"
+  # A name twice in one table, padded or not, by both rows.
+  "$header\n$good\nSM02,0.4,0.4,0.2,1.3\nSM01  ,0.4,0.4,0.2,1.3\n|bad.csv:4:1: error: the name 'SM01' stands twice in bad.csv, first in row 2"
+  # Control bytes escaped; the line ends of an old Mac.
+  "name,porosity\nSM01,0.45\x1b[2J\n|bad.csv:2:2: error: '0.45\\x1b[2J' is not a number"
+  "$header\r$good\r|bad.csv:1: error: line ends are CR only; save it with LF or CR LF line ends"
+  # A problem in the last row of many: still no reply at all.
+  "$header\n$(for i in $(seq -w 0 999); do printf 'S%s,0.4,0.4,0.2,1.3\\n' "$i"; done)S99,0.4,0.4,0.2,x\n|bad.csv:1002:5: error: 'x' is not a number"
 )
 for entry in "${cases[@]}"; do
   table=${entry%%|*}
