@@ -47,8 +47,8 @@ std::optional<std::string> JoinOptionUnit(HeaderMatch& match, std::string_view h
     return std::nullopt;
   }
   if (match.unit == option) return std::nullopt;
-  return QuotedValue(header) + ": the header's unit is " + QuotedValue(match.unit_text) + ", " +
-         std::string(name) + " " + std::string(option->name);
+  return QuotedValue(TrimCell(header)) + ": the header's unit " + ShownValue(match.unit_text) +
+         " differs from " + std::string(name) + " " + std::string(option->name);
 }
 
 using HeaderResult =

@@ -141,7 +141,7 @@ TEST(ReadLabSheet, RefusalsAtTheFirstBadCell) {
   auto read = ReadLabSheet("name,h (bar),theta\n", SheetKind::kPoints, kpa);
   ASSERT_TRUE(std::holds_alternative<CsvError>(read));
   EXPECT_EQ(std::get<CsvError>(read).message,
-            "'h (bar)': the header's unit is 'bar', --head-unit kPa");
+            "'h (bar)': the header's unit bar differs from --head-unit kPa");
 }
 
 TEST(KeyList, ThePointsKeys) {
