@@ -29,11 +29,12 @@ void AddSheetOptions(CLI::App& command, SheetArguments& args, SheetKind kind, bo
                      "read sand, silt, clay, organic_fraction and carbon_content without a header "
                      "unit as percents");
   command.footer(
-      "Tables are read as spreadsheets save them: a header, then one row each. A header "
-      "matches a key,\nor a name labs give it, ignoring case, blanks, _, - and .; a unit may "
-      "follow it, in (),\n[], after a comma or a blank, and the values are converted from it "
-      "('Sand (%)', 'BD [g/cm3]',\n'Ks, cm/d'). A column that matches nothing is ignored with a "
-      "note. The keys, [units] and names:\n" +
+      "Tables are read as spreadsheets save them: comma, semicolon or tab separated (decimal\n"
+      "commas where semicolons separate), a header, then one row each. A header matches a key,\n"
+      "or a name labs give it, ignoring case, blanks, _, - and .; a unit may follow it in (),\n"
+      "[], after a comma or a blank, and the values are converted from it ('Sand (%)',\n"
+      "'BD [g/cm3]', 'Ks, cm/d'). A column that matches nothing is ignored with a note.\n"
+      "The keys, [their units] and the names they are known by:\n" +
       SheetColumnsHelp(kind));
 }
 
