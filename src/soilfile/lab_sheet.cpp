@@ -60,7 +60,10 @@ HeaderResult MatchColumns(const std::vector<std::string>& header, std::uint64_t 
   std::vector<bool> mapped(header.size());
   std::vector<IgnoredColumn> ignored;
   for (const auto& [key, text] : options.columns) {
-    std::string option = "--column " + key + "=" + text;
+    std::string option = "--column ";
+    option += key;
+    option += "=";
+    option += text;
     const SheetColumn* column = SheetColumnOfKey(key, kind);
     if (column == nullptr || column->key == kLineKey)
       return CsvError{

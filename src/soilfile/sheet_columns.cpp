@@ -15,25 +15,18 @@ using Q = LabQuantity;
 constexpr std::string_view kName[] = {"sample", "sample id", "sample name", "sample code",
                                       "id",     "code",      "lab id"};
 constexpr std::string_view kClassification[] = {"class", "texture class", "textural class"};
-constexpr std::string_view kBulkDensity[] = {"bd", "dry bulk density", "rho b",
-                                             "\xCF\x81"
-                                             "b",
-                                             "db"};
-constexpr std::string_view kIntrinsicDensity[] = {"particle density", "pd", "rho s",
-                                                  "\xCF\x81"
-                                                  "s",
+constexpr std::string_view kBulkDensity[] = {"bd", "dry bulk density", "rho b", "ρb", "db"};
+constexpr std::string_view kIntrinsicDensity[] = {"particle density", "pd", "rho s", "ρs",
                                                   "solid density"};
 constexpr std::string_view kSolidsFraction[] = {"solids", "solid fraction"};
-constexpr std::string_view kPorosity[] = {"total porosity", "phi", "\xCF\x86"};
+constexpr std::string_view kPorosity[] = {"total porosity", "phi", "φ"};
 constexpr std::string_view kQuartz[] = {"quartz"};
 constexpr std::string_view kOrganicFraction[] = {"om fraction"};
-constexpr std::string_view kDryConductivity[] = {"lambda dry", "\xCE\xBB"
-                                                               "dry"};
+constexpr std::string_view kDryConductivity[] = {"lambda dry", "λdry"};
 constexpr std::string_view kSpecificHeat[] = {"specific heat capacity", "cp"};
 constexpr std::string_view kKs[] = {"ks", "ksat", "saturated conductivity"};
-constexpr std::string_view kResidual[] = {"\xCE\xB8r", "theta r", "wcr", "thr"};
-constexpr std::string_view kMaximum[] = {"\xCE\xB8s", "theta s", "wcs", "ths",
-                                         "saturated water content"};
+constexpr std::string_view kResidual[] = {"θr", "theta r", "wcr", "thr"};
+constexpr std::string_view kMaximum[] = {"θs", "theta s", "wcs", "ths", "saturated water content"};
 constexpr std::string_view kBubbling[] = {"hb", "air entry", "air entry value",
                                           "bubbling pressure"};
 constexpr std::string_view kN[] = {"n", "vg n"};
@@ -43,17 +36,13 @@ constexpr std::string_view kClay[] = {"clay content", "total clay"};
 constexpr std::string_view kCarbon[] = {"carbon"};
 constexpr std::string_view kPlastic[] = {"pl"};
 constexpr std::string_view kPassing200[] = {"passing #200", "p200", "fines"};
-constexpr std::string_view kAlpha[] = {"\xCE\xB1", "vg alpha"};
-constexpr std::string_view kTheta33[] = {"\xCE\xB8"
-                                         "33",
-                                         "wc33", "th33", "w33", "field capacity"};
-constexpr std::string_view kTheta1500[] = {"\xCE\xB8"
-                                           "1500",
-                                           "wc1500", "th1500", "w1500", "wilting point"};
+constexpr std::string_view kAlpha[] = {"α", "vg alpha"};
+constexpr std::string_view kTheta33[] = {"θ33", "wc33", "th33", "w33", "field capacity"};
+constexpr std::string_view kTheta1500[] = {"θ1500", "wc1500", "th1500", "w1500", "wilting point"};
 constexpr std::string_view kOrganicMatter[] = {"om", "som"};
 constexpr std::string_view kOrganicCarbon[] = {"oc", "soc", "corg"};
 constexpr std::string_view kHead[] = {"h", "suction", "pressure head", "tension", "matric suction"};
-constexpr std::string_view kTheta[] = {"\xCE\xB8", "water content", "wc", "vwc",
+constexpr std::string_view kTheta[] = {"θ", "water content", "wc", "vwc",
                                        "volumetric water content"};
 constexpr std::string_view kConductivity[] = {"k", "k(h)", "kh", "hydraulic conductivity"};
 
