@@ -17,6 +17,9 @@
 #  - user_soil_file check on a 1 GiB file of valid blocks, in the page
 #    cache: wall time against wc -l on the same file, and peak resident
 #    memory;
+#  - user_soil_file's tables: peak resident memory of replies on a table
+#    of 1,000,000 materials, and of fit on 100,000 samples in each output
+#    format;
 #  - user_soil_file fit's time per sample (bench/fit_bench, on one core):
 #    the mean and 99th percentile over 10,000 seeded samples of 12 water
 #    contents, alone and with 6 conductivities;
@@ -366,6 +369,56 @@ row "Peak resident memory: user_soil_file check on the 1 GiB file" \
   "$(calc "%.2f MiB" "$check_rss / 1024")" "$(calc "%.2f MiB" "$rss_ref / 1024") (make_user_soil_file, first question)" \
   "$(calc "%.2f" "$check_rss / $rss_ref")" "under 16 MiB"
 rm -f "$big"
+
+# --- Tables of user_soil_file ----------------------------------------------------------
+# A table of 1,000,000 materials (names of four characters in base 36,
+# texture and density) through replies, its stream to /dev/null, and the
+# same table with a bad last row, which must give no stream at all; fit on
+# 100,000 samples of 12 water contents each in every output format. Peak
+# resident memory against the table's size.
+log "user_soil_file tables: replies on 1,000,000 rows, fit on 100,000 samples"
+perl -e '
+  my @digits = (0 .. 9, "A" .. "Z");
+  print "name,sand,silt,clay,bulk_density\n";
+  for my $n (0 .. 999999) {
+    my ($i, $name) = ($n, "");
+    for (1 .. 4) { $name = $digits[$i % 36] . $name; $i = int($i / 36); }
+    print "$name,0.4,0.4,0.2,1.45\n";
+  }' >"$work/materials.csv"
+perl -e '
+  srand(1);
+  my @digits = (0 .. 9, "A" .. "Z");
+  my @heads = (0, 1, 3, 10, 30, 100, 330, 1000, 3300, 10000, 33000, 150000);
+  print "name,head,theta\n";
+  for my $n (0 .. 99999) {
+    my ($i, $name) = ($n, "");
+    for (1 .. 4) { $name = $digits[$i % 36] . $name; $i = int($i / 36); }
+    my ($alpha, $shape) = (0.02 * (1 + rand()), 1.3 + rand());
+    for my $h (@heads) {
+      my $theta = 0.05 + 0.40 * (1 + ($alpha * $h) ** $shape) ** (1 / $shape - 1) + 0.004 * (rand() - 0.5);
+      printf "%s,%s,%.4f\n", $name, $h, $theta;
+    }
+  }' >"$work/points.csv"
+table_row() { # LABEL TIME_FILE TABLE
+  local rss size
+  rss=$(peak_kib "$2")
+  size=$(stat -c %s "$3")
+  row "Peak resident memory: $1" "$(calc "%.2f MiB" "$rss / 1024")" \
+    "$(calc "%.2f MiB" "$size / 1048576") (the table)" "$(calc "%.2f" "$rss * 1024 / $size")" "under 64 MiB"
+}
+/usr/bin/time -v -o "$work/replies.time" "$tool" replies --from "$work/materials.csv" --file t.txt >/dev/null
+table_row "user_soil_file replies on a table of 1,000,000 materials" "$work/replies.time" "$work/materials.csv"
+cp "$work/materials.csv" "$work/bad-last.csv"
+echo "ZZZZ,0.4,0.4,0.2,x" >>"$work/bad-last.csv"
+status=0
+"$tool" replies --from "$work/bad-last.csv" --file t.txt >"$work/bad-last.out" 2>/dev/null || status=$?
+[ "$status" -eq 2 ] && [ ! -s "$work/bad-last.out" ] || die "replies with a bad last row: status $status, $(stat -c %s "$work/bad-last.out") bytes out"
+rm -f "$work/bad-last.csv" "$work/bad-last.out"
+for format in table csv json; do
+  /usr/bin/time -v -o "$work/fit-$format.time" "$tool" fit "$work/points.csv" --format "$format" >/dev/null 2>&1 || true
+  table_row "user_soil_file fit on 100,000 samples of 12 points, --format $format" "$work/fit-$format.time" "$work/points.csv"
+done
+rm -f "$work/materials.csv" "$work/points.csv"
 
 # --- Reading and rendering against the batch -------------------------------------------
 shares=$(for r in $(each_round batch); do

@@ -46,7 +46,7 @@ struct GivenMaterial {
   /// columns (0 where none).
   std::array<std::optional<std::string>, kLabInputCount> inputs;
   std::array<std::uint64_t, kLabInputCount> input_columns{};
-  /// The keys an ignored column of its table was closest to.
+  /// The texture parts an ignored column of its table was closest to.
   std::vector<std::string> hinted;
 
   static std::size_t Slot(const MaterialField& field) {

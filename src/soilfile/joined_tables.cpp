@@ -65,14 +65,25 @@ std::optional<GivenError> TableJoin::Add(const GivenMaterial& material) {
                       "the material has no name", t};
   }
   std::string name = JoinName(material);
-  auto [entry, added] = index_.emplace(name, joined_.size());
-  if (added) {
+  std::optional<NameText> held = HeldNameText(name);
+  if (!held) { // the refusal the replies would give it
+    std::string why = "the name is longer than the file holds";
+    try {
+      NameReply(name);
+    } catch (const RefusedValue& refused) {
+      why = refused.what();
+    }
+    return GivenError{material.line, material.column(NameField()), "name", why, t};
+  }
+  std::optional<std::uint64_t> known = index_.Insert(*held, joined_.size() + 1);
+  if (!known) {
     joined_.push_back({PackedMaterial(material), t, material.line});
     in_table_.resize(joined_.size() * tables);
-    in_table_[entry->second * tables + t] = true;
+    in_table_[(joined_.size() - 1) * tables + t] = true;
     return std::nullopt;
   }
-  Joined& joined = joined_[entry->second];
+  const std::size_t at = *known - 1;
+  Joined& joined = joined_[at];
   if (joined.latest_table == t) {
     return GivenError{material.line, material.column(NameField()), "name",
                       NameTwiceMessage(name, names_[t], joined.latest_line), t};
@@ -109,11 +120,11 @@ std::optional<GivenError> TableJoin::Add(const GivenMaterial& material) {
   }
   into.hinted.insert(into.hinted.end(), material.hinted.begin(), material.hinted.end());
   joined = {PackedMaterial(into), t, material.line};
-  in_table_[entry->second * tables + t] = true;
+  in_table_[at * tables + t] = true;
   return std::nullopt;
 }
 
-std::variant<std::vector<PackedMaterial>, GivenError> TableJoin::Finish() {
+std::optional<GivenError> TableJoin::Finish() const {
   const std::size_t tables = names_.size();
   if (!allow_missing_) {
     for (std::size_t i = 0; i < joined_.size(); ++i) {
@@ -128,13 +139,7 @@ std::variant<std::vector<PackedMaterial>, GivenError> TableJoin::Finish() {
       }
     }
   }
-  std::vector<PackedMaterial> materials;
-  materials.reserve(joined_.size());
-  for (Joined& joined : joined_)
-    materials.push_back(std::move(joined.material));
-  joined_.clear();
-  index_.clear();
-  return materials;
+  return std::nullopt;
 }
 
 std::variant<std::vector<GivenMaterial>, GivenError>
@@ -147,11 +152,10 @@ JoinTables(std::span<const std::vector<GivenMaterial>> tables, std::span<const s
       if (auto error = join.Add(material)) return *error;
     }
   }
-  auto finished = join.Finish();
-  if (auto* error = std::get_if<GivenError>(&finished)) return *error;
+  if (auto error = join.Finish()) return *error;
   std::vector<GivenMaterial> joined;
-  for (const PackedMaterial& material : std::get<std::vector<PackedMaterial>>(finished))
-    joined.push_back(material.Unpacked());
+  for (std::size_t i = 0; i < join.size(); ++i)
+    joined.push_back(join[i]);
   return joined;
 }
 

@@ -4,15 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
 #include "soilfile/given_material.h"
+#include "soilfile/name_set.h"
 
 namespace soil {
 
@@ -32,9 +33,13 @@ public:
   /// place.
   std::optional<GivenError> Add(const GivenMaterial& material);
 
-  /// The joined materials once the last table is added, or the first one
-  /// missing from a table.
-  std::variant<std::vector<PackedMaterial>, GivenError> Finish();
+  /// Once the last table is added: the first material missing from a
+  /// table, if any.
+  std::optional<GivenError> Finish() const;
+
+  /// The joined materials, in order.
+  std::size_t size() const { return joined_.size(); }
+  GivenMaterial operator[](std::size_t i) const { return joined_[i].material.Unpacked(); }
 
 private:
   struct Joined {
@@ -44,16 +49,16 @@ private:
   };
   std::vector<std::string> names_;
   bool allow_missing_;
-  std::vector<Joined> joined_;
+  std::deque<Joined> joined_;  // in blocks: never copied whole as it grows
   std::vector<bool> in_table_; // joined_[i] in table t: in_table_[i * tables + t]
-  std::unordered_map<std::string, std::size_t> index_;
+  NameIndex index_;            // a name's place in joined_, plus 1
 };
 
 /// The tables' materials, joined by name (trailing blanks do not count).
 /// In the order of the first table, then the names that later tables bring,
 /// in their order. Each value keeps the table, row and column it came
 /// from. Refused, with the place:
-///  - a name twice in one table;
+///  - a name twice in one table, and a name the file cannot hold;
 ///  - a name missing from a table, unless `allow_missing` (the material is
 ///    then made from the tables that have it);
 ///  - a key with values in two tables that the dialogue would read

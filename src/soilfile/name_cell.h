@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+#include "format/name_text.h"
+
 namespace soil {
 
 /// The all-blank name as a cell shows it: four blanks, as the file holds it.
@@ -17,5 +19,9 @@ inline constexpr std::string_view kAllBlankName = "    ";
 /// cell of blanks only); nothing for an empty cell. Also the cell that a
 /// writer writes for a name as the file holds it, blank padded.
 std::optional<std::string_view> NameOfCell(std::string_view cell);
+
+/// The name as the file holds it, blank padded, for a name read by
+/// NameOfCell; nothing for one longer than the file's four bytes.
+std::optional<NameText> HeldNameText(std::string_view name);
 
 } // namespace soil

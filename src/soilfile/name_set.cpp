@@ -48,12 +48,12 @@ void NameSet::Grow() {
     if (key != 0) InsertKey(key);
 }
 
-std::optional<std::uint64_t> NameRows::Insert(const NameText& name, std::uint64_t row) {
+std::optional<std::uint64_t> NameIndex::Insert(const NameText& name, std::uint64_t value) {
   std::uint32_t key = 0;
   std::memcpy(&key, name.data(), sizeof key);
   if (key == 0) {
     if (zero_row_ != 0) return zero_row_;
-    zero_row_ = row;
+    zero_row_ = value;
     return std::nullopt;
   }
   if ((count_ + 1) * 8 > keys_.size() * 7) Grow();
@@ -61,7 +61,7 @@ std::optional<std::uint64_t> NameRows::Insert(const NameText& name, std::uint64_
   for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
     if (rows_[i] == 0) {
       keys_[i] = key;
-      rows_[i] = row;
+      rows_[i] = value;
       ++count_;
       return std::nullopt;
     }
@@ -69,7 +69,7 @@ std::optional<std::uint64_t> NameRows::Insert(const NameText& name, std::uint64_
   }
 }
 
-void NameRows::Grow() {
+void NameIndex::Grow() {
   std::vector<std::uint32_t> old_keys;
   std::vector<std::uint64_t> old_rows;
   old_keys.swap(keys_);

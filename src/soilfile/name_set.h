@@ -28,21 +28,21 @@ private:
   bool holds_zero_ = false;
 };
 
-/// The names seen so far with the row each was first seen in, for naming
-/// both rows of a name given twice: twelve bytes a name.
-class NameRows {
+/// Names with a number each (the row a name was first seen in, say, for
+/// naming both rows of a name given twice): twelve bytes a name.
+class NameIndex {
 public:
-  /// Adds `name`, seen in row `row`; the row it was first seen in when it
-  /// was there already.
-  std::optional<std::uint64_t> Insert(const NameText& name, std::uint64_t row);
+  /// Adds `name` with `value`, which is not 0; the value it has when it was
+  /// there already.
+  std::optional<std::uint64_t> Insert(const NameText& name, std::uint64_t value);
 
 private:
   void Grow();
 
   std::vector<std::uint32_t> keys_; // the name's four bytes; kept apart for 0
-  std::vector<std::uint64_t> rows_; // the row of the key in the same slot, 0 for a free slot
+  std::vector<std::uint64_t> rows_; // the value of the key in the same slot, 0 for a free slot
   std::size_t count_ = 0;
-  std::uint64_t zero_row_ = 0; // the row of the name of four NUL bytes
+  std::uint64_t zero_row_ = 0; // the value of the name of four NUL bytes
 };
 
 } // namespace soil

@@ -65,7 +65,7 @@ struct StoredPoint {
 };
 
 struct PointsTable {
-  std::vector<PointSample> samples; ///< in order of first appearance
+  std::deque<PointSample> samples; ///< in order of first appearance
   /// Grouped by sample, each in table order; in blocks, so that a growing
   /// table is never copied whole.
   std::deque<StoredPoint> points;

@@ -11,6 +11,7 @@
 #include "soilfile/given_material.h"
 #include "soilfile/joined_tables.h"
 #include "soilfile/material_replies.h"
+#include "soilfile/name_cell.h"
 #include "soilfile/name_set.h"
 #include "tool/commands.h"
 #include "tool/held_back_output.h"
@@ -73,15 +74,10 @@ std::optional<GivenError> ReadHeader(GivenTableReader& reader, const std::string
   return std::nullopt;
 }
 
-// The name as the file would hold it, for finding it twice; nothing for a
-// name the file cannot hold (refused with its own message).
 std::optional<NameText> HeldName(const GivenMaterial& material) {
   const std::optional<std::string>& name = material[*FieldOfKey("name")];
-  if (!name || name->size() > NameText{}.size()) return std::nullopt;
-  NameText held;
-  held.fill(' ');
-  std::copy(name->begin(), name->end(), held.begin());
-  return held;
+  if (!name) return std::nullopt;
+  return HeldNameText(*name);
 }
 
 // The replies of one table, a row at a time: only the names seen are kept.
@@ -90,7 +86,7 @@ std::optional<GivenError> AddTable(const std::string& from, const SheetOptions& 
                                    TableHeaders& headers) {
   GivenTableReader reader(InputStream(from), 0, options);
   if (auto error = ReadHeader(reader, from, headers)) return error;
-  NameRows names;
+  NameIndex names;
   GivenMaterial material;
   while (reader.Next(material)) {
     if (std::optional<NameText> name = HeldName(material)) {
@@ -109,12 +105,8 @@ std::optional<GivenError> AddTable(const std::string& from, const SheetOptions& 
 
 // The tables, read and joined by name, each material held packed; an
 // error when one cannot be.
-std::variant<std::vector<PackedMaterial>, GivenError>
-ReadTables(const RepliesArguments& args, const SheetOptions& options, TableHeaders& headers) {
-  std::vector<std::string> names;
-  for (const std::string& from : args.from)
-    names.push_back(ShownName(from));
-  TableJoin join(names, args.allow_missing);
+std::optional<GivenError> ReadTables(const RepliesArguments& args, const SheetOptions& options,
+                                     TableJoin& join, TableHeaders& headers) {
   for (std::size_t t = 0; t < args.from.size(); ++t) {
     GivenTableReader reader(InputStream(args.from[t]), t, options);
     if (auto error = ReadHeader(reader, args.from[t], headers)) return *error;
@@ -148,10 +140,13 @@ std::optional<GivenError> MakeReplies(const RepliesArguments& args, HeldBackOutp
   } else if (args.from.size() == 1) {
     if (auto error = AddTable(args.from.front(), options, builder, held, headers)) return error;
   } else {
-    auto read = ReadTables(args, options, headers);
-    if (const auto* error = std::get_if<GivenError>(&read)) return *error;
-    for (const PackedMaterial& material : std::get<std::vector<PackedMaterial>>(read))
-      if (auto error = add(material.Unpacked())) return error;
+    std::vector<std::string> names;
+    for (const std::string& from : args.from)
+      names.push_back(ShownName(from));
+    TableJoin join(names, args.allow_missing);
+    if (auto error = ReadTables(args, options, join, headers)) return error;
+    for (std::size_t i = 0; i < join.size(); ++i)
+      if (auto error = add(join[i])) return error;
   }
   auto end = builder.End();
   if (const auto* error = std::get_if<GivenError>(&end)) return *error;
@@ -194,7 +189,8 @@ void AddRepliesCommand(CLI::App& app, ToolRun& run) {
           "--from", args->from,
           "a table of materials as a spreadsheet saves it (CSV, semicolons or tabs): a header "
           "of keys or the names labs give them, with units or not, one row per material ('-' "
-          "for standard input); several are joined by the materials' names")
+          "for standard input), cells and rows of at most 1 MiB, trailing blanks of a name not "
+          "counted; several are joined by the materials' names")
       ->type_name("TABLE");
   command->add_flag("--allow-missing", args->allow_missing,
                     "with several tables, build a material missing from some from those that "
