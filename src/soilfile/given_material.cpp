@@ -116,8 +116,8 @@ std::optional<GivenError> GivenTableReader::ReadHeader() {
   for (const HeaderMatch& match : reader_.columns())
     columns_.push_back(match.column == nullptr ? std::string_view() : match.column->key);
   for (const IgnoredColumn& ignored : reader_.ignored())
-    if (ignored.closest && (*ignored.closest == "sand" || *ignored.closest == "silt" ||
-                            *ignored.closest == "clay"))
+    if (ignored.closest &&
+        (*ignored.closest == "sand" || *ignored.closest == "silt" || *ignored.closest == "clay"))
       hinted_.emplace_back(*ignored.closest); // what a value by difference must not replace
   return std::nullopt;
 }

@@ -43,8 +43,12 @@ std::string OptionName(std::string_view key) {
   return name;
 }
 
-// The headers of the tables read, for the messages about their cells.
-using TableHeaders = std::vector<std::vector<std::string>>;
+// The headers of the tables read, for the messages about their cells, and
+// the notes on the columns they ignore, written once all is made.
+struct TableHeaders {
+  std::vector<std::vector<std::string>> headers;
+  std::string notes;
+};
 
 // The one message of a failed run: GCC's form for a place in a table, the
 // option's name for a value from the command line. A message about a cell
@@ -54,9 +58,10 @@ void ReportGivenError(const GivenError& error, const std::vector<std::string>& t
   if (!tables.empty() && error.key != "file") {
     std::string where = Place(ShownName(tables[error.table]), error.line, error.column);
     std::string message = error.message;
-    if (error.table < headers.size() && error.column > 0 &&
-        error.column <= headers[error.table].size() && !error.key.empty())
-      message = AboutColumn(headers[error.table][error.column - 1], error.key, message);
+    const auto& header = headers.headers;
+    if (error.table < header.size() && error.column > 0 &&
+        error.column <= header[error.table].size() && !error.key.empty())
+      message = AboutColumn(header[error.table][error.column - 1], error.key, message);
     WriteErr(where + ": error: " + message + "\n");
     return;
   }
@@ -64,13 +69,13 @@ void ReportGivenError(const GivenError& error, const std::vector<std::string>& t
   WriteErr("user_soil_file: " + option + error.message + "\n");
 }
 
-// Reads the header of table `t`, keeps it for the messages and notes the
+// Reads the header of a table, keeps it for the messages and notes the
 // columns it ignores.
 std::optional<GivenError> ReadHeader(GivenTableReader& reader, const std::string& from,
                                      TableHeaders& headers) {
   if (auto error = reader.ReadHeader()) return error;
-  headers.push_back(reader.header());
-  WriteErr(IgnoredNote(ShownName(from), reader.header_line(), reader.ignored()));
+  headers.headers.push_back(reader.header());
+  headers.notes += IgnoredNote(ShownName(from), reader.header_line(), reader.ignored());
   return std::nullopt;
 }
 
@@ -151,7 +156,7 @@ std::optional<GivenError> MakeReplies(const RepliesArguments& args, HeldBackOutp
   auto end = builder.End();
   if (const auto* error = std::get_if<GivenError>(&end)) return *error;
   held.Hold(std::get<std::string>(end));
-  WriteErr(builder.Notes());
+  WriteErr(headers.notes + builder.Notes());
   return std::nullopt;
 }
 

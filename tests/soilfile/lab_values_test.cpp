@@ -1,6 +1,8 @@
 // Values a lab sheet gives through others, worked out into the fields.
 #include "soilfile/lab_values.h"
 
+#include "soilfile/joined_tables.h"
+
 #include <gtest/gtest.h>
 
 namespace soil {
@@ -94,6 +96,20 @@ TEST(WorkOutLabValues, RefusalsAndTheNote) {
     note.Add(name);
   EXPECT_EQ(note.Text(), "note: no class estimated for 'A', 'B', 'C', 'D', 'E' and 2 more: two "
                          "of sand, silt and clay are blank\n");
+}
+
+TEST(WorkOutLabValues, InputsAndHintsOfLaterTablesJoinTheMaterial) {
+  const std::vector<std::vector<GivenMaterial>> tables = {
+      Table("name,sand,clay\nA,0.4,0.2\n"), Table("Sample,alpha (1/m),Snad\nA,4,x\n")};
+  const std::vector<std::string> names = {"t1.csv", "t2.csv"};
+  auto joined = JoinTables(tables, names, false);
+  ASSERT_TRUE(std::holds_alternative<std::vector<GivenMaterial>>(joined));
+  GivenMaterial material = std::get<std::vector<GivenMaterial>>(joined).front();
+  EXPECT_EQ(material.hinted, std::vector<std::string>{"sand"});
+  bool unclassed = false;
+  EXPECT_FALSE(WorkOutLabValues(material, true, unclassed));
+  EXPECT_EQ(Value(material, "bubbling_pressure_head"), "25 !from alpha");
+  EXPECT_EQ(Value(material, "silt"), "0.4 !estimate: silt by difference");
 }
 
 } // namespace

@@ -58,7 +58,7 @@ build "$sheets/silt-by-difference.csv" sheet.txt
 sed 's/^sheet\.txt$/ours.txt/; s/ !estimate: silt by difference$//' sheet.txt.replies >sheet.replies
 same_bytes "silt-by-difference.csv: the replies" ours.txt.replies sheet.replies
 
-# Exactly their errors.
+# Exactly their errors, and no note besides: a table refused is one message.
 expect_error() { # WHAT EXPECTED SHEET OPTIONS...
   local what=$1 expected=$2 sheet=$3
   shift 3
@@ -80,13 +80,13 @@ expect_error "--strict-columns" \
   "$sheets/unknown-columns.csv" --strict-columns
 printf 'name,Snad,silt,clay\nLOAM,0.412,0.384,0.204\nSAND,,0.075,0.045\n' >misspelt.csv
 expect_error "a blank value that an ignored column looks like" \
-  "misspelt.csv:1: note: column 'Snad' ignored (did you mean 'sand'?)\nmisspelt.csv:2: error: the sand is blank, and an ignored column looks like sand: give it with --column sand=HEADER" \
+  "misspelt.csv:2: error: the sand is blank, and an ignored column looks like sand: give it with --column sand=HEADER" \
   misspelt.csv
 run_tool replies --from misspelt.csv --file mapped.txt --column sand=Snad >/dev/null 2>err
 expect_status "--column sand=Snad" 0 $?
 same_text "--column sand=Snad: no note" "" err
 expect_error "a comma-separated sheet with decimal commas" \
-  "$sheets/semicolon-decimal-comma.csv:1: note: column 'Sample ID;Depth (cm);Sand (%%);Silt (%%);Clay (%%);BD (g/cm3)' ignored\n$sheets/semicolon-decimal-comma.csv:2:2: error: the row has 5 cells, the header 1" \
+  "$sheets/semicolon-decimal-comma.csv:2:2: error: the row has 5 cells, the header 1" \
   "$sheets/semicolon-decimal-comma.csv" --delimiter comma
 
 # fit reads points with units in their headers; a unit given twice must agree.
