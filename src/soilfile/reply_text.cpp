@@ -157,12 +157,12 @@ GivenReal GivenRealReply(std::string_view cell, const RealFormat& format) {
   case ReplyStatus::kValue:
     break;
   case ReplyStatus::kConversionError:
-    throw RefusedValue(std::string(text) + " is beyond single precision");
+    throw RefusedValue(ShownValue(text) + " is beyond single precision");
   default:
     throw RefusedValue("the dialogue would not read " + QuotedValue(text) + " as a number");
   }
   if (read == format.help)
-    throw RefusedValue(std::string(text) + " is " + ShortestText(format.help) +
+    throw RefusedValue(ShownValue(text) + " is " + ShortestText(format.help) +
                        " in single precision, which asks the dialogue for help instead");
   if (read != static_cast<float>(*value))
     throw RefusedValue("the dialogue would read " + QuotedValue(text) + " as " +

@@ -176,8 +176,8 @@ void RunPlot(const PlotOptions& options, ToolRun& run) {
   // out by --material are simply not drawn.
   for (const auto& [name, sample] : measured) {
     if (sample.matched || in_file.count(name) != 0) continue;
-    WriteErr(Place(ShownName(options.points), sample.line, 0) + ": note: " +
-             ControlsAsQuestionMarks(name) + ": no material of that name in " + shown + "\n");
+    WriteErr(Place(ShownName(options.points), sample.line, 0) + ": note: " + ShownValue(name) +
+             ": no material of that name in " + shown + "\n");
   }
   for (const std::string& name : wanted)
     if (in_file.count(name) == 0)

@@ -167,6 +167,9 @@ TEST(BuildReplyStream, GivenUnknownsAreUnknown) {
 }
 
 TEST(BuildReplyStream, RefusalsByRowAndColumn) {
+  // A value of 201 digits is shown by its first 80.
+  const std::string long_value = "name,porosity\nSM01,1" + std::string(200, '0') + "\n";
+  const std::string long_shown = "1" + std::string(79, '0') + "... is beyond single precision";
   struct Case {
     std::string_view csv;
     std::uint64_t line;
@@ -185,6 +188,7 @@ TEST(BuildReplyStream, RefusalsByRowAndColumn) {
        "the name 'SM001' is five characters; a name holds 4"},
       {"name,porosity\nSM01,0,45\n", 2, 3, "the row has 3 cells, the header 2"},
       {"name,porosity\nSM01,zero\n", 2, 2, "'zero' is not a number"},
+      {long_value, 2, 2, long_shown},
       // Control bytes shown escaped; blanks before a name belong to it;
       // the limit counts bytes.
       {"name,porosity\nSM01,1.45\r", 2, 2, "'1.45\\r' is not a number"},
