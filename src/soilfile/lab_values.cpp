@@ -48,8 +48,13 @@ private:
                    m_.table_of(field)}};
   }
 
-  const std::optional<std::string>& Input(std::string_view key) const {
-    return m_.inputs[*LabInputSlot(key)];
+  // The input's text; nothing where it is not given or is the unknown value.
+  std::optional<std::string> Input(std::string_view key) const {
+    const std::optional<std::string>& text = m_.inputs[*LabInputSlot(key)];
+    if (!text) return std::nullopt;
+    std::optional<double> value = ParseCsvNumber(*text);
+    if (value && IsUnknown(*value)) return std::nullopt;
+    return text;
   }
 
   // The field's value, unless it is not given or the unknown value.
@@ -68,23 +73,23 @@ private:
 
   // A percent input, exact, within 0-100.
   std::optional<ExactDecimal> Percent(std::string_view key) const {
-    const std::optional<std::string>& text = Input(key);
+    std::optional<std::string> text = Input(key);
     if (!text) return std::nullopt;
     std::size_t slot = *LabInputSlot(key);
     std::optional<ExactDecimal> value = ParseExactDecimal(*text);
-    if (!value) RefuseInput(slot, "'" + std::string(TrimCell(*text)) + "' is not a number");
+    if (!value) RefuseInput(slot, QuotedValue(TrimCell(*text)) + " is not a number");
     if (value->coefficient < 0 || !ByDifference(ExactDecimal{1, 2}, *value, {}))
-      RefuseInput(slot, "'" + std::string(TrimCell(*text)) + "' is not a percent (0-100)");
+      RefuseInput(slot, QuotedValue(TrimCell(*text)) + " is not a percent (0-100)");
     return value;
   }
 
   void FromAlpha() {
-    const std::optional<std::string>& text = Input("alpha");
+    std::optional<std::string> text = Input("alpha");
     if (!text) return;
     std::size_t slot = *LabInputSlot("alpha");
     std::optional<double> alpha = ParseCsvNumber(*text);
     if (!alpha || !(*alpha > 0))
-      RefuseInput(slot, "an alpha '" + std::string(TrimCell(*text)) + "' not above 0");
+      RefuseInput(slot, "an alpha " + QuotedValue(TrimCell(*text)) + " not above 0");
     const MaterialField& field = *FieldOfKey("bubbling_pressure_head");
     double head = 1.0 / *alpha;
     if (std::optional<double> given = Known(field)) {

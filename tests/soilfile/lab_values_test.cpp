@@ -46,6 +46,10 @@ TEST(WorkOutLabValues, ValuesFromOthers) {
        "0.0431 !estimate: 1.724 x organic carbon (van Bemmelen)"},
       {"name,OM (%),OC\nA,5,2.5\n", true, "organic_fraction", "0.05 !estimate: organic matter"},
       {"name,OM (%)\nA,5\n", false, "organic_fraction", "(none)"},
+      // 999.0, unknown, is no input.
+      {"name,alpha,bubbling_pressure_head\nA,999,30\n", false, "bubbling_pressure_head", "30"},
+      {"name,alpha\nA,999.0\n", false, "bubbling_pressure_head", "(none)"},
+      {"name,OC (%)\nA,999\n", true, "carbon_content", "(none)"},
   };
   for (const Case& c : cases) {
     std::vector<GivenMaterial> materials = Table(c.csv);
