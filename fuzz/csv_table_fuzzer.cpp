@@ -8,8 +8,8 @@
 //   - the rows, or the problem, do not depend on the blocks the bytes come
 //     in: the table read in blocks is the table read whole;
 //   - a problem names a line from 1 and a message; every row has as many
-//     cells as the header, none longer than 1 MiB, and starts on a line
-//     after the header's;
+//     cells as the header, at most 65,536, none longer than 1 MiB, and
+//     starts on a line after the header's;
 //   - the materials of the table are read without a fault, each from a row
 //     on a line from 2.
 // -max_len of a few MiB reaches the limits of cells and lines.
@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CsvRow row;
     while (reader.Next(row)) {
       Check(row.cells.size() == reader.header().size(), "a row of another width than the header");
+      Check(row.cells.size() <= kMostCsvCells, "a row of more cells than the limit");
       Check(row.line > reader.header_line(), "a row before its header");
       for (const std::string& cell : row.cells)
         Check(cell.size() <= kLongestCsvLine, "a cell longer than the limit");

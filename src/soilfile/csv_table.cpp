@@ -119,6 +119,9 @@ bool CsvReader::ReadRow(CsvRow& row) {
         if (!cr_only()) Fail(row.line, row.cells.size(), "a line longer than 1 MiB");
         return false;
       }
+      if (row.cells.size() == kMostCsvCells)
+        return Fail(row.line, kMostCsvCells + 1,
+                    "a row of more than " + std::to_string(kMostCsvCells) + " cells");
       row.cells.emplace_back();
       after_quote = false;
       continue;

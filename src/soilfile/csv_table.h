@@ -41,6 +41,9 @@ struct CsvError {
 /// quoted fields included), that a table may hold: 1 MiB.
 inline constexpr std::size_t kLongestCsvLine = std::size_t{1} << 20;
 
+/// The most cells a row may hold: 65,536.
+inline constexpr std::size_t kMostCsvCells = std::size_t{1} << 16;
+
 /// Where a table's bytes come from: reads up to buffer.size() bytes into
 /// buffer and returns how many; 0 at the end. It may throw; the reader
 /// lets the exception through.

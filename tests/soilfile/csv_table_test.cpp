@@ -102,8 +102,11 @@ TEST(ParseCsv, LongCellsAndLinesAndCrOnlyLineEnds) {
       {"a,b\n" + mib.substr(0, kLongestCsvLine / 2) + "," + mib.substr(0, kLongestCsvLine / 2) +
            "\n",
        2, 2, "a line longer than 1 MiB"},
-      {"a,b\n1,2\n3,4\n" + std::string(kLongestCsvLine + 1, ',') + "\n", 4, 1025 * 1024,
-       "a line longer than 1 MiB"},
+      {"a,b\n1,2\n3,4\n" + std::string(kLongestCsvLine + 1, ',') + "\n", 4, kMostCsvCells + 1,
+       "a row of more than 65536 cells"},
+      {"a,b\n1,2\n3,4\n" + std::string(kLongestCsvLine / 2, 'x') + "," +
+           std::string(kLongestCsvLine / 2, 'x') + "\n",
+       4, 2, "a line longer than 1 MiB"},
       {"name,head\rS1,1\rS2,2\r", 1, 0,
        "line ends are CR only; save it with LF or CR LF line ends"},
       {"name,head\r" + mib, 1, 0, "line ends are CR only; save it with LF or CR LF line ends"},
@@ -114,9 +117,7 @@ TEST(ParseCsv, LongCellsAndLinesAndCrOnlyLineEnds) {
     const CsvError& error = std::get<CsvError>(result);
     EXPECT_EQ(error.message, c.message) << c.bytes.substr(0, 40);
     EXPECT_EQ(error.line, c.line) << c.bytes.substr(0, 40);
-    if (c.column != 1025 * 1024) {
-      EXPECT_EQ(error.column, c.column) << c.bytes.substr(0, 40);
-    }
+    EXPECT_EQ(error.column, c.column) << c.bytes.substr(0, 40);
   }
   // Exactly 1 MiB is a cell still.
   EXPECT_TRUE(std::holds_alternative<CsvTable>(ParseCsv("a\n" + mib + "\n")));
