@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 #include "format/material_fields.h"
 #include "soilfile/utf8_text.h"
@@ -10,6 +11,10 @@ namespace soil {
 
 namespace {
 
+// The most ignored columns a note names; it counts the others.
+constexpr std::size_t kMostNamedIgnored = 20;
+
+// The columns that --percent reads in percent, and the texture parts.
 constexpr std::array<std::string_view, 5> kPercentKeys = {"sand", "silt", "clay",
                                                           "organic_fraction", "carbon_content"};
 constexpr std::array<std::string_view, 3> kTextureKeys = {"sand", "silt", "clay"};
@@ -91,16 +96,24 @@ HeaderResult MatchColumns(const std::vector<std::string>& header, std::uint64_t 
         std::any_of(options.columns.begin(), options.columns.end(),
                     [&](const auto& mapping) { return mapping.first == matched.column->key; });
     if (matched.column == nullptr || taken) {
-      ignored.push_back({i + 1, header[i],
-                         taken ? std::optional(matched.column->key) : ClosestKey(header[i], kind)});
+      // Only the columns the note names get a closest key: a header of
+      // thousands of columns is no reason to compare each with every name.
+      std::optional<std::string_view> closest;
+      if (taken) {
+        closest = matched.column->key;
+      } else if (ignored.size() < kMostNamedIgnored) {
+        closest = ClosestKey(header[i], kind);
+      }
+      ignored.push_back({i + 1, header[i], closest});
       continue;
     }
     columns[i] = std::move(matched);
   }
+  std::map<const SheetColumn*, std::size_t> first_of_column;
   for (std::size_t i = 0; i < header.size(); ++i) {
     if (columns[i].column == nullptr) continue;
-    for (std::size_t j = 0; j < i; ++j) {
-      if (columns[j].column != columns[i].column) continue;
+    if (auto [first, added] = first_of_column.emplace(columns[i].column, i); !added) {
+      const std::size_t j = first->second;
       if (TrimCell(header[i]) == TrimCell(header[j]))
         return CsvError{line, i + 1,
                         "the column " + QuotedValue(TrimCell(header[i])) +
@@ -240,11 +253,14 @@ std::string IgnoredColumnsNote(std::span<const IgnoredColumn> ignored) {
     return note + "\n";
   }
   std::string note = "note: columns ";
-  for (std::size_t i = 0; i < ignored.size(); ++i) {
-    if (i > 0) note += i + 1 == ignored.size() ? " and " : ", ";
+  const std::size_t named = std::min(ignored.size(), kMostNamedIgnored);
+  const std::size_t others = ignored.size() - named;
+  for (std::size_t i = 0; i < named; ++i) {
+    if (i > 0) note += i + 1 == named && others == 0 ? " and " : ", ";
     note += QuotedValue(TrimCell(ignored[i].header));
     if (ignored[i].closest) note += " (did you mean '" + std::string(*ignored[i].closest) + "'?)";
   }
+  if (others > 0) note += " and " + std::to_string(others) + " more";
   return note + " ignored\n";
 }
 

@@ -94,7 +94,8 @@ std::variant<LabSheet, CsvError> ReadLabSheet(std::string_view bytes, SheetKind 
                                               const SheetOptions& options);
 
 /// The note on the ignored columns: "note: column 'Snad' ignored (did you
-/// mean 'sand'?)", one line for them all; empty when there are none.
+/// mean 'sand'?)", one line for them all, the first 20 named and the others
+/// counted; empty when there are none.
 std::string IgnoredColumnsNote(std::span<const IgnoredColumn> ignored);
 
 /// The keys of `kind`, as refusals list them: "name, head, theta and

@@ -109,13 +109,27 @@ std::string Quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
 }
 
+// Every key and synonym of `kind` in the compared form, with its column.
+using LooseNames = std::vector<std::pair<std::string, const SheetColumn*>>;
+
+const LooseNames& LooseNamesOf(SheetKind kind) {
+  static const std::array<LooseNames, 2> names = [] {
+    std::array<LooseNames, 2> all;
+    for (const SheetColumn& column : kColumns) {
+      LooseNames& of_kind = all[static_cast<std::size_t>(column.kind)];
+      of_kind.emplace_back(LooseName(column.key), &column);
+      for (std::string_view synonym : column.synonyms)
+        of_kind.emplace_back(LooseName(synonym), &column);
+    }
+    return all;
+  }();
+  return names[static_cast<std::size_t>(kind)];
+}
+
 const SheetColumn* ColumnNamed(std::string_view loose, SheetKind kind) {
   if (loose.empty()) return nullptr;
-  for (const SheetColumn& column : SheetColumns(kind)) {
-    if (LooseName(column.key) == loose) return &column;
-    for (std::string_view synonym : column.synonyms)
-      if (LooseName(synonym) == loose) return &column;
-  }
+  for (const auto& [name, column] : LooseNamesOf(kind))
+    if (name == loose) return column;
   return nullptr;
 }
 
@@ -165,6 +179,11 @@ UnitFor(std::string_view header, const SheetColumn& column, std::string_view uni
   if (enclosed) return Quoted(header) + ": unknown unit " + Quoted(unit);
   return std::nullopt;
 }
+
+// The longest header (in the compared form) that a key is suggested for:
+// none is nearly as long, and the distance takes time and memory as the
+// product of the lengths.
+constexpr std::size_t kLongestSuggested = 64;
 
 // The optimal string alignment distance: edits of one letter, and swaps of
 // two neighbours.
@@ -237,17 +256,16 @@ std::optional<std::string_view> ClosestKey(std::string_view header, SheetKind ki
   if (std::optional<Split> split = SplitUnit(header); split && LabUnitNamed(split->unit))
     name = split->name;
   std::string loose = LooseName(name);
+  if (loose.size() > kLongestSuggested) return std::nullopt;
   std::size_t limit = loose.size() / 3;
   std::optional<std::string_view> closest;
   std::size_t best = limit + 1;
-  for (const SheetColumn& column : SheetColumns(kind)) {
-    if (column.key == kLineKey) continue;
-    std::size_t d = Distance(loose, LooseName(column.key));
-    for (std::string_view synonym : column.synonyms)
-      d = std::min(d, Distance(loose, LooseName(synonym)));
+  for (const auto& [other, column] : LooseNamesOf(kind)) {
+    if (column->key == kLineKey) continue;
+    std::size_t d = Distance(loose, other);
     if (d < best) {
       best = d;
-      closest = column.key;
+      closest = column->key;
     }
   }
   return closest;

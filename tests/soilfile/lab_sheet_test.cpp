@@ -85,6 +85,14 @@ TEST(ReadLabSheet, IgnoredColumnsAndTheirNote) {
   EXPECT_EQ(IgnoredColumnsNote(std::span(sheet.ignored).subspan(1, 1)),
             "note: column 'Snad' ignored (did you mean 'sand'?)\n");
   EXPECT_EQ(IgnoredColumnsNote({}), "");
+
+  // A header of many columns: twenty named, the others counted.
+  std::string wide = "name";
+  for (int i = 0; i < 30; ++i)
+    wide += ",x" + std::to_string(i);
+  std::string note = IgnoredColumnsNote(Read(wide + "\n").ignored);
+  EXPECT_TRUE(note.starts_with("note: columns 'x0', 'x1', ")) << note;
+  EXPECT_TRUE(note.ends_with(", 'x19' and 10 more ignored\n")) << note;
 }
 
 TEST(ReadLabSheet, RefusalsAtTheFirstBadCell) {

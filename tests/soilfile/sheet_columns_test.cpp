@@ -153,6 +153,7 @@ TEST(ClosestKey, NamesTheKeyAMisspeltHeaderMeant) {
   for (const Suggestion& c : cases)
     EXPECT_EQ(ClosestKey(c.header, SheetKind::kMaterials), c.key) << c.header;
   EXPECT_EQ(ClosestKey("haed (kPa)", SheetKind::kPoints), "head");
+  EXPECT_EQ(ClosestKey(std::string(100000, 's'), SheetKind::kMaterials), std::nullopt);
 }
 
 } // namespace
