@@ -102,4 +102,16 @@ same_text "fit --head-unit cm: the error" \
   "$sheets/points-kpa.csv:1:2: error: 'head (kPa)': the header's unit kPa differs from --head-unit cm\n" \
   fit.err
 
+# plot --points reads the same sheet over the curves of the file built.
+printf "$texture" >canonical.csv
+build canonical.csv plotted.txt
+run_tool plot plotted.txt --points "$sheets/points-kpa.csv" --out plot.svg 2>plot.err
+expect_status "plot --points points-kpa.csv" 0 $?
+grep -q '<svg' plot.svg || fail "plot --points points-kpa.csv: no picture"
+run_tool plot plotted.txt --points "$sheets/points-kpa.csv" --head-unit pF --out plot.svg \
+  2>plot.err
+expect_status "plot --head-unit pF" 2 $?
+grep -q "'head (kPa)': the header's unit kPa differs from --head-unit pF" plot.err ||
+  fail "plot --head-unit pF: $(cat plot.err)"
+
 finish
