@@ -114,7 +114,7 @@ bool CsvReader::ReadRow(CsvRow& row) {
       ++line_;
       return true;
     }
-    if (c == ',') {
+    if (c == delimiter_) {
       if (++row_bytes > kLongestCsvLine) {
         if (!cr_only()) Fail(row.line, row.cells.size(), "a line longer than 1 MiB");
         return false;
@@ -143,14 +143,25 @@ bool CsvReader::ReadRow(CsvRow& row) {
   }
 }
 
-std::optional<CsvError> CsvReader::ReadHeader() {
-  if (!started_) {
-    started_ = true;
-    while (end_ - at_ < kByteOrderMark.size() && Fill()) {
-    }
-    if (std::string_view(buffer_.data() + at_, end_ - at_).starts_with(kByteOrderMark))
-      at_ += kByteOrderMark.size();
+void CsvReader::SkipByteOrderMark() {
+  if (started_) return;
+  started_ = true;
+  while (end_ - at_ < kByteOrderMark.size() && Fill()) {
   }
+  if (std::string_view(buffer_.data() + at_, end_ - at_).starts_with(kByteOrderMark))
+    at_ += kByteOrderMark.size();
+}
+
+std::string_view CsvReader::FirstBytes() {
+  SkipByteOrderMark();
+  auto held = [&] { return std::string_view(buffer_.data() + at_, end_ - at_); };
+  while (held().find('\n') == std::string_view::npos && end_ < buffer_.size() && Fill()) {
+  }
+  return held();
+}
+
+std::optional<CsvError> CsvReader::ReadHeader() {
+  SkipByteOrderMark();
   CsvRow row;
   for (;;) {
     if (!ReadRow(row)) {
@@ -178,8 +189,9 @@ bool CsvReader::Next(CsvRow& row) {
   }
 }
 
-std::variant<CsvTable, CsvError> ParseCsv(std::string_view bytes) {
+std::variant<CsvTable, CsvError> ParseCsv(std::string_view bytes, char delimiter) {
   CsvReader reader(CsvBytes(bytes));
+  reader.SetDelimiter(delimiter);
   if (auto error = reader.ReadHeader()) return *error;
   CsvTable table;
   table.header = reader.header();

@@ -59,6 +59,15 @@ class CsvReader {
 public:
   explicit CsvReader(CsvSource source);
 
+  /// The bytes the table starts with, the byte order mark left out: at
+  /// least its first line, or as much of it as one block of the reader
+  /// holds. Read, not taken: the header still starts with them.
+  std::string_view FirstBytes();
+
+  /// The delimiter between fields: a comma unless set before the header
+  /// is read (a semicolon or a tab, as other spreadsheets save tables).
+  void SetDelimiter(char delimiter) { delimiter_ = delimiter; }
+
   /// Reads the header, the first row that is not empty; the problem
   /// instead when there is none or the bytes are no table.
   std::optional<CsvError> ReadHeader();
@@ -78,8 +87,10 @@ private:
   bool Quoted(CsvRow& row, std::uint64_t& row_bytes);
   bool Append(CsvRow& row, char c, std::uint64_t& row_bytes);
   bool Fail(std::uint64_t line, std::uint64_t column, std::string message);
+  void SkipByteOrderMark();
 
   CsvSource source_;
+  char delimiter_ = ',';
   std::vector<char> buffer_;
   std::size_t at_ = 0;
   std::size_t end_ = 0;
@@ -92,8 +103,8 @@ private:
   std::optional<CsvError> error_;
 };
 
-/// Reads a whole table held in memory.
-std::variant<CsvTable, CsvError> ParseCsv(std::string_view bytes);
+/// Reads a whole table held in memory, its fields separated by `delimiter`.
+std::variant<CsvTable, CsvError> ParseCsv(std::string_view bytes, char delimiter = ',');
 
 /// The number a cell holds, blanks around it allowed: an optional sign,
 /// digits with an optional decimal point (at least one digit), an optional

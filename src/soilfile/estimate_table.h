@@ -1,8 +1,10 @@
-// The samples of a lab table for the estimate command: a name, sand, silt
-// and clay as fractions of 1 (as the file holds them), the bulk density
-// (g/cm3) and the water contents at 330 cm and 15,000 cm suction (theta_33
-// and theta_1500, cm3/cm3). Any other material key may stand beside them
-// and is not read, so a table of replies --from serves.
+// The samples of a lab table for the estimate command, read as every
+// table of materials is (lab_sheet.h, given_material.h): a name, sand,
+// silt and clay as fractions of 1 (after --percent or a header's unit, one
+// of them by difference where it alone is blank), the bulk density
+// (g/cm3) and the water contents at 330 cm and 15,000 cm suction
+// (theta_33 and theta_1500, cm3/cm3). The other columns are not read, so a
+// table of replies --from serves.
 #pragma once
 
 #include <array>
@@ -17,23 +19,28 @@
 
 namespace soil {
 
-/// The lab inputs that are no field of the file.
-inline constexpr std::array<std::string_view, 2> kWaterContentInputs = {"theta_33", "theta_1500"};
-
 struct EstimateSample {
   std::uint64_t line = 0;
   std::string name;
-  /// sand, silt, clay as written; empty where not given.
+  /// sand, silt, clay as fractions of 1, as written or worked out; empty
+  /// where not given.
   std::array<std::string, 3> texture;
   std::optional<double> bulk_density;
   std::optional<double> theta_33;
   std::optional<double> theta_1500;
 };
 
-/// The samples of the table, or the first problem of the table: malformed
-/// CSV, no name column, a column that is neither a material key nor a lab
-/// input, a column twice, a cell that is not a number, a sample without a
-/// name, no sample.
-std::variant<std::vector<EstimateSample>, GivenError> ReadEstimateSamples(std::string_view bytes);
+struct EstimateTable {
+  std::vector<EstimateSample> samples;
+  std::uint64_t header_line = 0;
+  std::vector<IgnoredColumn> ignored; ///< the columns that matched nothing
+};
+
+/// The samples of the table, or its first problem: what GivenTableReader
+/// refuses, a value by difference below 0, a cell that is not a number.
+std::variant<EstimateTable, GivenError> ReadEstimateSamples(CsvSource source,
+                                                            const SheetOptions& options = {});
+/// The same for a table in memory.
+std::variant<EstimateTable, GivenError> ReadEstimateSamples(std::string_view bytes);
 
 } // namespace soil

@@ -1,5 +1,7 @@
 #include "soilfile/given_material.h"
 
+#include <algorithm>
+
 #include "soilfile/name_cell.h"
 #include "soilfile/utf8_text.h"
 
@@ -44,6 +46,25 @@ PackedMaterial::PackedMaterial(const GivenMaterial& material) {
     PutNumber(bytes_, value ? value->size() + 1 : 0);
     if (value) bytes_ += *value;
   }
+  // The lab inputs at the slots after the fields, the hinted keys after them.
+  for (std::size_t k = 0; k < kLabInputCount; ++k) {
+    const std::optional<std::string>& value = material.inputs[k];
+    if (!value && material.input_columns[k] == 0) continue;
+    PutNumber(bytes_, kRecordCount + k);
+    PutNumber(bytes_, material.input_columns[k]);
+    PutNumber(bytes_, 0);
+    PutNumber(bytes_, 0);
+    PutNumber(bytes_, value ? value->size() + 1 : 0);
+    if (value) bytes_ += *value;
+  }
+  for (const std::string& key : material.hinted) {
+    PutNumber(bytes_, kRecordCount + kLabInputCount);
+    PutNumber(bytes_, 0);
+    PutNumber(bytes_, 0);
+    PutNumber(bytes_, 0);
+    PutNumber(bytes_, key.size() + 1);
+    bytes_ += key;
+  }
   bytes_.shrink_to_fit();
 }
 
@@ -54,19 +75,37 @@ GivenMaterial PackedMaterial::Unpacked() const {
   material.table = TakeNumber(in);
   while (!in.empty()) {
     std::uint64_t slot = TakeNumber(in);
-    material.columns[slot] = TakeNumber(in);
-    material.lines[slot] = TakeNumber(in);
-    material.tables[slot] = TakeNumber(in);
+    std::uint64_t column = TakeNumber(in);
+    std::uint64_t line = TakeNumber(in);
+    std::uint64_t table = TakeNumber(in);
+    std::optional<std::string> value;
     if (std::uint64_t length = TakeNumber(in); length > 0) {
-      material.values[slot] = std::string(in.substr(0, length - 1));
+      value = std::string(in.substr(0, length - 1));
       in.remove_prefix(length - 1);
+    }
+    if (slot < kRecordCount) {
+      material.columns[slot] = column;
+      material.lines[slot] = line;
+      material.tables[slot] = table;
+      material.values[slot] = std::move(value);
+    } else if (slot < kRecordCount + kLabInputCount) {
+      material.input_columns[slot - kRecordCount] = column;
+      material.inputs[slot - kRecordCount] = std::move(value);
+    } else {
+      material.hinted.push_back(value.value_or(""));
     }
   }
   return material;
 }
 
-GivenTableReader::GivenTableReader(CsvSource source, std::size_t table)
-    : reader_(std::move(source)), table_(table) {}
+std::optional<std::size_t> LabInputSlot(std::string_view key) {
+  const auto* at = std::find(kLabInputKeys.begin(), kLabInputKeys.end(), key);
+  if (at == kLabInputKeys.end()) return std::nullopt;
+  return static_cast<std::size_t>(at - kLabInputKeys.begin());
+}
+
+GivenTableReader::GivenTableReader(CsvSource source, std::size_t table, const SheetOptions& options)
+    : reader_(std::move(source), SheetKind::kMaterials, options), table_(table) {}
 
 GivenError GivenTableReader::Error(const CsvError& error) const {
   return GivenError{error.line, error.column, {}, error.message, table_};
@@ -74,33 +113,12 @@ GivenError GivenTableReader::Error(const CsvError& error) const {
 
 std::optional<GivenError> GivenTableReader::ReadHeader() {
   if (auto error = reader_.ReadHeader()) return error_ = Error(*error);
-  std::array<std::uint64_t, kRecordCount> seen{};
-  const std::vector<std::string>& header = reader_.header();
-  for (std::size_t i = 0; i < header.size(); ++i) {
-    std::string_view key = TrimCell(header[i]);
-    const std::uint64_t column = i + 1;
-    if (key == kLineColumn) {
-      columns_.push_back(nullptr);
-      continue;
-    }
-    const MaterialField* field = FieldOfKey(key);
-    if (field == nullptr) {
-      return error_ = GivenError{reader_.header_line(),
-                                 column,
-                                 {},
-                                 "unknown column " + QuotedValue(key) + ": not a material key",
-                                 table_};
-    }
-    auto& first = seen[static_cast<std::size_t>(field->record - 1)];
-    if (first != 0) {
-      return error_ = GivenError{reader_.header_line(), column, std::string(key),
-                                 "the column " + QuotedValue(key) +
-                                     " stands twice, first in column " + std::to_string(first),
-                                 table_};
-    }
-    first = column;
-    columns_.push_back(field);
-  }
+  for (const HeaderMatch& match : reader_.columns())
+    columns_.push_back(match.column == nullptr ? std::string_view() : match.column->key);
+  for (const IgnoredColumn& ignored : reader_.ignored())
+    if (ignored.closest &&
+        (*ignored.closest == "sand" || *ignored.closest == "silt" || *ignored.closest == "clay"))
+      hinted_.emplace_back(*ignored.closest); // what a value by difference must not replace
   return std::nullopt;
 }
 
@@ -118,10 +136,16 @@ bool GivenTableReader::Next(GivenMaterial& material) {
   material = GivenMaterial();
   material.line = row_.line;
   material.table = table_;
+  material.hinted = hinted_;
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    const MaterialField* field = columns_[i];
-    if (field == nullptr) continue;
+    if (columns_[i].empty()) continue;
     const std::string& cell = row_.cells[i];
+    if (std::optional<std::size_t> input = LabInputSlot(columns_[i])) {
+      material.input_columns[*input] = i + 1;
+      if (!TrimCell(cell).empty()) material.inputs[*input] = cell;
+      continue;
+    }
+    const MaterialField* field = FieldOfKey(columns_[i]);
     std::size_t slot = GivenMaterial::Slot(*field);
     material.columns[slot] = i + 1;
     if (field->kind() == ValueKind::kText) {

@@ -13,8 +13,18 @@
 
 #include "format/material_fields.h"
 #include "soilfile/csv_table.h"
+#include "soilfile/lab_sheet.h"
 
 namespace soil {
+
+/// The lab inputs a materials table may hold that are no field of the
+/// file: read for what they give (lab_values.h), otherwise ignored.
+inline constexpr std::array<std::string_view, 5> kLabInputKeys = {
+    "alpha", "theta_33", "theta_1500", "organic_matter", "organic_carbon"};
+inline constexpr std::size_t kLabInputCount = kLabInputKeys.size();
+
+/// The place of `key` in kLabInputKeys; nothing for another key.
+std::optional<std::size_t> LabInputSlot(std::string_view key);
 
 /// A material as given: the text of each value by record (values[n - 1]
 /// is record n), empty where none was given, and where it stands. Joined
@@ -29,6 +39,15 @@ struct GivenMaterial {
   /// The row and the table of each value, where they are not the material's.
   std::array<std::uint64_t, kRecordCount> lines{};
   std::array<std::size_t, kRecordCount> tables{};
+  /// The comment of a value worked out from others (lab_values.h), for
+  /// its line; empty for a value as given.
+  std::array<std::string, kRecordCount> sources{};
+  /// The lab inputs by kLabInputKeys, in their held units, with their
+  /// columns (0 where none).
+  std::array<std::optional<std::string>, kLabInputCount> inputs;
+  std::array<std::uint64_t, kLabInputCount> input_columns{};
+  /// The texture parts an ignored column of its table was closest to.
+  std::vector<std::string> hinted;
 
   static std::size_t Slot(const MaterialField& field) {
     return static_cast<std::size_t>(field.record - 1);
@@ -46,8 +65,8 @@ struct GivenMaterial {
   }
 };
 
-/// A material held in few bytes, for holding many: its values given, and
-/// the places of its fields, in one string.
+/// A material held in few bytes, for holding many: its values given, the
+/// places of its fields, its lab inputs and hinted keys, in one string.
 class PackedMaterial {
 public:
   explicit PackedMaterial(const GivenMaterial& material);
@@ -68,24 +87,23 @@ struct GivenError {
   std::size_t table = 0; ///< the table the place is in, counted from 0
 };
 
-/// The column that a table may hold beside the material keys and that is
-/// ignored: the line of the file a material starts on, as an export writes
-/// it.
-inline constexpr std::string_view kLineColumn = "line";
-
-/// The materials of a CSV table (csv_table.h), read as a stream, one at a
-/// time: a header of material keys in any order (blanks around them
-/// allowed) and the `line` column, then one row per material. An empty
-/// cell is a value not given, and so is a cell of blanks but in the name
-/// column, where it is the all-blank name; a name is held without its
-/// padding (name_cell.h). Refuses malformed CSV, a column that is no key, a
-/// key given twice, and a table without a material.
+/// The materials of a lab sheet (lab_sheet.h), read as a stream, one at a
+/// time: a header of material keys, lab inputs and the names labs give
+/// them, in any order, with units or not, then one row per material. The
+/// `line` column of an export and the columns that match nothing are
+/// ignored. An empty cell is a value not given, and so is a cell of blanks
+/// but in the name column, where it is the all-blank name; a name is held
+/// without its padding (name_cell.h). Refuses what LabSheetReader refuses
+/// and a table without a material.
 class GivenTableReader {
 public:
   /// Every material is marked as coming from table `table`.
-  GivenTableReader(CsvSource source, std::size_t table);
+  GivenTableReader(CsvSource source, std::size_t table, const SheetOptions& options = {});
 
   std::optional<GivenError> ReadHeader();
+  const std::vector<std::string>& header() const { return reader_.header(); }
+  std::uint64_t header_line() const { return reader_.header_line(); }
+  const std::vector<IgnoredColumn>& ignored() const { return reader_.ignored(); }
 
   /// The next material into `material`; false at the end of the table and
   /// at its first problem, which error() then holds.
@@ -95,9 +113,10 @@ public:
 private:
   GivenError Error(const CsvError& error) const;
 
-  CsvReader reader_;
+  LabSheetReader reader_;
   std::size_t table_;
-  std::vector<const MaterialField*> columns_; // null for an ignored one
+  std::vector<std::string_view> columns_; // the key of each column; empty for an ignored one
+  std::vector<std::string> hinted_;
   CsvRow row_;
   bool any_ = false;
   std::optional<GivenError> error_;

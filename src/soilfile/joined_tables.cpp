@@ -113,6 +113,12 @@ std::optional<GivenError> TableJoin::Add(const GivenMaterial& material) {
     into.lines[slot] = material.line;
     into.tables[slot] = t;
   }
+  for (std::size_t k = 0; k < kLabInputCount; ++k) {
+    if (into.inputs[k] || !material.inputs[k]) continue;
+    into.inputs[k] = material.inputs[k];
+    into.input_columns[k] = material.input_columns[k];
+  }
+  into.hinted.insert(into.hinted.end(), material.hinted.begin(), material.hinted.end());
   joined = {PackedMaterial(into), t, material.line};
   in_table_[at * tables + t] = true;
   return std::nullopt;

@@ -77,6 +77,7 @@ private:
       } catch (const RefusedValue& refused) {
         Refuse(field, refused.what());
       }
+      if (!material_.sources[slot].empty()) *given_[slot] += " " + material_.sources[slot];
     }
   }
 
@@ -142,8 +143,12 @@ std::variant<std::string, GivenError> ReplyStreamBuilder::Add(const GivenMateria
     lines = kAnotherMaterial;
     lines += '\n';
   }
+  GivenMaterial worked = material;
+  bool unclassed = false;
+  if (auto error = WorkOutLabValues(worked, options_.estimate, unclassed)) return *error;
+  if (unclassed) unclassed_.Add(worked.values[0].value_or(""));
   try {
-    lines += MaterialReplies(material, options_).Lines();
+    lines += MaterialReplies(worked, options_).Lines();
   } catch (const Refusal& refusal) {
     return refusal.error;
   }

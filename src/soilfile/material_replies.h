@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "soilfile/given_material.h"
+#include "soilfile/lab_values.h"
 #include "soilfile/material_estimates.h"
 
 namespace soil {
@@ -22,7 +23,8 @@ struct ReplyOptions {
   EstimateOptions estimates;
 };
 
-/// The stream a material at a time, for tables of any length. Every
+/// The stream a material at a time, for tables of any length. The values
+/// a lab sheet gives through others are worked out first (lab_values.h). Every
 /// material must have a name; sand, silt and clay, when all three are
 /// given, must add up to 1 within 0.01. A value given as 999.0 counts as
 /// unknown: it is kept, unless an estimate replaces it. With estimates, a
@@ -40,10 +42,14 @@ public:
   std::variant<std::string, GivenError> Add(const GivenMaterial& material);
   /// The last line; a problem when no material was added.
   std::variant<std::string, GivenError> End() const;
+  /// The notes on what the materials added left out, for standard error;
+  /// empty when there are none.
+  std::string Notes() const { return unclassed_.Text(); }
 
 private:
   ReplyOptions options_;
   bool any_ = false;
+  UnclassedNote unclassed_;
 };
 
 /// The whole stream, or the first thing that keeps it from being made.

@@ -1,7 +1,5 @@
 #include "soilfile/points_table.h"
 
-#include "soilscience/units.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -18,109 +16,51 @@ namespace {
 constexpr std::array<std::string_view, 5> kHeadUnitNames = {"cm", "hPa", "kPa", "m", "pF"};
 constexpr std::array<std::string_view, 4> kConductivityUnitNames = {"cm/s", "cm/d", "m/s", "m/d"};
 
-// The head of water of 1 hPa: 100 Pa / (1000 kg/m³ · 9.80665 m/s²) = 1.019716 cm.
-constexpr double kCentimetresPerHectopascal = 100.0 * 100.0 / (1000.0 * 9.80665);
-
-// log10 of cm/s per one of the unit.
-double Log10Scale(ConductivityUnit unit) {
-  switch (unit) {
-  case ConductivityUnit::kCentimetrePerSecond:
-    return 0.0;
-  case ConductivityUnit::kCentimetrePerDay:
-    return -std::log10(kSecondsPerDay);
-  case ConductivityUnit::kMetrePerSecond:
-    return 2.0;
-  case ConductivityUnit::kMetrePerDay:
-    return 2.0 - std::log10(kSecondsPerDay);
-  }
-  return 0.0;
-}
-
-double CentimetresPer(HeadUnit unit) {
-  switch (unit) {
-  case HeadUnit::kHectopascal:
-    return kCentimetresPerHectopascal;
-  case HeadUnit::kKilopascal:
-    return 10.0 * kCentimetresPerHectopascal;
-  case HeadUnit::kMetre:
-    return 100.0;
-  default:
-    return 1.0;
-  }
-}
-
 enum Column { kName, kHead, kTheta, kConductivity, kColumnCount };
 constexpr std::array<std::string_view, kColumnCount> kColumnNames = {"name", "head", "theta",
                                                                      "conductivity"};
 
-// The places of the columns in the header, from 0; or the problem with it.
+// The places of the columns in the header, from 0.
 using ColumnPlaces = std::array<std::optional<std::size_t>, kColumnCount>;
 
-std::variant<ColumnPlaces, CsvError> PlacesOf(const CsvReader& table) {
+std::variant<ColumnPlaces, CsvError> PlacesOf(const LabSheetReader& sheet) {
   ColumnPlaces places;
-  const std::uint64_t header_line = table.header_line();
-  for (std::size_t i = 0; i < table.header().size(); ++i) {
-    std::string_view cell = TrimCell(table.header()[i]);
-    std::size_t c = 0;
-    while (c < kColumnCount && kColumnNames[c] != cell)
-      ++c;
-    if (c == kColumnCount)
-      return CsvError{header_line, i + 1,
-                      "unknown column " + QuotedValue(cell) +
-                          "; the columns are name, head, theta and conductivity"};
-    if (places[c])
-      return CsvError{header_line, i + 1, "the column " + QuotedValue(cell) + " is given twice"};
-    places[c] = i;
-  }
+  for (std::size_t c = 0; c < kColumnCount; ++c)
+    places[c] = sheet.ColumnOf(kColumnNames[c]);
   for (Column required : {kName, kHead})
     if (!places[required])
-      return CsvError{header_line, 0, "no column " + QuotedValue(kColumnNames[required])};
+      return CsvError{sheet.header_line(), 0, "no column " + QuotedValue(kColumnNames[required])};
   if (!places[kTheta] && !places[kConductivity])
-    return CsvError{header_line, 0, "no column 'theta' or 'conductivity'"};
+    return CsvError{sheet.header_line(), 0, "no column 'theta' or 'conductivity'"};
   return places;
 }
 
-// Reads one row's point into `point`; the problem with it otherwise.
-std::optional<CsvError> ReadPoint(const CsvRow& row, const ColumnPlaces& places, HeadUnit head_unit,
-                                  ConductivityUnit conductivity_unit, CurvePoint& point) {
+// Reads one row's point into `point`; the problem with it otherwise. The
+// cells are numbers in cm and cm/s (LabSheetReader has checked them).
+std::optional<CsvError> ReadPoint(const LabSheetReader& sheet, const CsvRow& row,
+                                  const ColumnPlaces& places, CurvePoint& point) {
   auto error = [&](Column column, std::string message) {
-    return CsvError{row.line, *places[column] + 1, std::move(message)};
+    std::size_t at = *places[column];
+    return CsvError{row.line, at + 1,
+                    AboutColumn(sheet.header()[at], kColumnNames[column], std::move(message))};
   };
-  // The number in a column, empty when the cell is; an error when it holds
-  // something else.
-  auto number = [&](Column column, std::optional<double>& value) -> std::optional<CsvError> {
-    value.reset();
+  auto number = [&](Column column) -> std::optional<double> {
     if (!places[column]) return std::nullopt;
-    const std::string& cell = row.cells[*places[column]];
-    if (TrimCell(cell).empty()) return std::nullopt;
-    value = ParseCsvNumber(cell);
-    if (!value)
-      return error(column, "the " + std::string(kColumnNames[column]) + " " +
-                               QuotedValue(TrimCell(cell)) + " is not a number");
-    return std::nullopt;
+    return ParseCsvNumber(row.cells[*places[column]]);
   };
-
-  std::optional<double> head;
-  std::optional<double> theta;
-  std::optional<double> conductivity;
-  for (auto [column, value] : {std::pair{kHead, &head}, std::pair{kTheta, &theta},
-                               std::pair{kConductivity, &conductivity}})
-    if (auto problem = number(column, *value)) return problem;
+  std::optional<double> head = number(kHead);
+  std::optional<double> theta = number(kTheta);
+  std::optional<double> conductivity = number(kConductivity);
 
   if (!head) return error(kHead, "no head");
-  if (head_unit == HeadUnit::kPF) {
-    if (*head > kHighestPF) return error(kHead, "a pF above 7.5");
-    point.head = std::pow(10.0, *head);
-  } else {
-    if (*head < 0) return error(kHead, "a negative head");
-    point.head = *head * CentimetresPer(head_unit) + 0.0; // no -0
-  }
+  if (*head < 0) return error(kHead, "a negative head");
+  point.head = *head + 0.0; // no -0
   if (!std::isfinite(point.head)) return error(kHead, "a head beyond any soil's");
   if (theta && (*theta < 0 || *theta > 1)) return error(kTheta, "a water content outside 0-1");
   point.theta = theta;
   if (conductivity) {
     if (!(*conductivity > 0)) return error(kConductivity, "a conductivity not above 0");
-    point.log10_conductivity = std::log10(*conductivity) + Log10Scale(conductivity_unit);
+    point.log10_conductivity = std::log10(*conductivity);
   } else {
     point.log10_conductivity.reset();
   }
@@ -167,9 +107,18 @@ std::vector<CurvePoint> PointsTable::PointsOf(const PointSample& sample) const {
   return out;
 }
 
-std::variant<PointsTable, CsvError> ReadPointsTable(const CsvSource& source, HeadUnit head_unit,
-                                                    ConductivityUnit conductivity_unit) {
-  CsvReader reader(source);
+const LabUnit& LabUnitOf(HeadUnit unit) {
+  return *LabUnitNamed(kHeadUnitNames[static_cast<std::size_t>(unit)], LabQuantity::kHead);
+}
+
+const LabUnit& LabUnitOf(ConductivityUnit unit) {
+  return *LabUnitNamed(kConductivityUnitNames[static_cast<std::size_t>(unit)],
+                       LabQuantity::kConductivity);
+}
+
+std::variant<PointsTable, CsvError> ReadPointsTable(const CsvSource& source,
+                                                    const SheetOptions& options) {
+  LabSheetReader reader(source, SheetKind::kPoints, options);
   if (auto error = reader.ReadHeader()) return *error;
   std::variant<ColumnPlaces, CsvError> columns = PlacesOf(reader);
   if (const auto* error = std::get_if<CsvError>(&columns)) return *error;
@@ -178,6 +127,8 @@ std::variant<PointsTable, CsvError> ReadPointsTable(const CsvSource& source, Hea
   constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
   constexpr std::size_t kMostPoints = std::numeric_limits<std::uint32_t>::max();
   PointsTable table;
+  table.header_line = reader.header_line();
+  table.ignored = reader.ignored();
   std::unordered_map<std::string, std::uint32_t> sample_of_name;
   CsvRow row;
   while (reader.Next(row)) {
@@ -185,7 +136,7 @@ std::variant<PointsTable, CsvError> ReadPointsTable(const CsvSource& source, Hea
     std::optional<std::string_view> name = NameOfCell(row.cells[*places[kName]]);
     if (!name) return CsvError{row.line, name_column, "no name"};
     CurvePoint point;
-    if (auto error = ReadPoint(row, places, head_unit, conductivity_unit, point)) return *error;
+    if (auto error = ReadPoint(reader, row, places, point)) return *error;
     auto [at, added] = sample_of_name.try_emplace(std::string(*name),
                                                   static_cast<std::uint32_t>(table.samples.size()));
     if (added) {
@@ -216,7 +167,10 @@ std::variant<PointsTable, CsvError> ReadPointsTable(const CsvSource& source, Hea
 
 std::variant<PointsTable, CsvError> ReadPointsTable(std::string_view bytes, HeadUnit head_unit,
                                                     ConductivityUnit conductivity_unit) {
-  return ReadPointsTable(CsvBytes(bytes), head_unit, conductivity_unit);
+  SheetOptions options;
+  options.head_unit = &LabUnitOf(head_unit);
+  options.conductivity_unit = &LabUnitOf(conductivity_unit);
+  return ReadPointsTable(CsvBytes(bytes), options);
 }
 
 } // namespace soil

@@ -1,8 +1,9 @@
 // Reading a table of measured points of water retention and conductivity
-// curves: CSV as replies --from reads it (csv_table.h), with the columns
-// name (the sample, named as a material), head (the suction) and at least
-// one of theta (volumetric water content) and conductivity. An empty cell
-// is a value not measured. The points come out grouped by sample, the
+// curves: a lab sheet as replies --from reads it (lab_sheet.h), with the
+// columns name (the sample, named as a material), head (the suction) and at
+// least one of theta (volumetric water content) and conductivity, by those
+// keys or the names labs give them, with units or not. An empty cell is a
+// value not measured. The points come out grouped by sample, the
 // samples in order of first appearance, in cm and cm/s.
 #pragma once
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "soilfile/csv_table.h"
+#include "soilfile/lab_sheet.h"
 #include "soilscience/curve_points.h"
 
 namespace soil {
@@ -40,8 +42,9 @@ std::span<const std::string_view> ConductivityUnitNames();
 std::optional<HeadUnit> HeadUnitNamed(std::string_view name);
 std::optional<ConductivityUnit> ConductivityUnitNamed(std::string_view name);
 
-/// The highest pF: 7.5 (about 3·10^7 cm, oven dry).
-inline constexpr double kHighestPF = 7.5;
+/// The lab unit of a head or conductivity unit.
+const LabUnit& LabUnitOf(HeadUnit unit);
+const LabUnit& LabUnitOf(ConductivityUnit unit);
 
 struct PointSample {
   std::string name;       ///< the name, without its padding (name_cell.h)
@@ -66,22 +69,24 @@ struct PointsTable {
   /// Grouped by sample, each in table order; in blocks, so that a growing
   /// table is never copied whole.
   std::deque<StoredPoint> points;
+  std::uint64_t header_line = 1;
+  std::vector<IgnoredColumn> ignored; ///< the columns that matched nothing
 
   /// The points of a sample, in table order.
   std::vector<CurvePoint> PointsOf(const PointSample& sample) const;
 };
 
-/// Reads the table from `source`. The first problem (a malformed table; an
-/// unknown, missing or repeated column; a row without a name or head, or
-/// with neither value; a cell that is not a number; a water content
-/// outside 0-1; a negative head; a pF above 7.5; a conductivity not above
-/// 0; no row at all) is the result instead, at its line and column (column
-/// 0 when it is about no one column). The table is read whole before anything is
-/// returned, holding each row in a StoredPoint.
-std::variant<PointsTable, CsvError> ReadPointsTable(const CsvSource& source, HeadUnit head_unit,
-                                                    ConductivityUnit conductivity_unit);
+/// Reads the table from `source`. The first problem (what LabSheetReader
+/// refuses; a missing column; a row without a name or head, or with
+/// neither value; a water content outside 0-1; a negative head; a
+/// conductivity not above 0; no row at all) is the result instead, at its line and column
+/// (column 0 when it is about no one column). The table is read whole
+/// before anything is returned, holding each row in a StoredPoint.
+std::variant<PointsTable, CsvError> ReadPointsTable(const CsvSource& source,
+                                                    const SheetOptions& options);
 
-/// The same for a table in memory.
+/// A table in memory, with heads and conductivities in these units where
+/// the header names none.
 std::variant<PointsTable, CsvError> ReadPointsTable(std::string_view bytes, HeadUnit head_unit,
                                                     ConductivityUnit conductivity_unit);
 

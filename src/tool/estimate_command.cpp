@@ -1,7 +1,6 @@
 // user_soil_file estimate TABLE: the van Genuchten parameters and Ks of
 // each sample of a lab table, from the Rosetta 3 networks with their
 // spread, or from the class averages of the texture.
-#include <array>
 #include <memory>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "tool/input_file.h"
 #include "tool/message_place.h"
 #include "tool/output_file.h"
+#include "tool/sheet_arguments.h"
 #include "tool/tool_failure.h"
 
 namespace soil::tool {
@@ -23,27 +23,20 @@ struct EstimateOptions {
   std::string format = "table";
   std::string estimator = "rosetta3";
   int model = 0;
+  SheetArguments sheet;
 };
-
-// The whole table (read through the table readers' stream).
-std::string ReadTable(const std::string& name) {
-  auto read = InputStream(name);
-  std::string bytes;
-  std::array<char, 65536> buffer{};
-  while (std::size_t n = read(buffer)) bytes.append(buffer.data(), n);
-  return bytes;
-}
 
 void RunEstimateCommand(const EstimateOptions& options, ToolRun& run) {
   EstimateRequest request;
   request.file_name = ShownName(options.table);
+  request.sheet = SheetOptionsOf(options.sheet);
   request.estimator = options.estimator == "class-averages" ? HydraulicEstimator::kClassAverages
                                                             : HydraulicEstimator::kRosetta3;
   if (options.model != 0) request.model = options.model;
   request.format = options.format == "csv"    ? FitFormat::kCsv
                    : options.format == "json" ? FitFormat::kJson
                                               : FitFormat::kTable;
-  EstimateOutcome outcome = RunEstimate(ReadTable(options.table), request);
+  EstimateOutcome outcome = RunEstimate(InputStream(options.table), request);
   WriteOut(outcome.out);
   WriteErr(outcome.err);
   run.Report(outcome.status);
@@ -58,9 +51,10 @@ void AddEstimateCommand(CLI::App& app, ToolRun& run) {
   auto options = std::make_shared<EstimateOptions>();
   estimate
       ->add_option("TABLE", options->table,
-                   "CSV table with the columns name, sand, silt, clay (fractions of 1) and "
+                   "a lab sheet, read as replies --from reads it, with the columns name, sand, "
+                   "silt, clay (fractions of 1, or percent with --percent or a unit) and "
                    "optionally bulk_density (g/cm3), theta_33 and theta_1500 (cm3/cm3); other "
-                   "material keys are passed over (- for standard input)")
+                   "columns are passed over (- for standard input)")
       ->required();
   estimate
       ->add_option("--format", options->format, "Output: table, csv (for replies --from) or json")
@@ -77,6 +71,7 @@ void AddEstimateCommand(CLI::App& app, ToolRun& run) {
                    "Rosetta 3 model: 2 (texture), 3 (and bulk density), 4 (and theta_33), 5 (and "
                    "theta_1500); default the one with the most valid inputs")
       ->check(CLI::Range(2, 5));
+  AddSheetOptions(*estimate, options->sheet, SheetKind::kMaterials, true);
   estimate->callback([options, &run] {
     if (options->model != 0 && options->estimator == "class-averages")
       throw ToolFailure("--model is for the Rosetta 3 estimator only");

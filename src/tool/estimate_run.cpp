@@ -3,19 +3,18 @@
 #include <variant>
 
 #include "soilfile/estimate_table.h"
+#include "soilfile/number_text.h"
+#include "soilfile/utf8_text.h"
 #include "soilscience/hydraulic_class_averages.h"
 #include "soilscience/rosetta3_choice.h"
 #include "tool/commands.h"
 #include "tool/fit_run.h"
 #include "tool/message_place.h"
+#include "tool/sheet_arguments.h"
 
 namespace soil::tool {
 
 namespace {
-
-std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
 
 // "silt loam"
 std::string ClassName(TextureClass texture) {
@@ -78,22 +77,29 @@ void Annotate(EstimatedSample& sample) {
 } // namespace
 
 EstimateOutcome RunEstimate(std::string_view table, const EstimateRequest& request) {
+  return RunEstimate(CsvBytes(table), request);
+}
+
+EstimateOutcome RunEstimate(CsvSource table, const EstimateRequest& request) {
   EstimateOutcome outcome;
-  auto read = ReadEstimateSamples(table);
+  auto read = ReadEstimateSamples(std::move(table), request.sheet);
   if (const auto* error = std::get_if<GivenError>(&read)) {
     outcome.err =
         Place(request.file_name, error->line, error->column) + ": error: " + error->message + "\n";
     outcome.status = kStatusFailed;
     return outcome;
   }
+  const EstimateTable& samples = std::get<EstimateTable>(read);
+  outcome.err += IgnoredNote(request.file_name, samples.header_line, samples.ignored);
   std::vector<EstimatedSample> estimated;
   int left_out = 0;
   int warnings = 0;
-  for (const EstimateSample& sample : std::get<std::vector<EstimateSample>>(read)) {
+  for (const EstimateSample& sample : samples.samples) {
     const std::string place = Place(request.file_name, sample.line, 0) + ":";
     auto result = Estimate(sample, request);
     if (const auto* why = std::get_if<std::string>(&result)) {
-      outcome.err += place + " error: sample " + Quoted(sample.name) + " left out: " + *why + "\n";
+      outcome.err +=
+          place + " error: sample " + QuotedValue(sample.name) + " left out: " + *why + "\n";
       ++left_out;
       continue;
     }
@@ -101,7 +107,7 @@ EstimateOutcome RunEstimate(std::string_view table, const EstimateRequest& reque
     e.name = sample.name;
     Annotate(e);
     for (const std::string& warning : e.warnings) {
-      outcome.err += place + " warning: sample " + Quoted(sample.name) + ": ";
+      outcome.err += place + " warning: sample " + QuotedValue(sample.name) + ": ";
       outcome.err += warning;
       outcome.err += '\n';
     }
@@ -111,8 +117,8 @@ EstimateOutcome RunEstimate(std::string_view table, const EstimateRequest& reque
   outcome.out = RenderEstimateReport(estimated, request.format);
   if (left_out > 0 || warnings > 0) {
     outcome.err += "user_soil_file estimate: " + std::to_string(estimated.size()) + " estimated, " +
-                   std::to_string(left_out) + " left out, " + std::to_string(warnings) +
-                   (warnings == 1 ? " warning\n" : " warnings\n");
+                   std::to_string(left_out) + " left out, " +
+                   CountText(static_cast<std::uint64_t>(warnings), "warning", "warnings") + "\n";
   }
   outcome.status = left_out > 0 ? kStatusProblems : kStatusClean;
   return outcome;

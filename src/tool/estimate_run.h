@@ -12,7 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "soilfile/csv_table.h"
 #include "soilfile/field_rounding.h"
+#include "soilfile/lab_sheet.h"
 #include "soilfile/material_estimates.h"
 #include "soilscience/rosetta3.h"
 #include "tool/fit_report.h"
@@ -21,6 +23,7 @@ namespace soil::tool {
 
 struct EstimateRequest {
   std::string file_name; ///< the table as the messages name it
+  SheetOptions sheet;    ///< how the table is read
   HydraulicEstimator estimator = HydraulicEstimator::kRosetta3;
   std::optional<int> model; ///< forced, 2 to 5
   FitFormat format = FitFormat::kTable;
@@ -45,6 +48,10 @@ struct EstimateOutcome {
   int status = 0;  ///< ToolStatus: 1 a sample left out, 2 the table rejected
 };
 
+/// Reads the table (a note for the columns it ignored first among the
+/// messages) and estimates every sample.
+EstimateOutcome RunEstimate(CsvSource table, const EstimateRequest& request);
+/// The same for a table in memory.
 EstimateOutcome RunEstimate(std::string_view table, const EstimateRequest& request);
 
 /// The report in `format`; `samples` in table order.

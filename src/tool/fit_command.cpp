@@ -13,6 +13,7 @@
 #include "tool/input_file.h"
 #include "tool/message_place.h"
 #include "tool/output_file.h"
+#include "tool/sheet_arguments.h"
 #include "tool/tool_failure.h"
 
 namespace soil::tool {
@@ -21,8 +22,9 @@ namespace {
 
 struct FitOptions {
   std::string points;
-  std::string head_unit = "cm";
-  std::string conductivity_unit = "cm/s";
+  std::string head_unit;         // empty: the header's, or cm
+  std::string conductivity_unit; // empty: the header's, or cm/s
+  SheetArguments sheet;
   std::vector<std::string> fixes;
   std::string conductivity_weight;
   std::string format = "table";
@@ -49,8 +51,11 @@ FitFormat FormatNamed(const std::string& name) {
 void RunFitCommand(const FitOptions& options, ToolRun& run) {
   FitRequest request;
   request.file_name = ShownName(options.points);
-  request.head_unit = *HeadUnitNamed(options.head_unit);
-  request.conductivity_unit = *ConductivityUnitNamed(options.conductivity_unit);
+  request.sheet = SheetOptionsOf(options.sheet);
+  if (!options.head_unit.empty())
+    request.sheet.head_unit = &LabUnitOf(*HeadUnitNamed(options.head_unit));
+  if (!options.conductivity_unit.empty())
+    request.sheet.conductivity_unit = &LabUnitOf(*ConductivityUnitNamed(options.conductivity_unit));
   request.format = FormatNamed(options.format);
   for (const std::string& fix : options.fixes)
     if (std::optional<std::string> problem = AddHeldValue(fix, request.settings))
@@ -74,15 +79,20 @@ void AddFitCommand(CLI::App& app, ToolRun& run) {
              "bubbling pressure head, n and Ks, with standard errors and 95% intervals");
   auto options = std::make_shared<FitOptions>();
   fit->add_option("POINTS", options->points,
-                  "CSV table with the columns name, head, and theta and/or conductivity "
-                  "(- for standard input; cells and rows of at most 1 MiB, samples in any order)")
+                  "Table (CSV, semicolons or tabs) with the columns name, head, and theta "
+                  "and/or conductivity, by those keys or the names labs give them, with units "
+                  "or not (- for standard input; cells and rows of at most 1 MiB, samples in "
+                  "any order)")
       ->required();
-  fit->add_option("--head-unit", options->head_unit, "Unit of the heads")
-      ->check(CLI::IsMember(Names(HeadUnitNames())))
-      ->capture_default_str();
-  fit->add_option("--conductivity-unit", options->conductivity_unit, "Unit of the conductivities")
-      ->check(CLI::IsMember(Names(ConductivityUnitNames())))
-      ->capture_default_str();
+  fit->add_option("--head-unit", options->head_unit,
+                  "Unit of the heads where the header names none (default: cm); a header's "
+                  "unit must agree")
+      ->check(CLI::IsMember(Names(HeadUnitNames())));
+  fit->add_option("--conductivity-unit", options->conductivity_unit,
+                  "Unit of the conductivities where the header names none (default: cm/s); a "
+                  "header's unit must agree")
+      ->check(CLI::IsMember(Names(ConductivityUnitNames())));
+  AddSheetOptions(*fit, options->sheet, SheetKind::kPoints, false);
   fit->add_option("--fix", options->fixes,
                   "Hold KEY at VALUE, in the file's unit (the bubbling pressure head in cm, "
                   "Ks in cm/s); repeatable")

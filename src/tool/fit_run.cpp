@@ -8,6 +8,7 @@
 #include "tool/commands.h"
 #include "tool/message_place.h"
 #include "tool/readable_number.h"
+#include "tool/sheet_arguments.h"
 
 namespace soil::tool {
 
@@ -102,19 +103,21 @@ int RunFit(std::string_view table, const FitRequest& request, FitOutput& output)
 }
 
 int RunFit(const CsvSource& table, const FitRequest& request, FitOutput& output) {
-  std::variant<PointsTable, CsvError> read =
-      ReadPointsTable(table, request.head_unit, request.conductivity_unit);
+  std::variant<PointsTable, CsvError> read = ReadPointsTable(table, request.sheet);
   if (const auto* error = std::get_if<CsvError>(&read)) {
     output.Err(Place(request.file_name, error->line, error->column) + ": error: " + error->message +
                "\n");
     return kStatusFailed;
   }
 
+  const PointsTable& points = std::get<PointsTable>(read);
+  if (std::string note = IgnoredNote(request.file_name, points.header_line, points.ignored);
+      !note.empty())
+    output.Err(note);
   FitReport report(request.format);
   int fitted = 0;
   int left_out = 0;
   int warnings = 0;
-  const PointsTable& points = std::get<PointsTable>(read);
   for (const PointSample& sample : points.samples) {
     FittedSample result;
     result.name = sample.name;

@@ -15,8 +15,7 @@ namespace soil::tool {
 
 struct FitRequest {
   std::string file_name; ///< the table as the messages name it
-  HeadUnit head_unit = HeadUnit::kCentimetre;
-  ConductivityUnit conductivity_unit = ConductivityUnit::kCentimetrePerSecond;
+  SheetOptions sheet;    ///< how the table is read, the units of --head-unit and the like included
   FitSettings settings;
   FitFormat format = FitFormat::kTable;
 };
@@ -35,7 +34,8 @@ public:
   virtual void Finish() = 0;
 };
 
-/// Reads the table and fits every sample in order, each sample's messages
+/// Reads the table (a note for the columns it ignored first among the
+/// messages) and fits every sample in order, each sample's messages
 /// and its part of the report going out as soon as it is fitted; then,
 /// once the report is written out (Finish), a summary line when a sample
 /// was left out or a warning given. Returns the ToolStatus: clean when

@@ -18,6 +18,7 @@
 #include "tool/message_place.h"
 #include "tool/output_file.h"
 #include "tool/plot_document.h"
+#include "tool/sheet_arguments.h"
 #include "tool/soil_input.h"
 #include "tool/tool_failure.h"
 
@@ -30,8 +31,9 @@ struct PlotOptions {
   std::string out = "-";
   std::vector<std::string> materials;
   std::string points;
-  std::string head_unit = "cm";
-  std::string conductivity_unit = "cm/s";
+  std::string head_unit;         // empty: the header's, or cm
+  std::string conductivity_unit; // empty: the header's, or cm/s
+  SheetArguments sheet;
   ReadLimits limits;
 };
 
@@ -103,13 +105,17 @@ struct MeasuredSample {
 std::map<std::string, MeasuredSample> ReadMeasured(const PlotOptions& options) {
   std::map<std::string, MeasuredSample> samples;
   if (options.points.empty()) return samples;
-  auto read = ReadPointsTable(InputStream(options.points), *HeadUnitNamed(options.head_unit),
-                              *ConductivityUnitNamed(options.conductivity_unit));
+  SheetOptions sheet = SheetOptionsOf(options.sheet);
+  if (!options.head_unit.empty()) sheet.head_unit = &LabUnitOf(*HeadUnitNamed(options.head_unit));
+  if (!options.conductivity_unit.empty())
+    sheet.conductivity_unit = &LabUnitOf(*ConductivityUnitNamed(options.conductivity_unit));
+  auto read = ReadPointsTable(InputStream(options.points), sheet);
   if (const auto* error = std::get_if<CsvError>(&read)) {
     throw ToolFailure(Place(ShownName(options.points), error->line, error->column) + ": " +
                       error->message);
   }
   const PointsTable& table = std::get<PointsTable>(read);
+  WriteErr(IgnoredNote(ShownName(options.points), table.header_line, table.ignored));
   for (const PointSample& sample : table.samples)
     samples.emplace(sample.name, MeasuredSample{sample.line, table.PointsOf(sample)});
   return samples;
@@ -200,15 +206,16 @@ void AddPlotCommand(CLI::App& app, ToolRun& run) {
                    "Add the measured points of this table (as fit reads it: name, head, theta "
                    "and/or conductivity) to the panels; - reads standard input")
       ->type_name("POINTS");
-  plot->add_option("--head-unit", options->head_unit, "Unit of the table's heads")
+  plot->add_option("--head-unit", options->head_unit,
+                   "Unit of the table's heads where its header names none (default: cm)")
       ->check(
-          CLI::IsMember(std::vector<std::string>(HeadUnitNames().begin(), HeadUnitNames().end())))
-      ->capture_default_str();
+          CLI::IsMember(std::vector<std::string>(HeadUnitNames().begin(), HeadUnitNames().end())));
   plot->add_option("--conductivity-unit", options->conductivity_unit,
-                   "Unit of the table's conductivities")
-      ->check(CLI::IsMember(
-          std::vector<std::string>(ConductivityUnitNames().begin(), ConductivityUnitNames().end())))
-      ->capture_default_str();
+                   "Unit of the table's conductivities where its header names none (default: "
+                   "cm/s)")
+      ->check(CLI::IsMember(std::vector<std::string>(ConductivityUnitNames().begin(),
+                                                     ConductivityUnitNames().end())));
+  AddSheetOptions(*plot, options->sheet, SheetKind::kPoints, false);
   AddReadLimitOptions(*plot, options->limits);
   plot->callback([options, &run] {
     if (options->points == "-" && options->file == "-")

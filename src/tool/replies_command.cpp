@@ -18,6 +18,7 @@
 #include "tool/input_file.h"
 #include "tool/message_place.h"
 #include "tool/output_file.h"
+#include "tool/sheet_arguments.h"
 #include "tool/tool_failure.h"
 
 namespace soil::tool {
@@ -31,6 +32,7 @@ struct RepliesArguments {
   bool estimate = false;
   std::string estimator = "rosetta3";
   bool with_sd = false;
+  SheetArguments sheet;
   std::array<std::string, kRecordCount> values;
   std::array<CLI::Option*, kRecordCount> options{};
 };
@@ -43,16 +45,40 @@ std::string OptionName(std::string_view key) {
   return name;
 }
 
+// The headers of the tables read, for the messages about their cells, and
+// the notes on the columns they ignore, written once all is made.
+struct TableHeaders {
+  std::vector<std::vector<std::string>> headers;
+  std::string notes;
+};
+
 // The one message of a failed run: GCC's form for a place in a table, the
-// option's name for a value from the command line.
-void ReportGivenError(const GivenError& error, const std::vector<std::string>& tables) {
+// option's name for a value from the command line. A message about a cell
+// names its column's header where that is not the key.
+void ReportGivenError(const GivenError& error, const std::vector<std::string>& tables,
+                      const TableHeaders& headers) {
   if (!tables.empty() && error.key != "file") {
     std::string where = Place(ShownName(tables[error.table]), error.line, error.column);
-    WriteErr(where + ": error: " + error.message + "\n");
+    std::string message = error.message;
+    const auto& header = headers.headers;
+    if (error.table < header.size() && error.column > 0 &&
+        error.column <= header[error.table].size() && !error.key.empty())
+      message = AboutColumn(header[error.table][error.column - 1], error.key, message);
+    WriteErr(where + ": error: " + message + "\n");
     return;
   }
   std::string option = error.key.empty() ? "" : OptionName(error.key) + ": ";
   WriteErr("user_soil_file: " + option + error.message + "\n");
+}
+
+// Reads the header of a table, keeps it for the messages and notes the
+// columns it ignores.
+std::optional<GivenError> ReadHeader(GivenTableReader& reader, const std::string& from,
+                                     TableHeaders& headers) {
+  if (auto error = reader.ReadHeader()) return error;
+  headers.headers.push_back(reader.header());
+  headers.notes += IgnoredNote(ShownName(from), reader.header_line(), reader.ignored());
+  return std::nullopt;
 }
 
 std::optional<NameText> HeldName(const GivenMaterial& material) {
@@ -62,10 +88,11 @@ std::optional<NameText> HeldName(const GivenMaterial& material) {
 }
 
 // The replies of one table, a row at a time: only the names seen are kept.
-std::optional<GivenError> AddTable(const std::string& from, ReplyStreamBuilder& builder,
-                                   HeldBackOutput& held) {
-  GivenTableReader reader(InputStream(from), 0);
-  if (auto error = reader.ReadHeader()) return error;
+std::optional<GivenError> AddTable(const std::string& from, const SheetOptions& options,
+                                   ReplyStreamBuilder& builder, HeldBackOutput& held,
+                                   TableHeaders& headers) {
+  GivenTableReader reader(InputStream(from), 0, options);
+  if (auto error = ReadHeader(reader, from, headers)) return error;
   NameIndex names;
   GivenMaterial material;
   while (reader.Next(material)) {
@@ -85,10 +112,11 @@ std::optional<GivenError> AddTable(const std::string& from, ReplyStreamBuilder& 
 
 // The tables, read and joined by name, each material held packed; an
 // error when one cannot be.
-std::optional<GivenError> ReadTables(const RepliesArguments& args, TableJoin& join) {
+std::optional<GivenError> ReadTables(const RepliesArguments& args, const SheetOptions& options,
+                                     TableJoin& join, TableHeaders& headers) {
   for (std::size_t t = 0; t < args.from.size(); ++t) {
-    GivenTableReader reader(InputStream(args.from[t]), t);
-    if (auto error = reader.ReadHeader()) return *error;
+    GivenTableReader reader(InputStream(args.from[t]), t, options);
+    if (auto error = ReadHeader(reader, args.from[t], headers)) return *error;
     GivenMaterial material;
     while (reader.Next(material))
       if (auto error = join.Add(material)) return *error;
@@ -98,13 +126,15 @@ std::optional<GivenError> ReadTables(const RepliesArguments& args, TableJoin& jo
 }
 
 // The replies of the materials, held back until all are made.
-std::optional<GivenError> MakeReplies(const RepliesArguments& args, HeldBackOutput& held) {
-  ReplyOptions options{args.file, args.estimate, {}};
-  options.estimates.estimator = args.estimator == "class-averages"
-                                    ? HydraulicEstimator::kClassAverages
-                                    : HydraulicEstimator::kRosetta3;
-  options.estimates.with_sd = args.with_sd;
-  ReplyStreamBuilder builder(std::move(options));
+std::optional<GivenError> MakeReplies(const RepliesArguments& args, HeldBackOutput& held,
+                                      TableHeaders& headers) {
+  const SheetOptions options = SheetOptionsOf(args.sheet);
+  ReplyOptions reply_options{args.file, args.estimate, {}};
+  reply_options.estimates.estimator = args.estimator == "class-averages"
+                                          ? HydraulicEstimator::kClassAverages
+                                          : HydraulicEstimator::kRosetta3;
+  reply_options.estimates.with_sd = args.with_sd;
+  ReplyStreamBuilder builder(std::move(reply_options));
   auto begin = builder.Begin();
   if (const auto* error = std::get_if<GivenError>(&begin)) return *error;
   held.Hold(std::get<std::string>(begin));
@@ -120,19 +150,20 @@ std::optional<GivenError> MakeReplies(const RepliesArguments& args, HeldBackOutp
       if (args.options[i]->count() > 0) material.values[i] = args.values[i];
     if (auto error = add(material)) return error;
   } else if (args.from.size() == 1) {
-    if (auto error = AddTable(args.from.front(), builder, held)) return error;
+    if (auto error = AddTable(args.from.front(), options, builder, held, headers)) return error;
   } else {
     std::vector<std::string> names;
     for (const std::string& from : args.from)
       names.push_back(ShownName(from));
     TableJoin join(names, args.allow_missing);
-    if (auto error = ReadTables(args, join)) return error;
+    if (auto error = ReadTables(args, options, join, headers)) return error;
     for (std::size_t i = 0; i < join.size(); ++i)
       if (auto error = add(join[i])) return error;
   }
   auto end = builder.End();
   if (const auto* error = std::get_if<GivenError>(&end)) return *error;
   held.Hold(std::get<std::string>(end));
+  WriteErr(headers.notes + builder.Notes());
   return std::nullopt;
 }
 
@@ -151,8 +182,9 @@ int RunReplies(const RepliesArguments& args) {
   // Only a whole stream is written: never half of one that would build
   // half a file. A table of any length is held back in a temporary file.
   HeldBackOutput held;
-  if (auto error = MakeReplies(args, held)) {
-    ReportGivenError(*error, args.from);
+  TableHeaders headers;
+  if (auto error = MakeReplies(args, held, headers)) {
+    ReportGivenError(*error, args.from, headers);
     return kStatusFailed;
   }
   held.Release();
@@ -172,8 +204,9 @@ void AddRepliesCommand(CLI::App& app, ToolRun& run) {
   command
       ->add_option(
           "--from", args->from,
-          "a CSV table of materials: a header of material keys, one row per material ('-' for "
-          "standard input), cells and rows of at most 1 MiB, trailing blanks of a name not "
+          "a table of materials as a spreadsheet saves it (CSV, semicolons or tabs): a header "
+          "of keys or the names labs give them, with units or not, one row per material ('-' "
+          "for standard input), cells and rows of at most 1 MiB, trailing blanks of a name not "
           "counted; several are joined by the materials' names")
       ->type_name("TABLE");
   command->add_flag("--allow-missing", args->allow_missing,
@@ -193,6 +226,7 @@ void AddRepliesCommand(CLI::App& app, ToolRun& run) {
   command->add_flag("--with-sd", args->with_sd,
                     "with --estimate, the Rosetta 3 standard deviation of each hydraulic "
                     "estimate in its comment");
+  AddSheetOptions(*command, args->sheet, SheetKind::kMaterials, true);
   for (const MaterialField& field : MaterialFields()) {
     auto slot = static_cast<std::size_t>(field.record - 1);
     std::string help = "the material's " + std::string(field.key);

@@ -188,3 +188,24 @@ TEST(CsvField, QuotesOnlyWhatNeedsIt) {
 
 } // namespace
 } // namespace soil
+
+namespace soil {
+namespace {
+
+TEST(CsvReader, OtherDelimitersAndTheFirstBytes) {
+  auto parsed = ParseCsv("a;b\n1;\"2;3\"\n", ';');
+  ASSERT_TRUE(std::holds_alternative<CsvTable>(parsed));
+  const CsvTable& table = std::get<CsvTable>(parsed);
+  EXPECT_EQ(table.header, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(table.rows.front().cells, (std::vector<std::string>{"1", "2;3"}));
+  EXPECT_EQ(std::get<CsvTable>(ParseCsv("a\tb\n1\t2\n", '\t')).rows.front().cells.size(), 2U);
+
+  CsvReader reader(CsvBytes("\xEF\xBB\xBFname;sand\nA;1\n"));
+  EXPECT_TRUE(reader.FirstBytes().starts_with("name;sand\n"));
+  reader.SetDelimiter(';');
+  ASSERT_FALSE(reader.ReadHeader());
+  EXPECT_EQ(reader.header(), (std::vector<std::string>{"name", "sand"}));
+}
+
+} // namespace
+} // namespace soil

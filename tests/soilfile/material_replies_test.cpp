@@ -183,7 +183,10 @@ TEST(BuildReplyStream, RefusalsByRowAndColumn) {
     std::string_view message;
   };
   const Case cases[] = {
-      {"name,sand,depth\nSM01,0.5,3\n", 1, 3, "unknown column 'depth': not a material key"},
+      {"name,BD (cm/d)\nSM01,1\n", 1, 2, "'BD (cm/d)': a bulk density cannot be in cm/d"},
+      {"name;BD (g/cm3);Sand (%)\nSM01;1,5;4,5.0\n", 2, 3,
+       "'Sand (%)': '4,5.0': both '.' and ',' in a number: which is the decimal mark cannot be "
+       "told"},
       {"name,sand,sand\nSM01,0.5,0.5\n", 1, 3, "the column 'sand' stands twice, first in column 2"},
       {"sand,name\n0.5,SM01\n0.5,\n", 3, 2, "the material has no name"},
       {"sand\n0.5\n", 2, 0, "the material has no name"},
@@ -209,7 +212,7 @@ TEST(BuildReplyStream, RefusalsByRowAndColumn) {
       {"name,clay,silt,sand\nSM01,0.3,0.3,0.5\n", 2, 4,
        "sand, silt and clay add up to 1.1, not 1 within 0.01"},
       {"name,sand,silt,clay\nSM01,82,12,6\n", 2, 2,
-       "sand, silt and clay add up to 100, not 1 within 0.01"},
+       "'82' is above 1: are these percents? give --percent or a header unit"},
       {"name,sand,silt,clay\nSM01,0.5,0.6,-0.1\n", 2, 4, "clay '-0.1' is negative"},
       {"name,sand\n", 1, 0, "the table holds no material"},
       {"name,sand\n\"SM01,0.5\n", 2, 1, "a quoted field that is never closed"},

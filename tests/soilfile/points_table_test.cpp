@@ -113,8 +113,12 @@ TEST(ReadPointsTable, ProblemsAtTheirRowAndColumn) {
   };
   const HeadUnit cm = HeadUnit::kCentimetre;
   const Case cases[] = {
-      {"name,head,depth\n", cm, 1, 3, "unknown column 'depth'"},
-      {"name,head,theta,theta\n", cm, 1, 4, "the column 'theta' is given twice"},
+      {"name,head,theta,theta\n", cm, 1, 4, "the column 'theta' stands twice, first in column 3"},
+      {"name,head,theta,VWC (%)\n", cm, 1, 4, "the columns 'theta' and 'VWC (%)' are both theta"},
+      {"name,head (kPa),theta\n", cm, 1, 2,
+       "'head (kPa)': the header's unit kPa differs from --head-unit cm"},
+      {"name,h (cm),theta\nS,\"1.000,5\",0.3\n", cm, 2, 2,
+       "'h (cm)': the head '1.000,5': both '.' and ',' in a number"},
       {"name,theta\n", cm, 1, 0, "no column 'head'"},
       {"head,theta\n", cm, 1, 0, "no column 'name'"},
       {"name,head\n", cm, 1, 0, "no column 'theta' or 'conductivity'"},

@@ -39,14 +39,13 @@ broken.txt: 2 materials, 3 errors, 2 warnings, 1 note
   printf 'NT01,0.5,0.3,1.4\n'
   printf 'NT02,,,1.5\n'
 } >no-texture.csv
+# NT01's clay comes by difference; NT02 has no texture, so no class either.
 run_tool replies --from no-texture.csv --file estimated.txt --estimate | run_program >/dev/null
 run_tool check --strict estimated.txt >out 2>err
 expect_status "a file built by replies --estimate, under --strict" 0 $?
 same_text "its notes" "\
-estimated.txt:2:5: note: unknown (999.0): classification, albedo, emissivity, quartz_content, \
-organic_fraction, specific_heat, saturated_hydraulic_conductivity, residual_water_content, \
-maximum_water_content, bubbling_pressure_head, van_genuchten_n, clay, carbon_content, \
-plastic_limit, passing_200
+estimated.txt:7:5: note: unknown (999.0): albedo, emissivity, organic_fraction, specific_heat, \
+carbon_content, plastic_limit, passing_200
 estimated.txt:26:5: note: unknown (999.0): classification, albedo, emissivity, quartz_content, \
 organic_fraction, specific_heat, saturated_hydraulic_conductivity, residual_water_content, \
 maximum_water_content, bubbling_pressure_head, van_genuchten_n, sand, silt, clay, \
@@ -54,7 +53,7 @@ carbon_content, plastic_limit, passing_200
 estimated.txt: 2 materials, 0 errors, 0 warnings, 2 notes
 " out
 run_tool export estimated.txt --format json --unknown-as-null >out
-grep -q '^{"name":"NT01","classification":null,' out || fail "999 is not null: $(cat out)"
+grep -q '^{"name":"NT02","classification":null,' out || fail "999 is not null: $(cat out)"
 
 # Warnings alone: 0, but 1 under --strict.
 sed -e '6s/0\.454/0.500/' "$good" >warned.txt

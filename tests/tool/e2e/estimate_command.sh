@@ -71,7 +71,7 @@ for s in samples:
 PY
 
 # Samples left out, each with its reason; the others written.
-input=$'name,sand,silt,clay,bulk_density\nOK,0.40,0.40,0.20,1.45\nNOSILT,0.40,,0.20,1.4\nOFF,0.40,0.40,0.30,1.4\nLIGHT,0.40,0.40,0.20,0.3\n'
+input=$'name,sand,silt,clay,bulk_density\nOK,0.40,0.40,0.20,1.45\nNOSILT,0.40,,,1.4\nOFF,0.40,0.40,0.30,1.4\nLIGHT,0.40,0.40,0.20,0.3\n'
 run estimate - --model 3 --format csv
 expect_status "samples left out" 1 "$run_status"
 same_text "samples left out: the CSV" "name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,bubbling_pressure_head,van_genuchten_n\r
@@ -88,15 +88,27 @@ grep -qF "<stdin>:2: error: sample 'OK' left out: model 4 needs theta_33, not gi
   fail "model 4 without theta_33: $(cat err)"
 
 # A table problem: status 2, nothing on standard output.
-for case in $'name,sand,silt,clay,depth\nA,0.4,0.4,0.2,5\n|<stdin>:1:5: error: unknown column \'depth\': not a material key, theta_33 or theta_1500' \
-  $'name,sand,silt,clay,bulk_density\nA,0.4,0.4,0.2,heavy\n|<stdin>:2:5: error: bulk_density \'heavy\' is not a number' \
-  $'sand,silt,clay\n0.4,0.4,0.2\n|<stdin>:1: error: the table has no name column'; do
+for case in $'name,sand,silt,clay,bulk_density\nA,0.4,0.4,0.2,heavy\n|<stdin>:2:5: error: \'heavy\' is not a number' \
+  $'sand,silt,clay\n0.4,0.4,0.2\n|<stdin>:2: error: the sample has no name'; do
   input=${case%%|*}
   run estimate - --format json
   expect_status "a table problem" 2 "$run_status"
   [ -s out ] && fail "a table problem: output $(cat out)"
   same_text "a table problem: the message" "${case#*|}\n" err
 done
+
+# Read as every lab sheet is: a column that matches nothing is passed over
+# with a note (an error with --strict-columns), and a texture part alone
+# blank is 1 less the others.
+input=$'name,sand,silt,clay,depth\nA,0.40,,0.20,5\n'
+run estimate - --format csv
+expect_status "a lab sheet" 0 "$run_status"
+same_text "a lab sheet: the CSV" "name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,bubbling_pressure_head,van_genuchten_n\r
+A,0.000142443,0.089,0.404,149.8,1.419\r
+" out
+same_text "a lab sheet: the note" "<stdin>:1: note: column 'depth' ignored\n" err
+run estimate - --strict-columns
+expect_status "an ignored column under --strict-columns" 2 "$run_status"
 
 # The class averages: the means of the texture class, no spread.
 input=$'name,sand,silt,clay\nSL,0.20,0.65,0.15\n'

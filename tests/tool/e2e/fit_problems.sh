@@ -49,9 +49,9 @@ run fit -
 expect "a water content above 1" 2 "" "<stdin>:3:3: error: a water content outside 0-1"$'\n'
 
 input=$'name,head,theta,depth\nS,0,0.40,5\n'
-run fit -
+run fit - --strict-columns
 expect "an unknown column" 2 "" \
-  "<stdin>:1:4: error: unknown column 'depth'; the columns are name, head, theta and conductivity"$'\n'
+  "<stdin>:1:4: error: unknown column 'depth'; the keys are name, head, theta and conductivity"$'\n'
 
 input=$'name,head,theta\nS,8,0.40\n'
 run fit - --head-unit pF

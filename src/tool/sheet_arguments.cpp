@@ -1,0 +1,63 @@
+#include "tool/sheet_arguments.h"
+
+#include <CLI/CLI.hpp>
+
+#include "tool/message_place.h"
+#include "tool/tool_failure.h"
+
+namespace soil::tool {
+
+void AddSheetOptions(CLI::App& command, SheetArguments& args, SheetKind kind, bool percent) {
+  command
+      .add_option("--column", args.columns,
+                  "read the column HEADER as KEY, whatever its header says (a unit it ends with "
+                  "still counts); repeatable")
+      ->type_name("KEY=HEADER")
+      ->allow_extra_args(false);
+  command.add_flag("--strict-columns", args.strict_columns,
+                   "refuse a column that matches no key, instead of ignoring it with a note");
+  command
+      .add_option("--delimiter", args.delimiter,
+                  "the delimiter between cells: comma, semicolon or tab (default: the one that "
+                  "splits the header into the most cells, a comma on a tie)")
+      ->check(CLI::IsMember({",", "comma", ";", "semicolon", "tab"}))
+      ->type_name("D");
+  command.add_flag("--decimal-comma", args.decimal_comma,
+                   "read 1,58 as 1.58 (always so where cells are separated by semicolons)");
+  if (percent)
+    command.add_flag("--percent", args.percent,
+                     "read sand, silt, clay, organic_fraction and carbon_content without a header "
+                     "unit as percents");
+  command.footer(
+      "Tables are read as spreadsheets save them: comma, semicolon or tab separated (decimal\n"
+      "commas where semicolons separate), a header, then one row each. A header matches a key,\n"
+      "or a name labs give it, ignoring case, blanks, _, - and .; a unit may follow it in (),\n"
+      "[], after a comma or a blank, and the values are converted from it ('Sand (%)',\n"
+      "'BD [g/cm3]', 'Ks, cm/d'). A column that matches nothing is ignored with a note.\n"
+      "The keys, [their units] and the names they are known by:\n" +
+      SheetColumnsHelp(kind));
+}
+
+SheetOptions SheetOptionsOf(const SheetArguments& args) {
+  SheetOptions options;
+  for (const std::string& column : args.columns) {
+    std::size_t equals = column.find('=');
+    if (equals == std::string::npos || equals == 0)
+      throw ToolFailure("--column " + column + ": give it as KEY=HEADER");
+    options.columns.emplace_back(column.substr(0, equals), column.substr(equals + 1));
+  }
+  options.strict_columns = args.strict_columns;
+  if (!args.delimiter.empty()) options.delimiter = DelimiterNamed(args.delimiter);
+  options.decimal_comma = args.decimal_comma;
+  options.percent = args.percent;
+  return options;
+}
+
+std::string IgnoredNote(const std::string& shown, std::uint64_t header_line,
+                        std::span<const IgnoredColumn> ignored) {
+  std::string note = IgnoredColumnsNote(ignored);
+  if (note.empty()) return note;
+  return Place(shown, header_line, 0) + ": " + note;
+}
+
+} // namespace soil::tool

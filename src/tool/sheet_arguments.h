@@ -1,0 +1,41 @@
+// The options of the commands that read lab sheets (replies --from, fit,
+// plot --points): how the sheet's columns, delimiter and numbers are read.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "soilfile/lab_sheet.h"
+
+namespace CLI {
+class App;
+class Option;
+} // namespace CLI
+
+namespace soil::tool {
+
+struct SheetArguments {
+  std::vector<std::string> columns; ///< --column KEY=HEADER
+  bool strict_columns = false;
+  std::string delimiter;
+  bool decimal_comma = false;
+  bool percent = false;
+};
+
+/// Adds --column, --strict-columns, --delimiter and --decimal-comma to
+/// `command`, and --percent when `percent`; and a footer listing the keys
+/// of `kind`, their units and the names they are known by.
+void AddSheetOptions(CLI::App& command, SheetArguments& args, SheetKind kind, bool percent);
+
+/// The options as the table layer takes them; a ToolFailure for a
+/// --column without '=' or a --delimiter that is none.
+SheetOptions SheetOptionsOf(const SheetArguments& args);
+
+/// The note on the columns a table's header left out, at the header's
+/// place: "sheet.csv:1: note: column 'Snad' ignored (did you mean
+/// 'sand'?)"; nothing when none were.
+std::string IgnoredNote(const std::string& shown, std::uint64_t header_line,
+                        std::span<const IgnoredColumn> ignored);
+
+} // namespace soil::tool
