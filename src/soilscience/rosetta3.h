@@ -1,0 +1,72 @@
+// The Rosetta 3 pedotransfer networks: the van Genuchten parameters and the
+// saturated conductivity of a soil from its texture, its bulk density and
+// its water contents at 330 cm and 15,000 cm, each with its spread over the
+// ensemble of 1000 networks.
+//
+// Zhang, Y., and M. G. Schaap (2017), Weighted recalibration of the Rosetta
+// pedotransfer model with improved estimates of hydraulic parameter
+// distributions and summary statistics (Rosetta3), Journal of Hydrology
+// 547, 39-53. Schaap, M. G., F. J. Leij and M. Th. van Genuchten (2001),
+// Rosetta: a computer program for estimating soil hydraulic parameters
+// with hierarchical pedotransfer functions, Journal of Hydrology 251,
+// 163-176. The networks' weights are the USDA-ARS's, released under CC0 1.0.
+#pragma once
+
+#include <array>
+#include <span>
+
+namespace soil {
+
+/// The five outputs: theta_r and theta_s (cm3/cm3), log10 alpha (alpha in
+/// 1/cm), log10 n and log10 Ks (Ks in cm/day).
+enum Rosetta3Output : std::size_t {
+  kRosetta3ThetaR,
+  kRosetta3ThetaS,
+  kRosetta3Log10Alpha,
+  kRosetta3Log10N,
+  kRosetta3Log10Ks
+};
+
+using Rosetta3Values = std::array<double, 5>;
+
+/// The file's fields the outputs become, in order: residual and maximum
+/// water content, bubbling pressure head hb = 10^(-log10 alpha) cm, n =
+/// 10^(log10 n), and Ks = 10^(log10 Ks) / 86,400 cm/s.
+inline constexpr std::array<const char*, 5> kRosetta3FileKeys = {
+    "residual_water_content", "maximum_water_content", "bubbling_pressure_head", "van_genuchten_n",
+    "saturated_hydraulic_conductivity"};
+
+/// The outputs' names in the networks' variables.
+inline constexpr std::array<const char*, 5> kRosetta3OutputNames = {
+    "theta_r", "theta_s", "log10_alpha", "log10_n", "log10_ks"};
+
+/// What the ensemble says of one sample.
+struct Rosetta3Estimate {
+  int model = 0;
+  // In the networks' variables:
+  Rosetta3Values mean{};
+  Rosetta3Values standard_deviation{}; ///< with n - 1 in the denominator
+  std::array<Rosetta3Values, 5> covariance{};
+  Rosetta3Values low{};  ///< the 2.5 % point over the members (type 7)
+  Rosetta3Values high{}; ///< the 97.5 % point
+  // In the file's units (kRosetta3FileKeys):
+  Rosetta3Values value{};           ///< the mapped mean
+  Rosetta3Values value_deviation{}; ///< of the members' values mapped one by one
+  Rosetta3Values value_low{};       ///< the mapped 2.5 % and 97.5 % points,
+  Rosetta3Values value_high{};      ///< the ends of hb swapped
+};
+
+/// The number of inputs of model 2 to 5: model + 1.
+std::size_t Rosetta3InputCount(int model);
+
+/// The estimate of model `model` (2 to 5) for `inputs`: sand, silt and clay
+/// in percent, then as the model takes them the bulk density (g/cm3) and
+/// the water contents at 330 cm and 15,000 cm (cm3/cm3). The inputs are
+/// not checked: see rosetta3_choice.h.
+Rosetta3Estimate EstimateRosetta3(int model, std::span<const double> inputs);
+
+/// The members' outputs for `inputs`, 5 values per member, member after
+/// member.
+void Rosetta3Members(int model, std::span<const double> inputs, std::span<double> outputs);
+
+} // namespace soil
