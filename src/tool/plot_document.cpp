@@ -276,40 +276,63 @@ void DrawPoint(Svg& svg, const PlacedPoint& placed, std::string_view panel,
   }
 }
 
-// A material's curves, its measured points, its point in the triangle and
-// its line of the legend.
+// The dash pattern of an estimate's curves.
+constexpr std::string_view kEstimateDashes = "6 4";
+
+// A retention and a conductivity curve in `color`, of class `kind` (and
+// "-estimate" after it for an estimate's, dashed).
+void DrawCurves(Svg& svg, const VanGenuchten& curve, bool estimate, const std::string& index,
+                const std::string& color, const PlotPanel& retention,
+                const PlotPanel& conductivity) {
+  std::string_view suffix = estimate ? "-estimate" : "";
+  auto line = [&](std::string_view kind, const std::vector<PixelPoint>& points) {
+    Svg::Element element = svg.Add("polyline");
+    element.Attr("class", std::string(kind) + std::string(suffix))
+        .Attr("data-material", index)
+        .Style(R"(fill="none" stroke-width="1.5")")
+        .Attr("stroke", color);
+    if (estimate) element.Attr("stroke-dasharray", kEstimateDashes);
+    element.Points(points).End();
+  };
+  line("retention",
+       SampleCurve(retention, [&](double x) { return WaterContent(curve, std::pow(10.0, x)); }));
+  std::vector<PixelPoint> kr = SampleCurve(conductivity, [&](double x) {
+    double k = RelativeConductivity(curve, std::pow(10.0, x));
+    return std::max(std::log10(k), conductivity.y_min);
+  });
+  // Clipped below: the curve ends where it reaches the panel's floor.
+  double floor = conductivity.Y(conductivity.y_min) - 1e-9;
+  auto first_floor =
+      std::find_if(kr.begin(), kr.end(), [&](const PixelPoint& p) { return p.y >= floor; });
+  if (first_floor != kr.end()) kr.erase(first_floor + 1, kr.end());
+  line("conductivity", kr);
+}
+
+// The legend's entry in slot `slot`, row by row: a line in the colour
+// (dashed for an estimate) and the text.
+void DrawLegendEntry(Svg& svg, std::size_t slot, const std::string& color, bool estimate,
+                     const std::string& text) {
+  std::size_t column = slot % kLegendColumns;
+  std::size_t row = slot / kLegendColumns;
+  double x = 80 + static_cast<double>(column) * kLegendColumn;
+  double y = kLegendTop + static_cast<double>(row) * kLegendRow;
+  std::string style = R"(stroke-width="3" stroke=")" + color + "\"";
+  if (estimate) style += R"( stroke-dasharray=")" + std::string(kEstimateDashes) + "\"";
+  svg.Line({x, y - 4}, {x + 24, y - 4}, style);
+  svg.Text({x + 30, y}, text, R"(font-size="12")");
+}
+
+// A material's curves, its estimate's, its measured points, its point in
+// the triangle and its lines of the legend, from slot `legend` on.
 void DrawMaterial(Svg& svg, const PlotMaterial& material, std::size_t i, const PlotPanel& retention,
-                  const PlotPanel& conductivity) {
+                  const PlotPanel& conductivity, std::size_t& legend) {
   std::string color = Color(i);
   std::string name = XmlText(material.name);
   std::string index = std::to_string(i);
-  if (material.curve) {
-    const VanGenuchten& curve = *material.curve;
-    svg.Add("polyline")
-        .Attr("class", "retention")
-        .Attr("data-material", index)
-        .Style(R"(fill="none" stroke-width="1.5")")
-        .Attr("stroke", color)
-        .Points(SampleCurve(retention,
-                            [&](double x) { return WaterContent(curve, std::pow(10.0, x)); }))
-        .End();
-    std::vector<PixelPoint> kr = SampleCurve(conductivity, [&](double x) {
-      double k = RelativeConductivity(curve, std::pow(10.0, x));
-      return std::max(std::log10(k), conductivity.y_min);
-    });
-    // Clipped below: the curve ends where it reaches the panel's floor.
-    double floor = conductivity.Y(conductivity.y_min) - 1e-9;
-    auto first_floor =
-        std::find_if(kr.begin(), kr.end(), [&](const PixelPoint& p) { return p.y >= floor; });
-    if (first_floor != kr.end()) kr.erase(first_floor + 1, kr.end());
-    svg.Add("polyline")
-        .Attr("class", "conductivity")
-        .Attr("data-material", index)
-        .Style(R"(fill="none" stroke-width="1.5")")
-        .Attr("stroke", color)
-        .Points(kr)
-        .End();
-  }
+  if (material.curve)
+    DrawCurves(svg, *material.curve, false, index, color, retention, conductivity);
+  if (material.estimate)
+    DrawCurves(svg, *material.estimate, true, index, color, retention, conductivity);
   for (const PlotPoint& point : material.points) {
     if (point.theta)
       DrawPoint(svg, PlacePoint(retention, point.head, *point.theta), "retention", index, color);
@@ -332,13 +355,9 @@ void DrawMaterial(Svg& svg, const PlotMaterial& material, std::size_t i, const P
         .End();
     svg.Text({at.x + 6, at.y - 5}, name, R"(font-size="10")");
   }
-  // The legend, row by row.
-  std::size_t column = i % kLegendColumns;
-  std::size_t row = i / kLegendColumns;
-  double x = 80 + static_cast<double>(column) * kLegendColumn;
-  double y = kLegendTop + static_cast<double>(row) * kLegendRow;
-  svg.Line({x, y - 4}, {x + 24, y - 4}, R"(stroke-width="3" stroke=")" + color + "\"");
-  svg.Text({x + 30, y}, name, R"(font-size="12")");
+  DrawLegendEntry(svg, legend++, color, false, name);
+  if (material.estimate)
+    DrawLegendEntry(svg, legend++, color, true, name + " (Rosetta 3 estimate)");
 }
 
 } // namespace
@@ -347,6 +366,7 @@ PlotPanel RetentionPanel(std::span<const PlotMaterial> materials) {
   double highest = 0.1;
   for (const PlotMaterial& material : materials) {
     if (material.curve) highest = std::max(highest, material.curve->theta_s);
+    if (material.estimate) highest = std::max(highest, material.estimate->theta_s);
     for (const PlotPoint& point : material.points)
       if (point.theta) highest = std::max(highest, *point.theta);
   }
@@ -372,8 +392,15 @@ PixelPoint TrianglePixel(const TexturePoint& texture) {
           bottom - texture.clay / 100 * kTriangleHeight};
 }
 
-double DocumentHeight(std::size_t materials) {
-  auto rows = (materials + kLegendColumns - 1) / kLegendColumns;
+std::size_t LegendEntries(std::span<const PlotMaterial> materials) {
+  std::size_t entries = materials.size();
+  for (const PlotMaterial& material : materials)
+    if (material.estimate) ++entries;
+  return entries;
+}
+
+double DocumentHeight(std::size_t entries) {
+  auto rows = (entries + kLegendColumns - 1) / kLegendColumns;
   return kLegendTop + kLegendRow * static_cast<double>(rows) + 20;
 }
 
@@ -423,7 +450,7 @@ std::vector<PixelPoint> SampleCurve(const PlotPanel& panel,
 std::string RenderPlot(std::span<const PlotMaterial> materials) {
   Svg svg;
   std::string width = Px(kDocumentWidth);
-  std::string height = Px(DocumentHeight(materials.size()));
+  std::string height = Px(DocumentHeight(LegendEntries(materials)));
   svg.Raw(R"(<?xml version="1.0" encoding="UTF-8"?>)"
           "\n");
   svg.Add("svg")
@@ -440,8 +467,9 @@ std::string RenderPlot(std::span<const PlotMaterial> materials) {
   DrawRetentionAxes(svg, retention);
   DrawConductivityAxes(svg, conductivity);
   DrawTriangle(svg);
+  std::size_t legend = 0;
   for (std::size_t i = 0; i < materials.size(); ++i)
-    DrawMaterial(svg, materials[i], i, retention, conductivity);
+    DrawMaterial(svg, materials[i], i, retention, conductivity, legend);
   svg.Raw("</svg>\n");
   return svg.Take();
 }
