@@ -1,12 +1,15 @@
 #include "soilfile/material_estimates.h"
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 
 #include "soilfile/number_text.h"
 #include "soilscience/dry_thermal_conductivity.h"
 #include "soilscience/hydraulic_class_averages.h"
 #include "soilscience/quartz_content.h"
+#include "soilscience/rosetta3.h"
+#include "soilscience/rosetta3_choice.h"
 
 namespace soil {
 
@@ -81,49 +84,98 @@ void EstimateDensities(Estimator& e) {
   }
 }
 
-void EstimateFromClass(Estimator& e, TextureClass texture) {
-  if (e.Missing("quartz_content"))
-    e.Set("quartz_content", QuartzContentOfClass(texture),
-          Estimated(OfClass(texture, kQuartzSource)));
+// The five hydraulic values, each with its comment, in the order of
+// kRosetta3FileKeys; `source` names where they come from, for the
+// comments of values held below the porosity.
+struct HydraulicValues {
+  Rosetta3Values value;
+  std::array<std::string, 5> comment;
+  std::string source;
+};
 
+// Theta_s never above the porosity, since the pores hold at most their
+// volume, and theta_r never above theta_s.
+void SetHydraulic(Estimator& e, const HydraulicValues& h) {
+  const auto key = [](std::size_t j) { return kRosetta3FileKeys[j]; };
+  if (e.Missing(key(kRosetta3Log10Ks)))
+    e.Set(key(kRosetta3Log10Ks), h.value[kRosetta3Log10Ks], h.comment[kRosetta3Log10Ks]);
+  if (e.Missing(key(kRosetta3ThetaS))) {
+    std::optional<double> porosity = e.Value("porosity");
+    if (porosity && *porosity < h.value[kRosetta3ThetaS])
+      e.Set(key(kRosetta3ThetaS), *porosity, Estimated("the porosity, below the " + h.source));
+    else
+      e.Set(key(kRosetta3ThetaS), h.value[kRosetta3ThetaS], h.comment[kRosetta3ThetaS]);
+  }
+  if (e.Missing(key(kRosetta3ThetaR))) {
+    double maximum = *e.Value(key(kRosetta3ThetaS));
+    if (maximum < h.value[kRosetta3ThetaR])
+      e.Set(key(kRosetta3ThetaR), maximum,
+            Estimated("the maximum water content, below the " + h.source));
+    else
+      e.Set(key(kRosetta3ThetaR), h.value[kRosetta3ThetaR], h.comment[kRosetta3ThetaR]);
+  }
+  for (std::size_t j : {kRosetta3Log10Alpha, kRosetta3Log10N})
+    if (e.Missing(key(j))) e.Set(key(j), h.value[j], h.comment[j]);
+}
+
+HydraulicValues ClassAverages(TextureClass texture) {
   const HydraulicClassAverages& average = CarselParrishAverages(texture);
   const std::string source = OfClass(texture, kCarselParrishSource);
-  if (e.Missing("saturated_hydraulic_conductivity")) {
-    e.Set("saturated_hydraulic_conductivity", average.saturated_conductivity / kSecondsPerDay,
-          Estimated(source + ", " + ShortestText(average.saturated_conductivity) + " cm/day"));
-  }
-  if (e.Missing("maximum_water_content")) {
-    // Never above the porosity: the pores hold at most their volume.
-    std::optional<double> porosity = e.Value("porosity");
-    if (porosity && *porosity < average.saturated_water_content)
-      e.Set("maximum_water_content", *porosity,
-            Estimated("the porosity, below the " + source + " class average"));
-    else
-      e.Set("maximum_water_content", average.saturated_water_content, Estimated(source));
-  }
-  if (e.Missing("residual_water_content")) {
-    double maximum = *e.Value("maximum_water_content");
-    if (maximum < average.residual_water_content)
-      e.Set("residual_water_content", maximum,
-            Estimated("the maximum water content, below the " + source + " class average"));
-    else
-      e.Set("residual_water_content", average.residual_water_content, Estimated(source));
-  }
-  if (e.Missing("bubbling_pressure_head"))
-    e.Set("bubbling_pressure_head", 1.0 / average.alpha, Estimated("1/alpha, " + source));
-  if (e.Missing("van_genuchten_n")) e.Set("van_genuchten_n", average.n, Estimated(source));
+  HydraulicValues h{FileValuesOf(average), {}, source + " class average"};
+  h.comment.fill(Estimated(source));
+  h.comment[kRosetta3Log10Alpha] = Estimated("1/alpha, " + source);
+  h.comment[kRosetta3Log10Ks] =
+      Estimated(source + ", " + ShortestText(average.saturated_conductivity) + " cm/day");
+  return h;
+}
+
+// A standard deviation to two significant digits, in the field's unit.
+std::string DeviationText(double deviation, std::string_view key) {
+  std::array<char, 32> buffer{};
+  auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), deviation,
+                           std::chars_format::general, 2)
+                 .ptr;
+  std::string text = ", SD " + std::string(buffer.data(), end);
+  const std::string_view unit = FieldOfKey(key)->unit;
+  if (!unit.empty()) text += " " + std::string(unit);
+  return text;
+}
+
+// "Rosetta 3 model 3 (sand, silt, clay, bulk density), Zhang and Schaap
+// (2017)", by the best model for the inputs given.
+HydraulicValues Rosetta3(const KnownMaterial& known, bool with_sd) {
+  Rosetta3Sample sample{*known.texture_percent, known.values[Slot("bulk_density")], known.theta_33,
+                        known.theta_1500};
+  const int model = ChooseRosetta3Model(sample).model;
+  const Rosetta3Estimate r = EstimateRosetta3(model, Rosetta3Inputs(sample, model));
+  const std::string source = "Rosetta 3 model " + std::to_string(model) + " (" +
+                             Rosetta3InputNames(model) + "), Zhang and Schaap (2017)";
+  HydraulicValues h{r.value, {}, source + " estimate"};
+  for (std::size_t j = 0; j < kRosetta3FileKeys.size(); ++j)
+    h.comment[j] = Estimated(
+        source + (with_sd ? DeviationText(r.value_deviation[j], kRosetta3FileKeys[j]) : ""));
+  return h;
 }
 
 } // namespace
 
-std::array<std::optional<Estimate>, kRecordCount> EstimateMissing(const KnownMaterial& known) {
+std::array<std::optional<Estimate>, kRecordCount> EstimateMissing(const KnownMaterial& known,
+                                                                  const EstimateOptions& options) {
   Estimator e(known);
   if (known.texture && e.Missing("classification")) {
     e.Set("classification", TextureClassOf(*known.texture).code,
           Estimated("USDA texture class " + OfClass(*known.texture, "Soil Survey Manual (1993)")));
   }
   EstimateDensities(e);
-  if (known.texture) EstimateFromClass(e, *known.texture);
+  if (known.texture) {
+    if (e.Missing("quartz_content"))
+      e.Set("quartz_content", QuartzContentOfClass(*known.texture),
+            Estimated(OfClass(*known.texture, kQuartzSource)));
+    if (options.estimator == HydraulicEstimator::kClassAverages)
+      SetHydraulic(e, ClassAverages(*known.texture));
+    else if (known.texture_percent)
+      SetHydraulic(e, Rosetta3(known, options.with_sd));
+  }
   // Johansen's relation holds for the dry density of the bulk material.
   if (e.Missing("dry_thermal_conductivity")) {
     if (auto bulk = e.Value("bulk_density"))

@@ -1,7 +1,8 @@
 // Estimates of the values a material lacks, from the values it has: the
 // texture class from sand, silt and clay, the densities from each other,
-// the hydraulic parameters and the quartz content from the class averages
-// of the literature, the dry thermal conductivity from the dry density.
+// the hydraulic parameters from the Rosetta 3 networks (or the class
+// averages of the literature), the quartz content from the class averages,
+// the dry thermal conductivity from the dry density.
 // Each estimate carries the comment that names its source.
 #pragma once
 
@@ -20,6 +21,23 @@ namespace soil {
 struct KnownMaterial {
   std::array<std::optional<double>, kRecordCount> values;
   std::optional<TextureClass> texture;
+  /// Sand, silt and clay in percent, when they make a valid texture.
+  std::optional<std::array<double, 3>> texture_percent;
+  /// The water contents at 330 cm and 15,000 cm suction (cm3/cm3), lab
+  /// inputs of the networks.
+  std::optional<double> theta_33;
+  std::optional<double> theta_1500;
+};
+
+/// Where the five hydraulic parameters come from.
+enum class HydraulicEstimator {
+  kRosetta3,      ///< the Rosetta 3 networks, by the best model for the inputs given
+  kClassAverages, ///< the class averages of Carsel and Parrish (1988)
+};
+
+struct EstimateOptions {
+  HydraulicEstimator estimator = HydraulicEstimator::kRosetta3;
+  bool with_sd = false; ///< the networks' standard deviation in each comment
 };
 
 struct Estimate {
@@ -32,6 +50,7 @@ inline constexpr double kDefaultIntrinsicDensity = 2.65;
 
 /// An estimate for each record that `known` lacks and that can be
 /// estimated; nothing for the others, and for the records it has.
-std::array<std::optional<Estimate>, kRecordCount> EstimateMissing(const KnownMaterial& known);
+std::array<std::optional<Estimate>, kRecordCount> EstimateMissing(const KnownMaterial& known,
+                                                                  const EstimateOptions& options);
 
 } // namespace soil

@@ -4,6 +4,7 @@
 
 #include "soilfile/material_estimates.h"
 #include "soilfile/reply_text.h"
+#include "soilscience/rosetta3_choice.h"
 #include "soilscience/texture_fractions.h"
 
 namespace soil {
@@ -32,7 +33,7 @@ public:
   std::string Lines() {
     ReadGiven();
     ReadTexture();
-    if (options_.estimate) estimates_ = EstimateMissing(known_);
+    if (options_.estimate) estimates_ = EstimateMissing(known_, options_.estimates);
     std::string out;
     for (const MaterialField& field : MaterialFields()) {
       out += Line(field);
@@ -87,6 +88,8 @@ private:
       Refuse(Field(kTexturePartNames[static_cast<std::size_t>(error->part.value_or(0))]),
              error->message);
     known_.texture = std::get<Texture>(texture).texture;
+    known_.texture_percent =
+        Rosetta3SampleOf(std::get<Texture>(texture), TextureScale::kFraction).texture;
   }
 
   std::string Line(const MaterialField& field) const {

@@ -12,12 +12,14 @@
 #include <variant>
 
 #include "soilfile/given_material.h"
+#include "soilfile/material_estimates.h"
 
 namespace soil {
 
 struct ReplyOptions {
   std::string file_name; ///< the user soil file to build or extend
   bool estimate = false; ///< estimate missing values (material_estimates.h)
+  EstimateOptions estimates;
 };
 
 /// The whole stream, or the first thing that keeps it from being made, by

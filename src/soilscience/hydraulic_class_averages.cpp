@@ -35,4 +35,9 @@ const HydraulicClassAverages& CarselParrishAverages(TextureClass texture) {
   return kAverages.at(static_cast<std::size_t>(texture));
 }
 
+std::array<double, 5> FileValuesOf(const HydraulicClassAverages& a) {
+  return {a.residual_water_content, a.saturated_water_content, 1.0 / a.alpha, a.n,
+          a.saturated_conductivity / kSecondsPerDay};
+}
+
 } // namespace soil

@@ -5,6 +5,7 @@
 // Water Resources Research 24(5), 755-769.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 #include "soilscience/texture_class.h"
@@ -26,5 +27,9 @@ inline constexpr std::string_view kCarselParrishSource = "Carsel and Parrish (19
 
 /// The averages of `texture`'s class.
 const HydraulicClassAverages& CarselParrishAverages(TextureClass texture);
+
+/// The averages as the file holds them: theta_r, theta_s, the bubbling
+/// pressure head 1/alpha (cm), n, and Ks in cm/s.
+std::array<double, 5> FileValuesOf(const HydraulicClassAverages& averages);
 
 } // namespace soil

@@ -40,5 +40,7 @@ void AddRepliesCommand(CLI::App& app, ToolRun& run);
 void AddPlotCommand(CLI::App& app, ToolRun& run);
 /// fit: van Genuchten–Mualem parameters from measured points.
 void AddFitCommand(CLI::App& app, ToolRun& run);
+/// estimate TABLE: the hydraulic parameters of lab samples (Rosetta 3).
+void AddEstimateCommand(CLI::App& app, ToolRun& run);
 
 } // namespace soil::tool

@@ -39,6 +39,24 @@ std::string ProblemText(const CurveFit& fit) {
   return {};
 }
 
+// The warnings and rounded values of a fitted sample.
+void Annotate(FittedSample& sample) {
+  for (std::size_t j : ParametersInRecordOrder()) {
+    const FittedParameter& p = sample.fit.parameters[j];
+    if (!p.present) continue;
+    const MaterialField& field = FieldOfParameter(j);
+    if (p.at_bound)
+      sample.warnings.push_back(std::string(field.key) + " ended at its bound " +
+                                Readable(p.value) + " and was held there: no interval");
+    FieldRounding rounded = RoundToField(field, p.value);
+    if (rounded.fit != FieldFit::kHolds)
+      sample.warnings.push_back(FieldWarning(field, p.value, rounded));
+    sample.rounded[j] = std::move(rounded);
+  }
+}
+
+} // namespace
+
 std::string FieldWarning(const MaterialField& field, double value, const FieldRounding& rounded) {
   std::string key(field.key);
   std::string layout = "F" + std::to_string(field.width()) + "." + std::to_string(field.decimals());
@@ -57,24 +75,6 @@ std::string FieldWarning(const MaterialField& field, double value, const FieldRo
   }
   return {};
 }
-
-// The warnings and rounded values of a fitted sample.
-void Annotate(FittedSample& sample) {
-  for (std::size_t j : ParametersInRecordOrder()) {
-    const FittedParameter& p = sample.fit.parameters[j];
-    if (!p.present) continue;
-    const MaterialField& field = FieldOfParameter(j);
-    if (p.at_bound)
-      sample.warnings.push_back(std::string(field.key) + " ended at its bound " +
-                                Readable(p.value) + " and was held there: no interval");
-    FieldRounding rounded = RoundToField(field, p.value);
-    if (rounded.fit != FieldFit::kHolds)
-      sample.warnings.push_back(FieldWarning(field, p.value, rounded));
-    sample.rounded[j] = std::move(rounded);
-  }
-}
-
-} // namespace
 
 FitOutcome RunFit(std::string_view table, const FitRequest& request) {
   FitOutcome outcome;

@@ -34,6 +34,10 @@ struct FitOutcome {
 /// its field cannot hold) keep status 0.
 FitOutcome RunFit(std::string_view table, const FitRequest& request);
 
+/// The warning for a value whose field does not show it as it is: too
+/// wide, rounded to 0, or rounded out of the field's range.
+std::string FieldWarning(const MaterialField& field, double value, const FieldRounding& rounded);
+
 /// Adds one `KEY=VALUE` of --fix to the held values of `settings`: KEY one
 /// of the five keys of the curves' fields, VALUE a number in the file's
 /// unit. The reason when it cannot be held: an unknown key, a key given

@@ -26,6 +26,8 @@ struct RepliesArguments {
   std::vector<std::string> from;
   bool allow_missing = false;
   bool estimate = false;
+  std::string estimator = "rosetta3";
+  bool with_sd = false;
   std::array<std::string, kRecordCount> values;
   std::array<CLI::Option*, kRecordCount> options{};
 };
@@ -65,6 +67,11 @@ std::variant<std::vector<GivenMaterial>, GivenError> ReadTables(const RepliesArg
 }
 
 int RunReplies(const RepliesArguments& args) {
+  if (!args.estimate && (args.with_sd || args.estimator != "rosetta3"))
+    throw ToolFailure(std::string(args.with_sd ? "--with-sd" : "--estimator") +
+                      ": only with --estimate");
+  if (args.with_sd && args.estimator == "class-averages")
+    throw ToolFailure("--with-sd: the class averages have no standard deviations");
   std::vector<GivenMaterial> materials;
   for (std::size_t i = 0; i < kRecordCount; ++i)
     if (!args.from.empty() && args.options[i]->count() > 0)
@@ -85,7 +92,12 @@ int RunReplies(const RepliesArguments& args) {
       if (args.options[i]->count() > 0) material.values[i] = args.values[i];
     materials.push_back(std::move(material));
   }
-  auto stream = BuildReplyStream(materials, {args.file, args.estimate});
+  ReplyOptions options{args.file, args.estimate, {}};
+  options.estimates.estimator = args.estimator == "class-averages"
+                                    ? HydraulicEstimator::kClassAverages
+                                    : HydraulicEstimator::kRosetta3;
+  options.estimates.with_sd = args.with_sd;
+  auto stream = BuildReplyStream(materials, options);
   if (const auto* error = std::get_if<GivenError>(&stream)) {
     ReportGivenError(*error, args.from);
     return kStatusFailed;
@@ -116,7 +128,18 @@ void AddRepliesCommand(CLI::App& app, ToolRun& run) {
                     "with several tables, build a material missing from some from those that "
                     "have it");
   command->add_flag("--estimate", args->estimate,
-                    "estimate missing values from those given, each line naming its source");
+                    "estimate missing values from those given, each line naming its source; the "
+                    "hydraulic parameters from the Rosetta 3 networks (Zhang and Schaap 2017) when "
+                    "sand, silt and clay are given");
+  command
+      ->add_option("--estimator", args->estimator,
+                   "where --estimate takes the hydraulic parameters from: rosetta3, or "
+                   "class-averages (Carsel and Parrish 1988)")
+      ->check(CLI::IsMember({"rosetta3", "class-averages"}))
+      ->capture_default_str();
+  command->add_flag("--with-sd", args->with_sd,
+                    "with --estimate, the Rosetta 3 standard deviation of each hydraulic "
+                    "estimate in its comment");
   for (const MaterialField& field : MaterialFields()) {
     auto slot = static_cast<std::size_t>(field.record - 1);
     std::string help = "the material's " + std::string(field.key);

@@ -33,6 +33,7 @@ int RunTool(const std::vector<std::string>& args) {
   AddRepliesCommand(app, run);
   AddPlotCommand(app, run);
   AddFitCommand(app, run);
+  AddEstimateCommand(app, run);
 
   std::vector<const char*> argv;
   argv.reserve(args.size());

@@ -2,7 +2,11 @@
 // their sources, and the limits they keep.
 #include "soilfile/material_estimates.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
+
+#include "soilscience/rosetta3.h"
 
 namespace soil {
 namespace {
@@ -23,11 +27,17 @@ struct Known {
     material.texture = texture;
     return *this;
   }
+  Known& Percent(double sand, double silt, double clay) {
+    material.texture_percent = {sand, silt, clay};
+    return *this;
+  }
 };
 
 class Estimates {
 public:
-  explicit Estimates(const Known& known) : estimates_(EstimateMissing(known.material)) {}
+  explicit Estimates(const Known& known,
+                     HydraulicEstimator estimator = HydraulicEstimator::kClassAverages)
+      : estimates_(EstimateMissing(known.material, {estimator, false})) {}
   const std::optional<Estimate>& operator[](std::string_view key) const {
     return estimates_[Slot(key)];
   }
@@ -142,6 +152,56 @@ TEST(EstimateMissing, EveryClassWithinRange) {
     EXPECT_LT(e.Value("residual_water_content"), e.Value("maximum_water_content")) << row.name;
     EXPECT_LE(e.Value("maximum_water_content"), e.Value("porosity")) << row.name;
   }
+}
+
+// Rosetta 3 by the best model for the inputs given, each comment naming it;
+// with --with-sd the SD in the field's unit.
+TEST(EstimateMissing, Rosetta3ByTheInputsGiven) {
+  const std::string source = "!estimate: Rosetta 3 model 3 (sand, silt, clay, bulk density), "
+                             "Zhang and Schaap (2017)";
+  Known loam = Known().Set("bulk_density", 1.2).Texture(kLoam).Percent(40, 40, 20);
+  const Rosetta3Estimate r = EstimateRosetta3(3, std::vector<double>{40, 40, 20, 1.2});
+  Estimates e(loam, HydraulicEstimator::kRosetta3);
+  for (std::size_t j = 0; j < 5; ++j) {
+    EXPECT_EQ(e.Value(kRosetta3FileKeys[j]), r.value[j]) << kRosetta3FileKeys[j];
+    EXPECT_EQ(e.Comment(kRosetta3FileKeys[j]), source) << kRosetta3FileKeys[j];
+  }
+  EXPECT_EQ(e.Comment("quartz_content"), "!estimate: loam, Peters-Lidard et al. (1998)");
+
+  EstimateOptions with_sd{HydraulicEstimator::kRosetta3, true};
+  auto sd = EstimateMissing(loam.material, with_sd);
+  const auto comment = [&](std::string_view key) { return sd[Slot(key)]->comment; };
+  EXPECT_TRUE(comment("residual_water_content").starts_with(source + ", SD 0.0"))
+      << comment("residual_water_content");
+  EXPECT_TRUE(comment("residual_water_content").ends_with(" vol/vol"));
+  EXPECT_TRUE(comment("bubbling_pressure_head").ends_with(" cm"));
+  EXPECT_TRUE(comment("saturated_hydraulic_conductivity").ends_with(" cm/s"))
+      << comment("saturated_hydraulic_conductivity");
+  EXPECT_EQ(comment("van_genuchten_n").find(", SD "), source.size());
+
+  // No density: model 2; theta_33 given too: model 4.
+  Estimates bare(Known().Texture(kLoam).Percent(40, 40, 20), HydraulicEstimator::kRosetta3);
+  EXPECT_EQ(bare.Comment("van_genuchten_n"),
+            "!estimate: Rosetta 3 model 2 (sand, silt, clay), Zhang and Schaap (2017)");
+  Known measured = loam;
+  measured.material.theta_33 = 0.3;
+  Estimates four(measured, HydraulicEstimator::kRosetta3);
+  EXPECT_EQ(four.Comment("van_genuchten_n"),
+            "!estimate: Rosetta 3 model 4 (sand, silt, clay, bulk density, theta_33), Zhang and "
+            "Schaap (2017)");
+
+  // Theta_s at most the porosity; a value given is never replaced.
+  Estimates dense(Known()
+                      .Set("bulk_density", 1.9)
+                      .Set("van_genuchten_n", 1.3)
+                      .Texture(kLoam)
+                      .Percent(40, 40, 20),
+                  HydraulicEstimator::kRosetta3);
+  EXPECT_NEAR(dense.Value("maximum_water_content"), 1 - 1.9 / 2.65, 1e-12);
+  EXPECT_EQ(dense.Comment("maximum_water_content"),
+            "!estimate: the porosity, below the Rosetta 3 model 3 (sand, silt, clay, bulk "
+            "density), Zhang and Schaap (2017) estimate");
+  EXPECT_FALSE(dense["van_genuchten_n"].has_value());
 }
 
 } // namespace

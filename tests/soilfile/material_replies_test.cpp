@@ -1,6 +1,7 @@
 // Reply streams from tables and options, read back the way the dialogue
 // reads them; and the tables and values refused, each by row and column.
 #include "soilfile/material_replies.h"
+#include "soilscience/rosetta3.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ std::vector<GivenMaterial> Table(std::string_view csv) {
 }
 
 std::string Stream(std::string_view csv, bool estimate) {
-  auto stream = BuildReplyStream(Table(csv), {"soils.txt", estimate});
+  auto stream = BuildReplyStream(Table(csv), {"soils.txt", estimate, {}});
   if (const auto* error = std::get_if<GivenError>(&stream)) {
     ADD_FAILURE() << error->line << ":" << error->column << ": " << error->message;
     return {};
@@ -127,8 +128,13 @@ TEST(BuildReplyStream, EstimatesCommentedWithTheirSources) {
   EXPECT_EQ(loam.classification, 106);
   EXPECT_EQ(loam["intrinsic_density"], 2.65F);
   EXPECT_EQ(loam["porosity"], static_cast<float>(1 - 1.49 / 2.65));
-  EXPECT_EQ(loam["maximum_water_content"], 0.43F);
-  EXPECT_EQ(loam["saturated_hydraulic_conductivity"], static_cast<float>(24.96 / 86400));
+  // The hydraulic values of Rosetta 3's model 3, from the given bulk density.
+  const Rosetta3Estimate rosetta = EstimateRosetta3(3, std::vector<double>{40, 40, 20, 1.49});
+  EXPECT_NEAR(loam["maximum_water_content"], rosetta.value[kRosetta3ThetaS], 1e-6);
+  EXPECT_NEAR(loam["saturated_hydraulic_conductivity"], rosetta.value[kRosetta3Log10Ks], 1e-9);
+  EXPECT_NE(stream.find(" !estimate: Rosetta 3 model 3 (sand, silt, clay, bulk density), Zhang "
+                        "and Schaap (2017)\n"),
+            std::string::npos);
   EXPECT_EQ(loam["albedo"], 0.25F);
   EXPECT_EQ(loam["specific_heat"], 999.0F);
 
@@ -200,8 +206,8 @@ TEST(BuildReplyStream, RefusalsByRowAndColumn) {
     if (const auto* table_error = std::get_if<GivenError>(&materials)) {
       error = *table_error;
     } else {
-      auto stream =
-          BuildReplyStream(std::get<std::vector<GivenMaterial>>(materials), {"soils.txt", true});
+      auto stream = BuildReplyStream(std::get<std::vector<GivenMaterial>>(materials),
+                                     {"soils.txt", true, {}});
       ASSERT_TRUE(std::holds_alternative<GivenError>(stream)) << c.csv;
       error = std::get<GivenError>(stream);
     }
@@ -213,10 +219,10 @@ TEST(BuildReplyStream, RefusalsByRowAndColumn) {
 
 TEST(BuildReplyStream, FileNameAndMaterialsRequired) {
   std::vector<GivenMaterial> one = Table("name\nSM01\n");
-  auto blank = BuildReplyStream(one, {" soils.txt", false});
+  auto blank = BuildReplyStream(one, {" soils.txt", false, {}});
   ASSERT_TRUE(std::holds_alternative<GivenError>(blank));
   EXPECT_EQ(std::get<GivenError>(blank).key, "file");
-  auto none = BuildReplyStream({}, {"soils.txt", false});
+  auto none = BuildReplyStream({}, {"soils.txt", false, {}});
   ASSERT_TRUE(std::holds_alternative<GivenError>(none));
 }
 

@@ -1,0 +1,77 @@
+// user_soil_file estimate TABLE: the van Genuchten parameters and Ks of
+// each sample of a lab table, from the Rosetta 3 networks with their
+// spread, or from the class averages of the texture.
+#include <memory>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "tool/commands.h"
+#include "tool/estimate_run.h"
+#include "tool/input_file.h"
+#include "tool/message_place.h"
+#include "tool/output_file.h"
+#include "tool/tool_failure.h"
+
+namespace soil::tool {
+
+namespace {
+
+struct EstimateOptions {
+  std::string table;
+  std::string format = "table";
+  std::string estimator = "rosetta3";
+  int model = 0;
+};
+
+void RunEstimateCommand(const EstimateOptions& options, ToolRun& run) {
+  EstimateRequest request;
+  request.file_name = ShownName(options.table);
+  request.estimator = options.estimator == "class-averages" ? HydraulicEstimator::kClassAverages
+                                                            : HydraulicEstimator::kRosetta3;
+  if (options.model != 0) request.model = options.model;
+  request.format = options.format == "csv"    ? FitFormat::kCsv
+                   : options.format == "json" ? FitFormat::kJson
+                                              : FitFormat::kTable;
+  EstimateOutcome outcome = RunEstimate(ReadWholeInput(options.table), request);
+  WriteOut(outcome.out);
+  WriteErr(outcome.err);
+  run.Report(outcome.status);
+}
+
+} // namespace
+
+void AddEstimateCommand(CLI::App& app, ToolRun& run) {
+  CLI::App* estimate = app.add_subcommand(
+      "estimate", "Estimate theta_r, theta_s, the bubbling pressure head, n and Ks of each sample "
+                  "of a lab table, with standard deviations and 95% ranges (Rosetta 3)");
+  auto options = std::make_shared<EstimateOptions>();
+  estimate
+      ->add_option("TABLE", options->table,
+                   "CSV table with the columns name, sand, silt, clay (fractions of 1) and "
+                   "optionally bulk_density (g/cm3), theta_33 and theta_1500 (cm3/cm3); other "
+                   "material keys are passed over (- for standard input)")
+      ->required();
+  estimate
+      ->add_option("--format", options->format, "Output: table, csv (for replies --from) or json")
+      ->check(CLI::IsMember({"table", "csv", "json"}))
+      ->capture_default_str();
+  estimate
+      ->add_option("--estimator", options->estimator,
+                   "rosetta3 (Zhang and Schaap 2017), or class-averages (Carsel and Parrish 1988, "
+                   "means only)")
+      ->check(CLI::IsMember({"rosetta3", "class-averages"}))
+      ->capture_default_str();
+  estimate
+      ->add_option("--model", options->model,
+                   "Rosetta 3 model: 2 (texture), 3 (and bulk density), 4 (and theta_33), 5 (and "
+                   "theta_1500); default the one with the most valid inputs")
+      ->check(CLI::Range(2, 5));
+  estimate->callback([options, &run] {
+    if (options->model != 0 && options->estimator == "class-averages")
+      throw ToolFailure("--model is for the Rosetta 3 estimator only");
+    RunEstimateCommand(*options, run);
+  });
+}
+
+} // namespace soil::tool

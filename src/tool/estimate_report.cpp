@@ -1,0 +1,160 @@
+// What the estimate command writes for the samples it estimated: one block
+// per sample (table), the replies --from table of their values rounded to
+// the file's fields (CSV), or everything it knows (JSON).
+#include <algorithm>
+#include <cmath>
+
+#include "soilfile/csv_table.h"
+#include "tool/estimate_run.h"
+#include "tool/json_text.h"
+#include "tool/readable_number.h"
+
+namespace soil::tool {
+
+namespace {
+
+const MaterialField& FieldOf(std::size_t j) {
+  return *FieldOfKey(kRosetta3FileKeys[j]);
+}
+
+// The outputs in the order of their records in the block.
+const std::array<std::size_t, 5>& InRecordOrder() {
+  static const std::array<std::size_t, 5> order = [] {
+    std::array<std::size_t, 5> sorted = {0, 1, 2, 3, 4};
+    std::sort(sorted.begin(), sorted.end(),
+              [](std::size_t a, std::size_t b) { return FieldOf(a).record < FieldOf(b).record; });
+    return sorted;
+  }();
+  return order;
+}
+
+std::string Padded(std::string text, std::size_t width, bool right) {
+  if (text.size() >= width) return text;
+  std::string blanks(width - text.size(), ' ');
+  return right ? blanks + text : text + blanks;
+}
+
+void TableBlock(std::string& out, const EstimatedSample& sample) {
+  out += sample.name + ": " + sample.reason + "\n";
+  constexpr std::size_t kKeyWidth = 40;
+  constexpr std::size_t kValueWidth = 13;
+  constexpr std::size_t kDeviationWidth = 20;
+  out += "  " + Padded("parameter (unit)", kKeyWidth, false) + Padded("value", kValueWidth, true);
+  if (sample.network) out += Padded("standard deviation", kDeviationWidth, true) + "  95% range";
+  out += '\n';
+  for (std::size_t j : InRecordOrder()) {
+    const MaterialField& field = FieldOf(j);
+    std::string key(field.key);
+    if (!field.unit.empty()) key += " (" + std::string(field.unit) + ")";
+    out +=
+        "  " + Padded(key, kKeyWidth, false) + Padded(Readable(sample.value[j]), kValueWidth, true);
+    if (const auto& n = sample.network)
+      out += Padded(Readable(n->value_deviation[j]), kDeviationWidth, true) + "  " +
+             Readable(n->value_low[j]) + " to " + Readable(n->value_high[j]);
+    out += '\n';
+  }
+}
+
+std::string Csv(std::span<const EstimatedSample> samples) {
+  std::string out = "name";
+  for (std::size_t j : InRecordOrder())
+    out += "," + std::string(FieldOf(j).key);
+  out += "\r\n";
+  for (const EstimatedSample& sample : samples) {
+    out += CsvField(sample.name);
+    for (std::size_t j : InRecordOrder())
+      out += "," + sample.rounded[j].text;
+    out += "\r\n";
+  }
+  return out;
+}
+
+// The correlation of outputs a and b, with log10 hb = -log10 alpha.
+double Correlation(const Rosetta3Estimate& e, std::size_t a, std::size_t b) {
+  if (a == b) return 1.0;
+  const double sign = (a == kRosetta3Log10Alpha) != (b == kRosetta3Log10Alpha) ? -1.0 : 1.0;
+  return sign * e.covariance[a][b] / (e.standard_deviation[a] * e.standard_deviation[b]);
+}
+
+void JsonSample(std::string& out, const EstimatedSample& sample) {
+  const auto key = [](std::size_t j) { return JsonString(FieldOf(j).key); };
+  const std::optional<Rosetta3Estimate>& n = sample.network;
+  out += "  {\n";
+  out += "    \"name\": " + JsonString(sample.name) + ",\n";
+  out += "    \"model\": " + (sample.model ? std::to_string(*sample.model) : "null") + ",\n";
+  out += "    \"model_reason\": " + JsonString(sample.reason) + ",\n";
+  out += "    \"parameters\": {";
+  for (std::size_t i = 0; i < 5; ++i) {
+    const std::size_t j = InRecordOrder()[i];
+    out += i == 0 ? "\n" : ",\n";
+    out += "      " + key(j) + ": {\"value\": " + JsonNumber(sample.value[j]) +
+           ", \"standard_deviation\": " +
+           (n ? JsonNumber(n->value_deviation[j]) : std::string("null")) + ", \"interval\": " +
+           (n ? "[" + JsonNumber(n->value_low[j]) + ", " + JsonNumber(n->value_high[j]) + "]"
+              : std::string("null")) +
+           "}";
+  }
+  out += "\n    },\n";
+  out += "    \"network\": ";
+  if (n) {
+    out += "{";
+    for (std::size_t j = 0; j < 5; ++j) {
+      out += j == 0 ? "\n" : ",\n";
+      out += "      " + JsonString(kRosetta3OutputNames[j]) +
+             ": {\"mean\": " + JsonNumber(n->mean[j]) +
+             ", \"standard_deviation\": " + JsonNumber(n->standard_deviation[j]) + "}";
+    }
+    out += "\n    },\n";
+  } else {
+    out += "null,\n";
+  }
+  out += "    \"correlations\": {";
+  if (n) {
+    for (std::size_t i = 0; i < 5; ++i) {
+      const std::size_t a = InRecordOrder()[i];
+      out += i == 0 ? "\n" : ",\n";
+      out += "      " + key(a) + ": {";
+      for (std::size_t k = 0; k < 5; ++k) {
+        const std::size_t b = InRecordOrder()[k];
+        if (k > 0) out += ", ";
+        out += key(b) + ": " + JsonNumber(Correlation(*n, a, b));
+      }
+      out += "}";
+    }
+    out += "\n    ";
+  }
+  out += "},\n";
+  out += "    \"warnings\": [";
+  for (std::size_t i = 0; i < sample.warnings.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += JsonString(sample.warnings[i]);
+  }
+  out += "]\n  }";
+}
+
+} // namespace
+
+std::string RenderEstimateReport(std::span<const EstimatedSample> samples, FitFormat format) {
+  std::string out;
+  switch (format) {
+  case FitFormat::kTable:
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      if (i > 0) out += '\n';
+      TableBlock(out, samples[i]);
+    }
+    return out;
+  case FitFormat::kCsv:
+    return Csv(samples);
+  case FitFormat::kJson:
+    out = "[";
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      out += i == 0 ? "\n" : ",\n";
+      JsonSample(out, samples[i]);
+    }
+    out += samples.empty() ? "]\n" : "\n]\n";
+    return out;
+  }
+  return out;
+}
+
+} // namespace soil::tool
