@@ -43,6 +43,16 @@ broken.txt:37:5: note: the retention curve differs from the Rosetta 3 estimate f
 broken.txt: 2 materials, 3 errors, 2 warnings, 3 notes
 " out
 
+# A file whose hydraulic values are the Rosetta 3 estimates for its
+# textures and densities (replies --estimate) gets no note on them.
+run_tool replies --from "$SOIL_SOURCE_DIR/examples/lab.csv" --file estimated.txt --estimate \
+  >estimated-replies.txt || fail "replies --estimate failed"
+run_program <estimated-replies.txt >/dev/null || fail "make_user_soil_file on the estimates failed"
+run_tool check estimated.txt >out 2>err
+expect_status "the estimated file" 0 $?
+grep -q 'Rosetta 3' out && fail "the estimated file: $(grep 'Rosetta 3' out)"
+grep -q '^estimated.txt: 3 materials, 0 errors, 0 warnings, ' out || fail "the estimated file: $(cat out)"
+
 # Warnings alone: 0, but 1 under --strict.
 sed -e '6s/0\.454/0.500/' "$good" >warned.txt
 run_tool check warned.txt >out 2>err
