@@ -127,6 +127,7 @@ renders "--rosetta" rosetta.svg
 [ "$(count 'class="conductivity-estimate"' rosetta.svg)" = 1 ] ||
   fail "--rosetta: not one estimate of the conductivity"
 grep -q '>SM01 (Rosetta 3 estimate)</text>' rosetta.svg || fail "--rosetta: no line in the legend"
+same_bytes "the README's picture with --rosetta" "$src/doc/silty-sand-rosetta.svg" rosetta.svg
 grep 'class="retention"' example.svg >own.txt
 grep 'class="retention"' rosetta.svg | cmp -s own.txt - || fail "--rosetta: the own curve changed"
 run_tool plot --rosetta unknowns.txt --out unknowns-rosetta.svg 2>err
