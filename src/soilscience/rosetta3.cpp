@@ -135,18 +135,44 @@ private:
   Before before_;
 };
 
-// The 2.5 % and 97.5 % points of the values (more than 52), by linear
-// interpolation between order statistics ("type 7"): x[k] + f (x[k + 1] -
-// x[k]) at (n - 1) p = k + f, x in ascending order. The order statistics
-// come from the few smallest and largest values, kept sorted in one pass
-// that mostly only compares, where a selection would move every value.
-std::array<double, 2> Interval(std::span<const double> values) {
+} // namespace
+
+std::array<double, 2> Rosetta3Interval(std::span<const double> values, double mean,
+                                       double deviation) {
+  if (values.size() < 80) throw std::invalid_argument("Rosetta 3: too few values for the interval");
   const std::size_t n = values.size();
   const double low_place = 0.025 * static_cast<double>(n - 1);
   const double high_place = 0.975 * static_cast<double>(n - 1);
   const auto k = static_cast<std::size_t>(std::floor(low_place));
   // x[n - 2 - k] and x[n - 1 - k] are the largest's last two.
   const std::size_t count = k + 2;
+  // Most often the values beyond 1.5 standard deviations of the mean (13 %
+  // of a normal sample) hold both ends: then only they are sorted.
+  thread_local std::vector<double> below;
+  thread_local std::vector<double> above;
+  below.resize(n);
+  above.resize(n);
+  std::size_t low_count = 0;
+  std::size_t high_count = 0;
+  const double low_limit = mean - 1.5 * deviation;
+  const double high_limit = mean + 1.5 * deviation;
+  for (double v : values) { // without branches
+    below[low_count] = v;
+    low_count += v <= low_limit ? 1 : 0;
+    above[high_count] = v;
+    high_count += v >= high_limit ? 1 : 0;
+  }
+  const auto k_high = static_cast<std::size_t>(std::floor(high_place));
+  if (low_count >= count && high_count >= n - k_high) {
+    std::sort(below.begin(), below.begin() + static_cast<std::ptrdiff_t>(low_count));
+    std::sort(above.begin(), above.begin() + static_cast<std::ptrdiff_t>(high_count));
+    // above[i] is x[n - high_count + i].
+    const double* top = above.data() - (n - high_count);
+    return {below[k] + (low_place - static_cast<double>(k)) * (below[k + 1] - below[k]),
+            top[k_high] +
+                (high_place - static_cast<double>(k_high)) * (top[k_high + 1] - top[k_high])};
+  }
+
   First smallest(values.first(count), count, std::less<>());
   First largest(values.last(count), count, std::greater<>());
   const auto offer = [&](double v, bool to_smallest, bool to_largest) {
@@ -157,12 +183,13 @@ std::array<double, 2> Interval(std::span<const double> values) {
     offer(values[i], i >= count, i + count < n);
   const double low =
       smallest[k] + (low_place - static_cast<double>(k)) * (smallest[k + 1] - smallest[k]);
-  const auto high_k = static_cast<std::size_t>(std::floor(high_place));
-  const double below = largest[n - 1 - high_k];
-  const double above = largest[n - 2 - high_k];
-  const double high = below + (high_place - static_cast<double>(high_k)) * (above - below);
+  const double lower = largest[n - 1 - k_high];
+  const double upper = largest[n - 2 - k_high];
+  const double high = lower + (high_place - static_cast<double>(k_high)) * (upper - lower);
   return {low, high};
 }
+
+namespace {
 
 // The standard deviation (n - 1) of 10^(sign x) over the values x.
 double DeviationOfPowerOfTen(const Eigen::Array<double, 1, Eigen::Dynamic>& x, double sign,
@@ -205,7 +232,8 @@ Rosetta3Estimate EstimateRosetta3(int model, std::span<const double> inputs) {
       r.covariance[j][k] = covariance(jj, static_cast<Eigen::Index>(k));
     r.standard_deviation[j] = std::sqrt(covariance(jj, jj));
     const std::span<const double> row(y.row(jj).data(), kRosetta3Members);
-    std::tie(r.low[j], r.high[j]) = std::tuple_cat(Interval(row));
+    std::tie(r.low[j], r.high[j]) =
+        std::tuple_cat(Rosetta3Interval(row, r.mean[j], r.standard_deviation[j]));
   }
 
   // The water contents stand as they are; the others are mapped.

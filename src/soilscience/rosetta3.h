@@ -65,6 +65,16 @@ std::size_t Rosetta3InputCount(int model);
 /// not checked: see rosetta3_choice.h.
 Rosetta3Estimate EstimateRosetta3(int model, std::span<const double> inputs);
 
+/// The 2.5 % and 97.5 % points of the values (at least 80), by linear
+/// interpolation between order statistics ("type 7", numpy's default):
+/// x[k] + f (x[k + 1] - x[k]) at (n - 1) p = k + f, x in ascending order.
+/// `mean` and `deviation` only make it faster when they are the values'
+/// own: most often the values beyond 1.5 of them from the mean hold both
+/// ends, and only those are sorted; any other figures give the same
+/// points by a pass that keeps the few smallest and largest values sorted.
+std::array<double, 2> Rosetta3Interval(std::span<const double> values, double mean,
+                                       double deviation);
+
 /// The members' outputs for `inputs`, 5 values per member, member after
 /// member.
 void Rosetta3Members(int model, std::span<const double> inputs, std::span<double> outputs);

@@ -3,10 +3,12 @@
 // the JSON files of data/rosetta3/; and the choice of model.
 #include "soilscience/rosetta3.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,6 +116,40 @@ TEST(Rosetta3, AgreesWithTheReferenceSamples) {
     ExpectRelative(e.value[4], std::pow(10.0, mapped("mean_", 4)) / 86400.0, "Ks");
     ExpectRelative(e.value_low[4], std::pow(10.0, mapped("q025_", 4)) / 86400.0, "Ks low");
     ExpectRelative(e.value_high[4], std::pow(10.0, mapped("q975_", 4)) / 86400.0, "Ks high");
+  }
+}
+
+// The 2.5 % and 97.5 % points against a full sort, with the values' own
+// mean and deviation (the short way) and with figures that send it the
+// long way, on a normal and on a skewed sample.
+TEST(Rosetta3, IntervalIsType7) {
+  std::mt19937_64 random(7);
+  std::normal_distribution<double> normal(0.3, 0.05);
+  std::exponential_distribution<double> skewed(4.0);
+  for (int sample = 0; sample < 2; ++sample) {
+    std::vector<double> values(1000);
+    for (double& v : values)
+      v = sample == 0 ? normal(random) : skewed(random);
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    const auto type7 = [&](double p) {
+      const double place = p * 999.0;
+      const auto k = static_cast<std::size_t>(place);
+      return sorted[k] + (place - static_cast<double>(k)) * (sorted[k + 1] - sorted[k]);
+    };
+    double mean = 0;
+    for (double v : values)
+      mean += v / 1000.0;
+    double squares = 0;
+    for (double v : values)
+      squares += (v - mean) * (v - mean);
+    const double deviation = std::sqrt(squares / 999.0);
+    for (const auto& [m, d] : {std::pair{mean, deviation}, std::pair{-1e9, 0.0},
+                               std::pair{1e9, 0.0}, std::pair{mean, 1e9}}) {
+      const std::array<double, 2> interval = Rosetta3Interval(values, m, d);
+      EXPECT_EQ(interval[0], type7(0.025)) << sample << " " << m << " " << d;
+      EXPECT_EQ(interval[1], type7(0.975)) << sample << " " << m << " " << d;
+    }
   }
 }
 
