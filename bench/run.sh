@@ -21,6 +21,8 @@
 #  - user_soil_file fit's time per sample (bench/fit_bench, on one core):
 #    the mean and 99th percentile over 10,000 seeded samples of 12 water
 #    contents, alone and with 6 conductivities;
+#  - the Rosetta 3 estimate's mean time per sample for each model over
+#    100,000 seeded samples, on one core (bench/rosetta3_bench);
 # and prints a table: each figure beside its reference, as a ratio measured
 # in the same run. Timings run in rounds that take turns between a figure
 # and its reference, so that a change in the machine's load during the run
@@ -398,6 +400,18 @@ fit_row() { # LABEL KIND
 }
 fit_row "12 water contents" retention
 fit_row "12 water contents and 6 conductivities" conductivity
+
+# --- Rosetta 3 ------------------------------------------------------------------------
+log "Rosetta 3 estimates of 100,000 samples per model"
+rosetta_times=$("${one_core[@]}" "$build/bench/rosetta3_bench" --benchmark_format=csv 2>/dev/null | grep '^"')
+for model in 2 3 4 5; do
+  mean=$(awk -F, -v name="\"BM_Rosetta3Estimate/$model/iterations:100000\"" \
+    '$1 == name { print $3 }' <<<"$rosetta_times")
+  target="-"
+  [ "$model" = 5 ] && target="under 150 µs"
+  row "Rosetta 3 model $model estimate (1000 networks, statistics, file's units): time per sample" \
+    "$(calc "%.1f µs" "$mean")" "-" "-" "$target"
+done
 
 # --- The table ------------------------------------------------------------------------
 echo

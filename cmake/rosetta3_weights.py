@@ -109,13 +109,6 @@ def main():
         "",
     ]
     text = "\n".join(lines)
-    # Written only when it changes, so that a new configure rebuilds nothing.
-    try:
-        with open(sys.argv[2], encoding="utf-8") as old:
-            if old.read() == text:
-                return
-    except FileNotFoundError:
-        pass
     with open(sys.argv[2], "w", encoding="utf-8", newline="\n") as out:
         out.write(text)
 

@@ -100,8 +100,11 @@ EstimateOutcome RunEstimate(std::string_view table, const EstimateRequest& reque
     EstimatedSample& e = std::get<EstimatedSample>(result);
     e.name = sample.name;
     Annotate(e);
-    for (const std::string& warning : e.warnings)
-      outcome.err += place + " warning: sample " + Quoted(sample.name) + ": " + warning + "\n";
+    for (const std::string& warning : e.warnings) {
+      outcome.err += place + " warning: sample " + Quoted(sample.name) + ": ";
+      outcome.err += warning;
+      outcome.err += '\n';
+    }
     warnings += static_cast<int>(e.warnings.size());
     estimated.push_back(std::move(e));
   }
