@@ -15,8 +15,9 @@
 #    file that is one 1 GiB line, and for a 1 GiB reply line streamed
 #    through a pipe;
 #  - user_soil_file check on a 1 GiB file of valid blocks, in the page
-#    cache: wall time against wc -l on the same file, and peak resident
-#    memory;
+#    cache, with its notes against the Rosetta 3 estimate (one per block)
+#    and without them: wall time against wc -l on the same file, and peak
+#    resident memory;
 #  - user_soil_file's tables: peak resident memory of replies on a table
 #    of 1,000,000 materials, and of fit on 100,000 samples in each output
 #    format;
@@ -334,8 +335,10 @@ row "Reply line of 1 GiB through a pipe: reads, and polls before them" \
 # --- user_soil_file check on 1 GiB ----------------------------------------------------
 # The silty sand of examples/silty-sand.txt as make_user_soil_file writes
 # it, repeated to 1 GiB, each block with a name of its own (base 36 from
-# 0000), so that check finds nothing at all; read once before the timing,
-# so that the file is in the page cache.
+# 0000), so that check finds no error or warning and one note per block
+# (its curve against the Rosetta 3 estimate for its texture; the estimate
+# is evaluated once and remembered); read once before the timing, so that
+# the file is in the page cache.
 log "user_soil_file check on 1 GiB"
 tool=$build/user_soil_file
 [ -x "$tool" ] || die "no user_soil_file in $build"
@@ -357,17 +360,23 @@ perl -e '
     print $block;
   }' "$work/silty-sand/silty-sand-soils.txt" "$gib" >"$big"
 cat "$big" >/dev/null
-"$tool" check "$big" >"$work/check.out" || die "check found problems in the 1 GiB file: $(tail -n 3 "$work/check.out")"
-grep -q ' 0 errors, 0 warnings, 0 notes$' "$work/check.out" || die "check: $(tail -n 3 "$work/check.out")"
-CMDS=("$tool check $big > /dev/null" "wc -l $big > /dev/null")
-PREPS=("true" "true")
+"$tool" check "$big" | tail -n 1 >"$work/check.out" || die "check found problems in the 1 GiB file: $(cat "$work/check.out")"
+awk '{ n = $2 } END { exit !($0 ~ " " n " materials, 0 errors, 0 warnings, " n " notes$") }' "$work/check.out" ||
+  die "check: not one note per block: $(cat "$work/check.out")"
+"$tool" check --no-texture-notes "$big" >"$work/check.out" || die "check --no-texture-notes found problems"
+grep -q ' 0 errors, 0 warnings, 0 notes$' "$work/check.out" || die "check --no-texture-notes: $(cat "$work/check.out")"
+CMDS=("$tool check $big > /dev/null" "wc -l $big > /dev/null" "$tool check --no-texture-notes $big > /dev/null")
+PREPS=("true" "true" "true")
 rounds check 5 --warmup 1 --runs 3
-row "user_soil_file check on a 1 GiB file of valid blocks: wall time" \
+row "user_soil_file check on a 1 GiB file of valid blocks, texture notes on (one per block): wall time" \
   "$(calc "%.3f s" "$(time_of check 0)")" "$(calc "%.3f s" "$(time_of check 1)") (wc -l)" \
   "$(ratio_of check 0 1)" "at most 5"
+row "user_soil_file check on the same file, --no-texture-notes: wall time" \
+  "$(calc "%.3f s" "$(time_of check 2)")" "$(calc "%.3f s" "$(time_of check 1)") (wc -l)" \
+  "$(ratio_of check 2 1)" "at most 5"
 /usr/bin/time -v -o "$work/check.time" "$tool" check "$big" >/dev/null
 check_rss=$(peak_kib "$work/check.time")
-row "Peak resident memory: user_soil_file check on the 1 GiB file" \
+row "Peak resident memory: user_soil_file check on the 1 GiB file, texture notes on" \
   "$(calc "%.2f MiB" "$check_rss / 1024")" "$(calc "%.2f MiB" "$rss_ref / 1024") (make_user_soil_file, first question)" \
   "$(calc "%.2f" "$check_rss / $rss_ref")" "under 16 MiB"
 rm -f "$big"

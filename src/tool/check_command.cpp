@@ -8,6 +8,7 @@
 
 #include "soilfile/material_checks.h"
 #include "soilfile/number_text.h"
+#include "soilfile/rosetta_checks.h"
 #include "tool/commands.h"
 #include "tool/message_place.h"
 #include "tool/output_file.h"
@@ -64,10 +65,26 @@ private:
   std::array<std::uint64_t, 3> counts_{};
 };
 
-int CheckFile(const std::string& name, bool strict, const ReadLimits& limits) {
+// The checks of every material, then, unless turned off, its hydraulic
+// values against the Rosetta 3 estimate for its texture.
+class AllChecks final : public MaterialCheck {
+public:
+  explicit AllChecks(bool texture_notes) : texture_notes_(texture_notes) {}
+  void Check(const Material& material, std::vector<Diagnostic>& out) override {
+    checks_.Check(material, out);
+    if (texture_notes_) rosetta_.Check(material, out);
+  }
+
+private:
+  bool texture_notes_;
+  MaterialChecks checks_;
+  RosettaChecks rosetta_;
+};
+
+int CheckFile(const std::string& name, bool strict, bool texture_notes, const ReadLimits& limits) {
   HeldOutput held;
   CheckSink sink(ShownName(name), held);
-  MaterialChecks checks;
+  AllChecks checks(texture_notes);
   SoilFileReader reader(sink, &checks, limits);
   // A line too long is an error of its own; too many errors are told here.
   if (ReadSoilInput(name, reader, held) && reader.Stopped() == ReadStop::kTooManyErrors)
@@ -85,6 +102,7 @@ void AddCheckCommand(CLI::App& app, ToolRun& run) {
     std::vector<std::string> files;
     bool strict = false;
     ReadLimits limits;
+    bool no_texture_notes = false;
   };
   auto options = std::make_shared<Options>();
   CLI::App* command = app.add_subcommand(
@@ -92,11 +110,14 @@ void AddCheckCommand(CLI::App& app, ToolRun& run) {
                "warning or note");
   command->add_option("FILE", options->files, "user soil files; - is standard input")->required();
   command->add_flag("--strict", options->strict, "warnings count as problems (exit status 1)");
+  command->add_flag("--no-texture-notes", options->no_texture_notes,
+                    "no notes on a retention curve or Ks far from the Rosetta 3 estimate for "
+                    "the material's texture and density");
   AddReadLimitOptions(*command, options->limits);
   command->callback([options, &run] {
     for (const std::string& name : options->files) {
       try {
-        run.Report(CheckFile(name, options->strict, options->limits));
+        run.Report(CheckFile(name, options->strict, !options->no_texture_notes, options->limits));
       } catch (const ToolFailure& failure) {
         WriteErr(failure.Line());
         run.Report(kStatusFailed);

@@ -11,6 +11,7 @@
 #include "format/material_fields.h"
 #include "soilfile/name_cell.h"
 #include "soilfile/points_table.h"
+#include "soilfile/rosetta_checks.h"
 #include "soilfile/soil_file_reader.h"
 #include "soilfile/utf8_text.h"
 #include "tool/commands.h"
@@ -35,6 +36,7 @@ struct PlotOptions {
   std::string conductivity_unit; // empty: the header's, or cm/s
   SheetArguments sheet;
   ReadLimits limits;
+  bool rosetta = false;
 };
 
 // Keeps every material of the file.
@@ -168,11 +170,19 @@ void RunPlot(const PlotOptions& options, ToolRun& run) {
     problem.clear();
     plot.texture = TextureOf(material, problem);
     if (!plot.texture) note("no point in the triangle: " + problem);
+    if (options.rosetta) {
+      if (std::optional<Rosetta3Sample> sample = Rosetta3SampleOfMaterial(material))
+        plot.estimate = Rosetta3Curve(EstimateForSample(*sample));
+      else
+        note("no Rosetta 3 estimate drawn: sand, silt and clay are not known, in their range "
+             "and adding up to 1 within 0.01");
+    }
     if (auto sample = measured.find(name); sample != measured.end()) {
       sample->second.matched = true;
       plot.points = PointsOf(material, sample->second, note);
     }
-    if (plot.curve || plot.texture || !plot.points.empty()) drawn.push_back(std::move(plot));
+    if (plot.curve || plot.texture || !plot.points.empty() || plot.estimate)
+      drawn.push_back(std::move(plot));
   }
   // Measured samples of no material in the file; those of materials left
   // out by --material are simply not drawn.
@@ -217,6 +227,9 @@ void AddPlotCommand(CLI::App& app, ToolRun& run) {
                                                      ConductivityUnitNames().end())));
   AddSheetOptions(*plot, options->sheet, SheetKind::kPoints, false);
   AddReadLimitOptions(*plot, options->limits);
+  plot->add_flag("--rosetta", options->rosetta,
+                 "Draw beside each material's curves, dashed in its colour, those of the "
+                 "Rosetta 3 estimate for its texture and bulk density");
   plot->callback([options, &run] {
     if (options->points == "-" && options->file == "-")
       throw ToolFailure("--points -: standard input is already the user soil file");

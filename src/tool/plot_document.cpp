@@ -338,29 +338,63 @@ PointKinds KindsOf(std::span<const PlotMaterial> materials, const PlotPanel& ret
   return kinds;
 }
 
-// A material's curves, its measured points, its point in the triangle with
-// its name where PlaceMaterialNames put it, and its line of the legend.
+// The dash pattern of an estimate's curves, whatever the material's own.
+constexpr std::string_view kEstimateDashes = "6 4";
+
+// A retention and a conductivity curve in `style`, of the classes
+// "retention" and "conductivity" with `suffix` after them.
+void DrawCurves(Svg& svg, const VanGenuchten& curve, std::string_view suffix,
+                const std::string& index, const MaterialStyle& style, const PlotPanel& retention,
+                const PlotPanel& conductivity) {
+  DrawCurve(
+      svg, "retention" + std::string(suffix), index, style,
+      SampleCurve(retention, [&](double x) { return WaterContent(curve, std::pow(10.0, x)); }));
+  std::vector<PixelPoint> kr = SampleCurve(conductivity, [&](double x) {
+    double k = RelativeConductivity(curve, std::pow(10.0, x));
+    return std::max(std::log10(k), conductivity.y_min);
+  });
+  // Clipped below: the curve ends where it reaches the panel's floor.
+  double floor = conductivity.Y(conductivity.y_min) - 1e-9;
+  auto first_floor =
+      std::find_if(kr.begin(), kr.end(), [&](const PixelPoint& p) { return p.y >= floor; });
+  if (first_floor != kr.end()) kr.erase(first_floor + 1, kr.end());
+  DrawCurve(svg, "conductivity" + std::string(suffix), index, style, kr);
+}
+
+// The legend's entry in slot `slot`: the curve's line, with the points'
+// marker on it where `marker`, and the text.
+void DrawLegendEntry(Svg& svg, std::size_t slot, const MaterialStyle& style, bool marker,
+                     const std::string& text) {
+  PixelPoint at = LegendSlot(slot);
+  Svg::Element line = svg.Add("line");
+  line.Attr("x1", at.x)
+      .Attr("y1", at.y - 4)
+      .Attr("x2", at.x + 24)
+      .Attr("y2", at.y - 4)
+      .Attr("stroke-width", "3")
+      .Attr("stroke", style.color);
+  if (!style.dash.empty()) line.Attr("stroke-dasharray", style.dash);
+  line.End();
+  if (marker)
+    AddMarker(svg, style.marker, {at.x + 12, at.y - 4}, 3.5).Attr("fill", style.color).End();
+  svg.Text({at.x + 30, at.y}, text, R"(font-size="12")");
+}
+
+// A material's curves and its estimate's, its measured points, its point
+// in the triangle with its name where PlaceMaterialNames put it, and its
+// lines of the legend, from slot `legend` on.
 void DrawMaterial(Svg& svg, const PlotMaterial& material, std::size_t i, const PlotPanel& retention,
-                  const PlotPanel& conductivity, const std::optional<TextBox>& name_box) {
+                  const PlotPanel& conductivity, const std::optional<TextBox>& name_box,
+                  std::size_t& legend) {
   MaterialStyle style = StyleOf(i);
+  MaterialStyle estimate_style = style;
+  estimate_style.dash = kEstimateDashes;
   std::string name = XmlText(material.name);
   std::string index = std::to_string(i);
-  if (material.curve) {
-    const VanGenuchten& curve = *material.curve;
-    DrawCurve(svg, "retention", index, style, SampleCurve(retention, [&](double x) {
-                return WaterContent(curve, std::pow(10.0, x));
-              }));
-    std::vector<PixelPoint> kr = SampleCurve(conductivity, [&](double x) {
-      double k = RelativeConductivity(curve, std::pow(10.0, x));
-      return std::max(std::log10(k), conductivity.y_min);
-    });
-    // Clipped below: the curve ends where it reaches the panel's floor.
-    double floor = conductivity.Y(conductivity.y_min) - 1e-9;
-    auto first_floor =
-        std::find_if(kr.begin(), kr.end(), [&](const PixelPoint& p) { return p.y >= floor; });
-    if (first_floor != kr.end()) kr.erase(first_floor + 1, kr.end());
-    DrawCurve(svg, "conductivity", index, style, kr);
-  }
+  if (material.curve) DrawCurves(svg, *material.curve, "", index, style, retention, conductivity);
+  if (material.estimate)
+    DrawCurves(svg, *material.estimate, "-estimate", index, estimate_style, retention,
+               conductivity);
   ForEachPoint(material, retention, conductivity,
                [&](const PlacedPoint& placed, std::string_view panel) {
                  DrawPoint(svg, placed, panel, index, style);
@@ -377,19 +411,9 @@ void DrawMaterial(Svg& svg, const PlotMaterial& material, std::size_t i, const P
       svg.Text(at, name, R"(font-size="10" text-anchor="middle")");
     }
   }
-  // The legend: the curve's line with the points' marker on it.
-  PixelPoint slot = LegendSlot(i);
-  Svg::Element line = svg.Add("line");
-  line.Attr("x1", slot.x)
-      .Attr("y1", slot.y - 4)
-      .Attr("x2", slot.x + 24)
-      .Attr("y2", slot.y - 4)
-      .Attr("stroke-width", "3")
-      .Attr("stroke", style.color);
-  if (!style.dash.empty()) line.Attr("stroke-dasharray", style.dash);
-  line.End();
-  AddMarker(svg, style.marker, {slot.x + 12, slot.y - 4}, 3.5).Attr("fill", style.color).End();
-  svg.Text({slot.x + 30, slot.y}, name, R"(font-size="12")");
+  DrawLegendEntry(svg, legend++, style, true, name);
+  if (material.estimate)
+    DrawLegendEntry(svg, legend++, estimate_style, false, name + " (Rosetta 3 estimate)");
 }
 
 // The legend's entries for the measured points, after the materials'.
@@ -420,6 +444,7 @@ PlotPanel RetentionPanel(std::span<const PlotMaterial> materials) {
   double highest = 0.1;
   for (const PlotMaterial& material : materials) {
     if (material.curve) highest = std::max(highest, material.curve->theta_s);
+    if (material.estimate) highest = std::max(highest, material.estimate->theta_s);
     for (const PlotPoint& point : material.points)
       if (point.theta) highest = std::max(highest, *point.theta);
   }
@@ -445,8 +470,15 @@ PixelPoint TrianglePixel(const TexturePoint& texture) {
           bottom - texture.clay / 100 * kTriangleHeight};
 }
 
-double DocumentHeight(std::size_t legend_entries) {
-  auto rows = (legend_entries + kLegendColumns - 1) / kLegendColumns;
+std::size_t LegendEntries(std::span<const PlotMaterial> materials) {
+  std::size_t entries = materials.size();
+  for (const PlotMaterial& material : materials)
+    if (material.estimate) ++entries;
+  return entries;
+}
+
+double DocumentHeight(std::size_t entries) {
+  auto rows = (entries + kLegendColumns - 1) / kLegendColumns;
   return kLegendTop + kLegendRow * static_cast<double>(rows) + 20;
 }
 
@@ -512,7 +544,7 @@ std::string RenderPlot(std::span<const PlotMaterial> materials) {
 
   Svg svg;
   std::string width = Px(kDocumentWidth);
-  std::string height = Px(DocumentHeight(materials.size() + kinds.Count()));
+  std::string height = Px(DocumentHeight(LegendEntries(materials) + kinds.Count()));
   svg.Raw(R"(<?xml version="1.0" encoding="UTF-8"?>)"
           "\n");
   svg.Add("svg")
@@ -528,12 +560,13 @@ std::string RenderPlot(std::span<const PlotMaterial> materials) {
   DrawConductivityAxes(svg, conductivity);
   DrawTriangle(svg, classes);
   std::size_t named = 0;
+  std::size_t legend = 0;
   for (std::size_t i = 0; i < materials.size(); ++i) {
     std::optional<TextBox> name;
     if (materials[i].texture) name = names[named++];
-    DrawMaterial(svg, materials[i], i, retention, conductivity, name);
+    DrawMaterial(svg, materials[i], i, retention, conductivity, name, legend);
   }
-  DrawPointLegend(svg, materials.size(), kinds);
+  DrawPointLegend(svg, legend, kinds);
   svg.Raw("</svg>\n");
   return svg.Take();
 }

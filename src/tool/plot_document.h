@@ -24,12 +24,15 @@ struct PlotPoint {
 };
 
 /// What is drawn of one material: its curves when it has their values, its
-/// point in the triangle when it has its texture, and its measured points.
+/// point in the triangle when it has its texture, its measured points, and
+/// the curves of an estimate for its texture (dashed, in its colour, with a
+/// line of the legend of their own).
 struct PlotMaterial {
   std::string name; ///< without the file's padding blanks; escaped and cleaned when written
   std::optional<VanGenuchten> curve;
   std::optional<TexturePoint> texture; ///< percents adding up to 100
   std::vector<PlotPoint> points = {};
+  std::optional<VanGenuchten> estimate = std::nullopt; ///< the Rosetta 3 estimate's curve
 };
 
 /// The suction heads shown, in cm, and the lowest relative conductivity.
@@ -65,7 +68,8 @@ struct PlotPanel {
 };
 
 /// The retention panel for these materials (its water content axis reaches
-/// the largest saturated or measured water content, rounded up to a tenth).
+/// the largest saturated water content, of a material or an estimate, or
+/// measured water content, rounded up to a tenth).
 PlotPanel RetentionPanel(std::span<const PlotMaterial> materials);
 
 /// The relative conductivity panel.
@@ -75,9 +79,13 @@ PlotPanel ConductivityPanel();
 /// silt at the lower right, clay at the top.
 PixelPoint TrianglePixel(const TexturePoint& texture);
 
-/// The document's size in pixels, which grows with the legend: an entry
-/// per material, and one for each kind of measured point drawn (inside its
-/// panel, or beyond an axis at its edge).
+/// The lines of the legend for the materials: one per material, one more
+/// per estimate.
+std::size_t LegendEntries(std::span<const PlotMaterial> materials);
+
+/// The document's size in pixels, which grows with the legend: the
+/// materials' entries, and one for each kind of measured point drawn
+/// (inside its panel, or beyond an axis at its edge).
 inline constexpr double kDocumentWidth = 1500;
 double DocumentHeight(std::size_t legend_entries);
 

@@ -180,6 +180,70 @@ TEST(RenderPlot, MaterialsStayApartBeyondThePalette) {
   EXPECT_EQ(shapes[10], "path");
 }
 
+// The pixel points of the polyline of `kind` in `svg`.
+std::vector<PixelPoint> PolylinePoints(const std::string& svg, const std::string& kind,
+                                       std::string* attributes = nullptr) {
+  std::smatch match;
+  std::regex element("<polyline class=\"" + kind + "\"([^>]*) points=\"([^\"]*)\"");
+  if (!std::regex_search(svg, match, element)) return {};
+  if (attributes != nullptr) *attributes = match[1];
+  std::vector<PixelPoint> points;
+  std::string text = match[2];
+  std::regex pair("([-0-9.]+),([-0-9.]+)");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), pair); it != std::sregex_iterator();
+       ++it)
+    points.push_back({std::stod((*it)[1]), std::stod((*it)[2])});
+  return points;
+}
+
+TEST(RenderPlot, AnEstimateIsDashedInTheMaterialsColourWithinAPixel) {
+  // The silty sand and the estimate for its texture and density.
+  VanGenuchten estimate{0.0572, 0.3789, 1 / 42.61, 1.8067};
+  std::vector<PlotMaterial> materials = {
+      {"SM01", kCurves[0], TexturePoint{82, 12, 6}, {}, estimate},
+      {"NOES", kCurves[1], std::nullopt},
+  };
+  std::string svg = RenderPlot(materials);
+  PlotPanel retention = RetentionPanel(materials);
+  PlotPanel conductivity = ConductivityPanel();
+  auto theta = [&](double x) { return WaterContent(estimate, std::pow(10.0, x)); };
+  auto kr = [&](double x) {
+    return std::max(std::log10(RelativeConductivity(estimate, std::pow(10.0, x))), -12.0);
+  };
+  std::string own;
+  std::string dashed;
+  std::vector<PixelPoint> drawn = PolylinePoints(svg, "retention-estimate", &dashed);
+  PolylinePoints(svg, "retention", &own);
+  // As written, to two decimals: each point and each segment's middle
+  // within a pixel of the estimate's curve, across the whole panel.
+  auto within_a_pixel = [](const PlotPanel& panel, const std::vector<PixelPoint>& points,
+                           const std::function<double(double)>& value, bool to_the_end) {
+    ASSERT_GE(points.size(), 2U);
+    EXPECT_NEAR(points.front().x, panel.left, 0.005);
+    if (to_the_end) {
+      EXPECT_NEAR(points.back().x, panel.left + panel.width, 0.005);
+    }
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      EXPECT_NEAR(points[i].y, panel.Y(value(panel.DataX(points[i].x))), 1.0) << i;
+      if (i == 0) continue;
+      double mid_x = (points[i].x + points[i - 1].x) / 2;
+      EXPECT_NEAR((points[i].y + points[i - 1].y) / 2, panel.Y(value(panel.DataX(mid_x))), 1.0)
+          << i;
+    }
+  };
+  within_a_pixel(retention, drawn, theta, true);
+  within_a_pixel(conductivity, PolylinePoints(svg, "conductivity-estimate"), kr, false);
+  EXPECT_NE(dashed.find("stroke=\"#4e79a7\""), std::string::npos) << dashed;
+  EXPECT_NE(dashed.find("stroke-dasharray="), std::string::npos) << dashed;
+  EXPECT_NE(own.find("stroke=\"#4e79a7\""), std::string::npos) << own;
+  EXPECT_EQ(own.find("stroke-dasharray="), std::string::npos) << own;
+  // One estimate, and a line of the legend for it.
+  EXPECT_EQ(svg.find("class=\"retention-estimate\" data-material=\"1\""), std::string::npos);
+  EXPECT_NE(svg.find(">SM01 (Rosetta 3 estimate)</text>"), std::string::npos);
+  EXPECT_EQ(LegendEntries(materials), 3U);
+  EXPECT_NE(svg.find("height=\"" + Px(DocumentHeight(3)) + "\""), std::string::npos);
+}
+
 TEST(PlacePoint, PointsBeyondAnAxisStandAtItsEdge) {
   PlotPanel panel = ConductivityPanel();
   struct Case {

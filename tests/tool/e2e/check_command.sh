@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # user_soil_file check through the built programs: the silty sand that
-# make_user_soil_file writes checks clean, a hand-broken copy gives each
-# fault at its line and column, several files give the worst status, and
-# what cannot be read or is no user soil file gets one message and 2.
+# make_user_soil_file writes checks clean but for the note on its curve
+# against the Rosetta 3 estimate for its texture, a hand-broken copy gives
+# each fault at its line and column, several files give the worst status,
+# and what cannot be read or is no user soil file gets one message and 2.
 . "$(dirname "$0")/../e2e_lib.sh"
 fresh_folder
 
@@ -11,9 +12,16 @@ good=silty-sand-soils.txt
 
 run_tool check --strict "$good" >out 2>err
 expect_status "the silty sand under --strict" 0 $?
-same_text "the silty sand's summary" \
-  'silty-sand-soils.txt: 1 material, 0 errors, 0 warnings, 0 notes\n' out
+same_text "the silty sand's note and summary" "\
+silty-sand-soils.txt:14:5: note: the retention curve differs from the Rosetta 3 estimate for \
+this texture and density (model 3) by 0.19 cm3/cm3 RMS, more than 2 x its prediction error of 0.072
+silty-sand-soils.txt: 1 material, 0 errors, 0 warnings, 1 note
+" out
 same_text "nothing on standard error" '' err
+run_tool check --no-texture-notes "$good" >out 2>err
+expect_status "--no-texture-notes" 0 $?
+same_text "the silty sand without texture notes" \
+  'silty-sand-soils.txt: 1 material, 0 errors, 0 warnings, 0 notes\n' out
 
 # Record 4 deleted, the comment of record 6 moved one column, a letter in
 # the quartz content, a 999.0 and a porosity of 1.5 in a second material.
@@ -25,10 +33,14 @@ same_text "the broken file's diagnostics" "\
 broken.txt:4:23: error: record 4 (intrinsic_density): missing before this line
 broken.txt:5:24: error: record 6 (porosity): its comment starts in column 24, not 23
 broken.txt:8:10: error: record 9 (quartz_content): '  0.8x0' does not read as F7.3: not a number
+broken.txt:13:5: note: the retention curve differs from the Rosetta 3 estimate for this texture \
+and density (model 3) by 0.19 cm3/cm3 RMS, more than 2 x its prediction error of 0.072
 broken.txt:26:4: note: unknown (999.0): bulk_density
 broken.txt:29:5: warning: porosity 1.5 is outside its range (from 0 to 1)
 broken.txt:29:5: warning: porosity 1.5 differs from 1 - solids_fraction = 0.454 by more than 0.01
-broken.txt: 2 materials, 3 errors, 2 warnings, 1 note
+broken.txt:37:5: note: the retention curve differs from the Rosetta 3 estimate for this texture \
+(model 2) by 0.18 cm3/cm3 RMS, more than 2 x its prediction error of 0.072
+broken.txt: 2 materials, 3 errors, 2 warnings, 3 notes
 " out
 
 # A file that replies --estimate built passes --strict: 999, the unknown
@@ -55,6 +67,16 @@ estimated.txt: 2 materials, 0 errors, 0 warnings, 2 notes
 run_tool export estimated.txt --format json --unknown-as-null >out
 grep -q '^{"name":"NT02","classification":null,' out || fail "999 is not null: $(cat out)"
 
+# A file whose hydraulic values are the Rosetta 3 estimates for its
+# textures and densities (replies --estimate) gets no note on them.
+run_tool replies --from "$SOIL_SOURCE_DIR/examples/lab.csv" --file rosetta-estimated.txt --estimate \
+  >rosetta-estimated-replies.txt || fail "replies --estimate failed"
+run_program <rosetta-estimated-replies.txt >/dev/null || fail "make_user_soil_file on the estimates failed"
+run_tool check rosetta-estimated.txt >out 2>err
+expect_status "the estimated file" 0 $?
+grep -q 'Rosetta 3' out && fail "the estimated file: $(grep 'Rosetta 3' out)"
+grep -q '^rosetta-estimated.txt: 3 materials, 0 errors, 0 warnings, ' out || fail "the estimated file: $(cat out)"
+
 # Warnings alone: 0, but 1 under --strict.
 sed -e '6s/0\.454/0.500/' "$good" >warned.txt
 run_tool check warned.txt >out 2>err
@@ -65,7 +87,8 @@ expect_status "warnings under --strict" 1 $?
 # Standard input, and the worst status of several files.
 run_tool check - <"$good" >out 2>err
 expect_status "standard input" 0 $?
-same_text "standard input's summary" '<stdin>: 1 material, 0 errors, 0 warnings, 0 notes\n' out
+tail -n 1 out >summary
+same_text "standard input's summary" '<stdin>: 1 material, 0 errors, 0 warnings, 1 note\n' summary
 run_tool check "$good" broken.txt >out 2>err
 expect_status "a clean and a broken file" 1 $?
 run_tool check "$good" missing.txt broken.txt >out 2>err
@@ -105,6 +128,7 @@ expect_status "an unknown option" 2 $?
 run_tool check --help >out 2>err
 expect_status "check --help" 0 $?
 grep -q -- '--strict' out || fail "check --help does not tell --strict"
+grep -q -- '--no-texture-notes' out || fail "check --help does not tell --no-texture-notes"
 run_tool --version >out 2>err
 expect_status "--version" 0 $?
 grep -qx 'user_soil_file [0-9.]*' <(tr -d '\r' <out) || fail "--version: $(cat out)"

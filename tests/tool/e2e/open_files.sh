@@ -33,7 +33,7 @@ export LC_ALL=C.UTF-8
 run_program <"$SOIL_SOURCE_DIR/examples/silty-sand.txt" >/dev/null
 name='sól ü 試験.txt'
 cp silty-sand-soils.txt "$name"
-run_tool check "$name" >out 2>err
+run_tool check --no-texture-notes "$name" >out 2>err
 expect_status "a name beyond ASCII" 0 $?
 same_text "its summary" "$name: 1 material, 0 errors, 0 warnings, 0 notes\n" out
 

@@ -129,6 +129,27 @@ expect_status "a bad points table" 2 $?
 grep -q '^user_soil_file: bad-points.csv:2:2: ' err || fail "a bad points table: $(cat err)"
 [ -e bad.svg ] && fail "a bad points table: a document was written"
 
+# --rosetta: the estimate for each valid texture beside the material's own
+# curves, which keep their look; a texture that is not valid gets a note.
+run_tool plot --rosetta silty-sand-soils.txt --out rosetta.svg 2>err
+expect_status "--rosetta" 0 $?
+[ -s err ] && fail "--rosetta: notes for a complete material: $(cat err)"
+renders "--rosetta" rosetta.svg
+[ "$(count 'class="retention-estimate"' rosetta.svg)" = 1 ] || fail "--rosetta: not one estimate"
+[ "$(count 'class="conductivity-estimate"' rosetta.svg)" = 1 ] ||
+  fail "--rosetta: not one estimate of the conductivity"
+grep -q '>SM01 (Rosetta 3 estimate)</text>' rosetta.svg || fail "--rosetta: no line in the legend"
+same_bytes "the README's picture with --rosetta" "$src/doc/silty-sand-rosetta.svg" rosetta.svg
+grep 'class="retention"' example.svg >own.txt
+grep 'class="retention"' rosetta.svg | cmp -s own.txt - || fail "--rosetta: the own curve changed"
+run_tool plot --rosetta unknowns.txt --out unknowns-rosetta.svg 2>err
+expect_status "--rosetta, unknowns" 0 $?
+grep -q '^unknowns.txt:1: note: ????: no Rosetta 3 estimate drawn: ' err ||
+  fail "--rosetta, unknowns: no note on the texture: $(cat err)"
+[ "$(count 'class="retention-estimate"' unknowns-rosetta.svg)" = 1 ] ||
+  fail "--rosetta, unknowns: not one estimate"
+renders "--rosetta, unknowns" unknowns-rosetta.svg
+
 # What is not a user soil file is refused.
 printf 'just some text\n' >notes.txt
 run_tool plot notes.txt --out notes.svg 2>err

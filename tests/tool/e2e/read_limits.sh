@@ -13,7 +13,7 @@ good=silty-sand-soils.txt
 # What a file held before the program's first run: 2 MB of text lines.
 yes 'a line of text that was in the file before' | head -n 48000 >preamble.txt
 cat preamble.txt "$good" >long-preamble.txt
-run_tool check --strict long-preamble.txt >out 2>err
+run_tool check --no-texture-notes --strict long-preamble.txt >out 2>err
 expect_status "a 2 MB preamble" 0 $?
 grep -q '^long-preamble.txt: 1 material, 0 errors, 0 warnings, 1 note$' out ||
   fail "a 2 MB preamble: $(tail -n 1 out)"
@@ -34,20 +34,20 @@ for command in check list "export --format csv" plot; do
   expect_status "$command, the first record line at the limit" 0 $?
 done
 for size in 2MiB 2m 3000KiB 1g 0; do
-  run_tool check --max-preamble "$size" long-preamble.txt >out 2>err
+  run_tool check --no-texture-notes --max-preamble "$size" long-preamble.txt >out 2>err
   expect_status "--max-preamble $size" 0 $?
 done
 for size in 1MiB 1024k; do
-  run_tool check --max-preamble "$size" long-preamble.txt >out 2>err
+  run_tool check --no-texture-notes --max-preamble "$size" long-preamble.txt >out 2>err
   expect_status "--max-preamble $size" 2 $?
   grep -q "in its first 1 MiB;" err || fail "--max-preamble $size: $(cat err)"
 done
 for size in -1 2x 1.5MiB '' 99999999999999999999; do
-  run_tool check --max-preamble "$size" "$good" >out 2>err
+  run_tool check --no-texture-notes --max-preamble "$size" "$good" >out 2>err
   expect_status "--max-preamble '$size'" 2 $?
   [ ! -s out ] || fail "--max-preamble '$size': standard output: $(cat out)"
 done
-run_tool check --max-errors -1 "$good" >out 2>err
+run_tool check --no-texture-notes --max-errors -1 "$good" >out 2>err
 expect_status "--max-errors -1" 2 $?
 
 # Record lines but no complete block: CR-only line ends, a file cut inside
@@ -55,7 +55,7 @@ expect_status "--max-errors -1" 2 $?
 tr -d '\n' <"$good" >cr-only.txt
 head -c 30 "$good" >cut.txt
 for file in cr-only.txt cut.txt; do
-  run_tool check "$file" >out 2>err
+  run_tool check --no-texture-notes "$file" >out 2>err
   expect_status "check $file" 1 $?
   grep -q "^$file:1:1: error: the material block is cut short after this line" out ||
     fail "check $file: $(cat out)"
@@ -63,14 +63,14 @@ for file in cr-only.txt cut.txt; do
   expect_status "export $file" 1 $?
   same_text "export $file" '[]\n' out
 done
-grep -q '^cr-only.txt:1:37: error: a carriage return inside a line$' <(run_tool check cr-only.txt) ||
+grep -q '^cr-only.txt:1:37: error: a carriage return inside a line$' <(run_tool check --no-texture-notes cr-only.txt) ||
   fail "cr-only.txt: no carriage return reported"
 
 # Six errors: three materials with two each (a letter in the bulk density,
 # one in the porosity).
 sed -e '3s/1\.490/1.4x0/' -e '6s/0\.454/0.4x4/' "$good" >two-errors.txt
 cat two-errors.txt two-errors.txt two-errors.txt >six-errors.txt
-run_tool check --max-errors 3 six-errors.txt >out 2>err
+run_tool check --no-texture-notes --max-errors 3 six-errors.txt >out 2>err
 expect_status "check, stopped" 1 $?
 same_text "check, stopped: what it wrote" "\
 six-errors.txt:3:10: error: record 3 (bulk_density): '   1.4x0' does not read as F8.3: not a number
@@ -81,11 +81,11 @@ six-errors.txt:30: too many errors; stopping (--max-errors sets the limit)
 six-errors.txt: 1 material, 3 errors, 1 warning, 0 notes
 " out
 same_text "check, stopped: standard error" '' err
-run_tool check --max-errors 6 six-errors.txt >out 2>err
+run_tool check --no-texture-notes --max-errors 6 six-errors.txt >out 2>err
 expect_status "check, six errors of six" 1 $?
 grep -q 'too many' out && fail "check stopped at six errors of six"
 grep -q '^six-errors.txt: 3 materials, 6 errors' out || fail "six errors of six: $(tail -n 1 out)"
-run_tool check --max-errors 0 six-errors.txt >out 2>err
+run_tool check --no-texture-notes --max-errors 0 six-errors.txt >out 2>err
 grep -q '^six-errors.txt: 3 materials, 6 errors' out || fail "--max-errors 0: $(tail -n 1 out)"
 
 # list and export: what they wrote before the stop stays; one line on

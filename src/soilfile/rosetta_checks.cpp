@@ -1,0 +1,140 @@
+#include "soilfile/rosetta_checks.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "soilfile/number_text.h"
+#include "soilscience/retention_difference.h"
+#include "soilscience/rosetta3_prediction_errors.h"
+#include "soilscience/units.h"
+
+namespace soil {
+
+namespace {
+
+// The fields compared, in the order of the inputs, looked up once.
+enum Input : std::size_t { kSand, kSilt, kClay, kBulk, kThetaR, kThetaS, kHead, kN, kKs, kInputs };
+const std::array<const MaterialField*, kInputs>& InputFields() {
+  static const std::array<const MaterialField*, kInputs> fields = {
+      FieldOfKey("sand"),
+      FieldOfKey("silt"),
+      FieldOfKey("clay"),
+      FieldOfKey("bulk_density"),
+      FieldOfKey("residual_water_content"),
+      FieldOfKey("maximum_water_content"),
+      FieldOfKey("bubbling_pressure_head"),
+      FieldOfKey("van_genuchten_n"),
+      FieldOfKey("saturated_hydraulic_conductivity")};
+  return fields;
+}
+
+std::array<std::optional<double>, kInputs> ReadInputs(const Material& material) {
+  std::array<std::optional<double>, kInputs> inputs;
+  for (std::size_t i = 0; i < kInputs; ++i) {
+    const MaterialField& field = *InputFields()[i];
+    const std::optional<double>& value = material[field].number;
+    if (value && *value != kUnknownValue && field.range.Contains(*value)) inputs[i] = value;
+  }
+  return inputs;
+}
+
+std::optional<Rosetta3Sample> SampleOf(const std::array<std::optional<double>, kInputs>& inputs) {
+  if (!inputs[kSand] || !inputs[kSilt] || !inputs[kClay]) return std::nullopt;
+  double sum = *inputs[kSand] + *inputs[kSilt] + *inputs[kClay];
+  // The fields hold a few decimals: the slack covers the sum's rounding
+  // alone.
+  if (std::fabs(sum - 1.0) > kRosetta3TextureSumTolerance + 1e-9) return std::nullopt;
+  Rosetta3Sample sample;
+  sample.texture = {100 * *inputs[kSand], 100 * *inputs[kSilt], 100 * *inputs[kClay]};
+  sample.bulk_density = inputs[kBulk];
+  return sample;
+}
+
+// `value` with two decimals, or more where two would not show it above
+// `limit`.
+std::string AboveText(double value, double limit) {
+  std::string text;
+  for (int decimals = 2; decimals <= 6; ++decimals) {
+    text = FixedText(value, decimals);
+    double shown = 0;
+    std::from_chars(text.data(), text.data() + text.size(), shown);
+    if (shown > limit) break;
+  }
+  return text;
+}
+
+std::string EstimateFor(int model) {
+  return std::string("the Rosetta 3 estimate for this texture") +
+         (model > 2 ? " and density" : "") + " (model " + std::to_string(model) + ")";
+}
+
+} // namespace
+
+std::optional<Rosetta3Sample> Rosetta3SampleOfMaterial(const Material& material) {
+  return SampleOf(ReadInputs(material));
+}
+
+VanGenuchten Rosetta3Curve(const Rosetta3Estimate& estimate) {
+  return {estimate.mean[kRosetta3ThetaR], estimate.mean[kRosetta3ThetaS],
+          std::pow(10.0, estimate.mean[kRosetta3Log10Alpha]),
+          std::pow(10.0, estimate.mean[kRosetta3Log10N])};
+}
+
+Rosetta3Estimate EstimateForSample(const Rosetta3Sample& sample) {
+  int model = ChooseRosetta3Model(sample).model;
+  return EstimateRosetta3(model, Rosetta3Inputs(sample, model));
+}
+
+RosettaChecks::Notes RosettaChecks::Compare(const Inputs& inputs) {
+  Notes notes;
+  std::optional<Rosetta3Sample> sample = SampleOf(inputs);
+  if (!sample) return notes;
+  bool curve = inputs[kThetaR] && inputs[kThetaS] && inputs[kHead] && inputs[kN] &&
+               *inputs[kThetaR] < *inputs[kThetaS];
+  if (!curve && !inputs[kKs]) return notes;
+  int model = ChooseRosetta3Model(*sample).model;
+  const Rosetta3Estimate& estimate = memo_.Estimate(model, Rosetta3Inputs(*sample, model));
+  const Rosetta3PredictionError& error = Rosetta3PredictionErrorOf(model);
+  if (curve) {
+    VanGenuchten file{*inputs[kThetaR], *inputs[kThetaS], 1.0 / *inputs[kHead], *inputs[kN]};
+    double difference = RetentionDifference(StandardWaterContents(file),
+                                            StandardWaterContents(Rosetta3Curve(estimate)));
+    double limit = 2 * error.water_content;
+    if (difference > limit) {
+      notes.retention = "the retention curve differs from " + EstimateFor(model) + " by " +
+                        AboveText(difference, limit) +
+                        " cm3/cm3 RMS, more than 2 x its prediction error of " +
+                        ShortestText(error.water_content);
+    }
+  }
+  if (inputs[kKs]) {
+    double difference =
+        std::fabs(std::log10(*inputs[kKs] * kSecondsPerDay) - estimate.mean[kRosetta3Log10Ks]);
+    double limit = 2 * error.log10_ks;
+    if (difference > limit) {
+      notes.conductivity = "log10 of saturated_hydraulic_conductivity differs from " +
+                           EstimateFor(model) + " by " + AboveText(difference, limit) +
+                           ", more than 2 x its prediction error of " +
+                           ShortestText(error.log10_ks);
+    }
+  }
+  return notes;
+}
+
+void RosettaChecks::Check(const Material& material, std::vector<Diagnostic>& out) {
+  Inputs inputs = ReadInputs(material);
+  if (!last_inputs_ || *last_inputs_ != inputs) {
+    last_notes_ = Compare(inputs);
+    last_inputs_ = inputs;
+  }
+  auto add = [&](std::size_t input, const std::optional<std::string>& note) {
+    if (!note) return;
+    const MaterialField& field = *InputFields()[input];
+    out.push_back({material[field].line, static_cast<std::uint64_t>(field.first_column()),
+                   Severity::kNote, *note});
+  };
+  add(kThetaR, last_notes_.retention);
+  add(kKs, last_notes_.conductivity);
+}
+
+} // namespace soil
