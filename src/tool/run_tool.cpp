@@ -63,6 +63,10 @@ void RefuseUnknownCommand(CLI::App& app, const std::string& word) {
 int RunTool(const std::vector<std::string>& args) {
   CLI::App app{kDescription, "user_soil_file"};
   app.set_version_flag("--version", std::string("user_soil_file ") + kToolVersion);
+  // Options are --name on every platform: on Windows CLI11 would also take
+  // /name, and so an absolute path of a POSIX form (as Wine passes it) for an
+  // option.
+  app.allow_windows_style_options(false);
   app.require_subcommand(1);
   app.fallthrough(false);
   ToolRun run;

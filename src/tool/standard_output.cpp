@@ -40,6 +40,9 @@ void WriteErr(std::string_view bytes) {
   errno = 0;
   if (std::fflush(stdout) != 0) NoteFailure();
   std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+  // Out at once, as what follows on standard output may be: a Windows C
+  // runtime buffers standard error that is no console.
+  std::fflush(stderr);
 }
 
 void FinishOutput() {
