@@ -144,6 +144,7 @@ std::variant<PointsTable, CsvError> ReadPointsTable(const CsvSource& source,
         return CsvError{row.line, name_column, "more samples than a table may hold"};
       table.samples.push_back({std::string(*name), row.line, 0, 0});
     }
+    if (point.log10_conductivity) table.conductivities = true;
     PointSample& sample = table.samples[at->second];
     if (sample.count == kMostPoints)
       return CsvError{row.line, name_column, "more points of one sample than a table may hold"};

@@ -71,6 +71,7 @@ struct PointsTable {
   std::deque<StoredPoint> points;
   std::uint64_t header_line = 1;
   std::vector<IgnoredColumn> ignored; ///< the columns that matched nothing
+  bool conductivities = false;        ///< whether some point has a conductivity
 
   /// The points of a sample, in table order.
   std::vector<CurvePoint> PointsOf(const PointSample& sample) const;
