@@ -54,7 +54,10 @@ int CsvReader::Peek() {
 
 int CsvReader::Get() {
   int c = Peek();
-  if (c >= 0) ++at_;
+  if (c >= 0) {
+    ++at_;
+    ++bytes_read_;
+  }
   return c;
 }
 
@@ -143,6 +146,20 @@ bool CsvReader::ReadRow(CsvRow& row) {
   }
 }
 
+// Reads the next row that is not empty into `row`, past the empty ones;
+// false at the end of the bytes and at a problem, such as empty lines that
+// go on for more than kMostEmptyCsvBytes (endless input, as `yes ''`).
+bool CsvReader::ReadFilledRow(CsvRow& row) {
+  const std::uint64_t first_line = line_;
+  const std::uint64_t start = bytes_read_;
+  for (;;) {
+    if (!ReadRow(row)) return false;
+    if (!AllEmpty(row)) return true;
+    if (bytes_read_ - start > kMostEmptyCsvBytes)
+      return Fail(first_line, 0, "more than 1 MiB of empty lines");
+  }
+}
+
 void CsvReader::SkipByteOrderMark() {
   if (started_) return;
   started_ = true;
@@ -163,12 +180,9 @@ std::string_view CsvReader::FirstBytes() {
 std::optional<CsvError> CsvReader::ReadHeader() {
   SkipByteOrderMark();
   CsvRow row;
-  for (;;) {
-    if (!ReadRow(row)) {
-      if (!error_) error_ = CsvError{1, 1, "no header row"};
-      return error_;
-    }
-    if (!AllEmpty(row)) break;
+  if (!ReadFilledRow(row)) {
+    if (!error_) error_ = CsvError{1, 1, "no header row"};
+    return error_;
   }
   header_ = std::move(row.cells);
   header_line_ = row.line;
@@ -177,16 +191,13 @@ std::optional<CsvError> CsvReader::ReadHeader() {
 
 bool CsvReader::Next(CsvRow& row) {
   if (error_) return false;
-  for (;;) {
-    if (!ReadRow(row)) return false;
-    if (AllEmpty(row)) continue;
-    if (row.cells.size() != header_.size()) {
-      return Fail(row.line, std::min(row.cells.size(), header_.size()) + 1,
-                  "the row has " + std::to_string(row.cells.size()) + " cells, the header " +
-                      std::to_string(header_.size()));
-    }
-    return true;
+  if (!ReadFilledRow(row)) return false;
+  if (row.cells.size() != header_.size()) {
+    return Fail(row.line, std::min(row.cells.size(), header_.size()) + 1,
+                "the row has " + std::to_string(row.cells.size()) + " cells, the header " +
+                    std::to_string(header_.size()));
   }
+  return true;
 }
 
 std::variant<CsvTable, CsvError> ParseCsv(std::string_view bytes, char delimiter) {

@@ -41,6 +41,10 @@ struct CsvError {
 /// quoted fields included), that a table may hold: 1 MiB.
 inline constexpr std::size_t kLongestCsvLine = std::size_t{1} << 20;
 
+/// The most bytes of empty lines (and rows of empty cells) in a row that a
+/// table may hold: 1 MiB.
+inline constexpr std::size_t kMostEmptyCsvBytes = std::size_t{1} << 20;
+
 /// The most cells a row may hold: 65,536.
 inline constexpr std::size_t kMostCsvCells = std::size_t{1} << 16;
 
@@ -54,7 +58,8 @@ CsvSource CsvBytes(std::string_view bytes);
 
 /// The rows of a table, one at a time. Empty lines, and rows whose cells
 /// are all empty (what a spreadsheet writes for the rows below its data),
-/// are left out; any other row must have as many cells as the header.
+/// are left out, up to kMostEmptyCsvBytes of them in a row; any other row
+/// must have as many cells as the header.
 class CsvReader {
 public:
   explicit CsvReader(CsvSource source);
@@ -84,6 +89,7 @@ private:
   int Get();
   bool Fill();
   bool ReadRow(CsvRow& row);
+  bool ReadFilledRow(CsvRow& row);
   bool Quoted(CsvRow& row, std::uint64_t& row_bytes);
   bool Append(CsvRow& row, char c, std::uint64_t& row_bytes);
   bool Fail(std::uint64_t line, std::uint64_t column, std::string message);
@@ -94,6 +100,7 @@ private:
   std::vector<char> buffer_;
   std::size_t at_ = 0;
   std::size_t end_ = 0;
+  std::uint64_t bytes_read_ = 0; ///< by Get
   bool source_ended_ = false;
   bool started_ = false;
   std::uint64_t line_ = 1;

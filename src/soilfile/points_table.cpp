@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "soilfile/name_cell.h"
 #include "soilfile/utf8_text.h"
@@ -116,6 +118,34 @@ const LabUnit& LabUnitOf(ConductivityUnit unit) {
                        LabQuantity::kConductivity);
 }
 
+namespace {
+
+// Groups the points of `table` by sample, in place: `owners` holds the
+// sample of each point, in table order, the samples their counts. Each
+// owner is made the point's place, and each point is swapped into its
+// place, as many swaps as points at most.
+void GroupBySample(PointsTable& table, std::deque<std::uint32_t>& owners) {
+  std::vector<std::uint32_t> next; // the next free place of each sample
+  next.reserve(table.samples.size());
+  std::size_t first = 0;
+  for (PointSample& sample : table.samples) {
+    sample.first = first;
+    next.push_back(static_cast<std::uint32_t>(first));
+    first += sample.count;
+  }
+  for (std::uint32_t& owner : owners)
+    owner = next[owner]++;
+  for (std::size_t i = 0; i < owners.size(); ++i) {
+    while (owners[i] != i) {
+      std::uint32_t place = owners[i];
+      std::swap(table.points[i], table.points[place]);
+      std::swap(owners[i], owners[place]);
+    }
+  }
+}
+
+} // namespace
+
 std::variant<PointsTable, CsvError> ReadPointsTable(const CsvSource& source,
                                                     const SheetOptions& options) {
   LabSheetReader reader(source, SheetKind::kPoints, options);
@@ -129,7 +159,13 @@ std::variant<PointsTable, CsvError> ReadPointsTable(const CsvSource& source,
   PointsTable table;
   table.header_line = reader.header_line();
   table.ignored = reader.ignored();
-  std::unordered_map<std::string, std::uint32_t> sample_of_name;
+  // The names are those of table.samples, whose places in the deque stay.
+  std::unordered_map<std::string_view, std::uint32_t> sample_of_name;
+  // While each sample's rows follow one another, the points are grouped as
+  // they come; once a sample comes back, `owners` holds each point's sample.
+  bool grouped = true;
+  std::deque<std::uint32_t> owners;
+  std::uint32_t last = 0;
   CsvRow row;
   while (reader.Next(row)) {
     const std::uint64_t name_column = *places[kName] + 1;
@@ -137,31 +173,28 @@ std::variant<PointsTable, CsvError> ReadPointsTable(const CsvSource& source,
     if (!name) return CsvError{row.line, name_column, "no name"};
     CurvePoint point;
     if (auto error = ReadPoint(reader, row, places, point)) return *error;
-    auto [at, added] = sample_of_name.try_emplace(std::string(*name),
-                                                  static_cast<std::uint32_t>(table.samples.size()));
-    if (added) {
-      if (table.samples.size() == kMostPoints)
-        return CsvError{row.line, name_column, "more samples than a table may hold"};
-      table.samples.push_back({std::string(*name), row.line, 0, 0});
+    if (table.points.size() == kMostPoints)
+      return CsvError{row.line, name_column, "more points than a table may hold"};
+    auto at = sample_of_name.find(*name);
+    if (at == sample_of_name.end()) {
+      const auto index = static_cast<std::uint32_t>(table.samples.size());
+      table.samples.push_back({std::string(*name), row.line, table.points.size(), 0});
+      at = sample_of_name.emplace(table.samples.back().name, index).first;
+    } else if (grouped && at->second != last) {
+      grouped = false;
+      for (std::uint32_t s = 0; s < table.samples.size(); ++s)
+        owners.insert(owners.end(), table.samples[s].count, s);
     }
-    PointSample& sample = table.samples[at->second];
-    if (sample.count == kMostPoints)
-      return CsvError{row.line, name_column, "more points of one sample than a table may hold"};
-    table.points.push_back({at->second, static_cast<std::uint32_t>(sample.count++), point.head,
-                            point.theta.value_or(kNone), point.log10_conductivity.value_or(kNone)});
+    last = at->second;
+    if (!grouped) owners.push_back(last);
+    if (point.log10_conductivity) table.conductivities = true;
+    ++table.samples[last].count;
+    table.points.push_back(
+        {point.head, point.theta.value_or(kNone), point.log10_conductivity.value_or(kNone)});
   }
   if (reader.error()) return *reader.error();
   if (table.samples.empty()) return CsvError{reader.header_line(), 0, "the table holds no sample"};
-  // Grouped by sample in place: no second copy of the points.
-  std::sort(table.points.begin(), table.points.end(),
-            [](const StoredPoint& a, const StoredPoint& b) {
-              return a.sample != b.sample ? a.sample < b.sample : a.order < b.order;
-            });
-  std::size_t first = 0;
-  for (PointSample& sample : table.samples) {
-    sample.first = first;
-    first += sample.count;
-  }
+  if (!grouped) GroupBySample(table, owners);
   return table;
 }
 

@@ -53,12 +53,9 @@ struct PointSample {
   std::size_t count = 0;  ///< how many points it has
 };
 
-/// A point as the table holds it, in 32 bytes: its sample, its place
-/// among the sample's points, the head in cm, and the water content and the
-/// log10 of K in cm/s, NaN where not measured.
+/// A point as the table holds it, in 24 bytes: the head in cm, and the
+/// water content and the log10 of K in cm/s, NaN where not measured.
 struct StoredPoint {
-  std::uint32_t sample = 0;
-  std::uint32_t order = 0;
   double head = 0;
   double theta = 0;
   double log10_conductivity = 0;
@@ -71,6 +68,7 @@ struct PointsTable {
   std::deque<StoredPoint> points;
   std::uint64_t header_line = 1;
   std::vector<IgnoredColumn> ignored; ///< the columns that matched nothing
+  bool conductivities = false;        ///< whether some point has a conductivity
 
   /// The points of a sample, in table order.
   std::vector<CurvePoint> PointsOf(const PointSample& sample) const;
@@ -81,7 +79,9 @@ struct PointsTable {
 /// neither value; a water content outside 0-1; a negative head; a
 /// conductivity not above 0; no row at all) is the result instead, at its line and column
 /// (column 0 when it is about no one column). The table is read whole
-/// before anything is returned, holding each row in a StoredPoint.
+/// before anything is returned, holding each row in a StoredPoint, and,
+/// once a sample comes back after another began, the sample of each row
+/// in 4 bytes more until the points are grouped in place.
 std::variant<PointsTable, CsvError> ReadPointsTable(const CsvSource& source,
                                                     const SheetOptions& options);
 

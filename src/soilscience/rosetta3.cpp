@@ -56,20 +56,25 @@ struct Ensemble {
 };
 
 const Ensemble& EnsembleOf(int model) {
-  // Built once each, on first use; thread-safe by the language.
-  static const Ensemble two(kRosetta3Model2);
-  static const Ensemble three(kRosetta3Model3);
-  static const Ensemble four(kRosetta3Model4);
-  static const Ensemble five(kRosetta3Model5);
+  // Each built on its first use, and only then (a few MiB each);
+  // thread-safe by the language.
   switch (model) {
-  case 2:
+  case 2: {
+    static const Ensemble two(kRosetta3Model2);
     return two;
-  case 3:
+  }
+  case 3: {
+    static const Ensemble three(kRosetta3Model3);
     return three;
-  case 4:
+  }
+  case 4: {
+    static const Ensemble four(kRosetta3Model4);
     return four;
-  case 5:
+  }
+  case 5: {
+    static const Ensemble five(kRosetta3Model5);
     return five;
+  }
   default:
     throw std::invalid_argument("Rosetta 3 has models 2 to 5");
   }

@@ -81,8 +81,8 @@ void AddFitCommand(CLI::App& app, ToolRun& run) {
   fit->add_option("POINTS", options->points,
                   "Table (CSV, semicolons or tabs) with the columns name, head, and theta "
                   "and/or conductivity, by those keys or the names labs give them, with units "
-                  "or not (- for standard input; cells and rows of at most 1 MiB, samples in "
-                  "any order)")
+                  "or not (- for standard input; cells and rows of at most 1 MiB, at most 1 MiB "
+                  "of empty lines in a row, samples in any order)")
       ->required();
   fit->add_option("--head-unit", options->head_unit,
                   "Unit of the heads where the header names none (default: cm); a header's "

@@ -145,16 +145,16 @@ std::string FitReport::Add(const FittedSample& sample) {
     if (samples_ > 0) out += '\n';
     TableBlock(out, sample);
     break;
-  case FitFormat::kCsv: {
-    CsvRow& row = csv_rows_.emplace_back();
-    row.name = sample.name;
-    for (std::size_t j = 0; j < kCurveParameterCount; ++j) {
-      if (!sample.fit.parameters[j].present) continue;
-      csv_columns_[j] = true;
-      if (sample.rounded[j]) row.cells[j] = sample.rounded[j]->text;
+  case FitFormat::kCsv:
+    if (samples_ == 0) out += CsvHeader();
+    out += CsvField(sample.name);
+    for (std::size_t j : ParametersInRecordOrder()) {
+      if (!csv_columns_[j]) continue;
+      out += ',';
+      if (sample.fit.parameters[j].present && sample.rounded[j]) out += sample.rounded[j]->text;
     }
+    out += "\r\n";
     break;
-  }
   case FitFormat::kJson:
     out += samples_ == 0 ? "[\n" : ",\n";
     JsonSample(out, sample);
@@ -168,26 +168,20 @@ std::string FitReport::End() {
   switch (format_) {
   case FitFormat::kTable:
     return {};
-  case FitFormat::kCsv: {
-    std::string out = "name";
-    for (std::size_t j : ParametersInRecordOrder())
-      if (csv_columns_[j]) out += "," + std::string(FieldOfParameter(j).key);
-    out += "\r\n";
-    for (const CsvRow& row : csv_rows_) {
-      out += CsvField(row.name);
-      for (std::size_t j : ParametersInRecordOrder()) {
-        if (!csv_columns_[j]) continue;
-        out += ',';
-        out += row.cells[j];
-      }
-      out += "\r\n";
-    }
-    return out;
-  }
+  case FitFormat::kCsv:
+    return samples_ == 0 ? CsvHeader() : std::string();
   case FitFormat::kJson:
     return samples_ == 0 ? "[]\n" : "\n]\n";
   }
   return {};
+}
+
+std::string FitReport::CsvHeader() const {
+  std::string out = "name";
+  for (std::size_t j : ParametersInRecordOrder())
+    if (csv_columns_[j]) out += "," + std::string(FieldOfParameter(j).key);
+  out += "\r\n";
+  return out;
 }
 
 } // namespace soil::tool

@@ -35,13 +35,15 @@ struct FittedSample {
   std::vector<std::string> warnings; ///< without the sample's name
 };
 
-/// The report in one format, made a sample at a time: a block of the table
-/// and an element of the JSON as soon as its sample is fitted; the CSV at
-/// the end, since its columns are those that some sample has, its rows held
-/// till then as their cells.
+/// The report in one format, made a sample at a time: a block of the table,
+/// a row of the CSV and an element of the JSON as soon as its sample is
+/// fitted.
 class FitReport {
 public:
-  explicit FitReport(FitFormat format) : format_(format) {}
+  /// `csv_columns`: the parameters that the CSV has a column for, known
+  /// before the first sample (those that a fit of the table can give).
+  FitReport(FitFormat format, const std::array<bool, kCurveParameterCount>& csv_columns)
+      : format_(format), csv_columns_(csv_columns) {}
 
   /// What the report says of `sample`, the next in table order.
   std::string Add(const FittedSample& sample);
@@ -49,15 +51,11 @@ public:
   std::string End();
 
 private:
-  struct CsvRow {
-    std::string name;
-    std::array<std::string, kCurveParameterCount> cells; ///< empty for none
-  };
+  std::string CsvHeader() const;
 
   FitFormat format_;
   std::size_t samples_ = 0;
   std::array<bool, kCurveParameterCount> csv_columns_{};
-  std::vector<CsvRow> csv_rows_;
 };
 
 } // namespace soil::tool

@@ -1,5 +1,6 @@
 #include "tool/fit_run.h"
 
+#include <array>
 #include <variant>
 
 #include "soilfile/csv_table.h"
@@ -114,7 +115,14 @@ int RunFit(const CsvSource& table, const FitRequest& request, FitOutput& output)
   if (std::string note = IgnoredNote(request.file_name, points.header_line, points.ignored);
       !note.empty())
     output.Err(note);
-  FitReport report(request.format);
+  // The CSV's columns: those that a fitted sample can have. The retention
+  // parameters are fitted or held in every one; the conductivity only with
+  // conductivities in the table, or held.
+  std::array<bool, kCurveParameterCount> csv_columns{};
+  csv_columns.fill(true);
+  csv_columns[kLog10Conductivity] =
+      points.conductivities || request.settings.held[kLog10Conductivity].has_value();
+  FitReport report(request.format, csv_columns);
   int fitted = 0;
   int left_out = 0;
   int warnings = 0;

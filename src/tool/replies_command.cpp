@@ -206,8 +206,9 @@ void AddRepliesCommand(CLI::App& app, ToolRun& run) {
           "--from", args->from,
           "a table of materials as a spreadsheet saves it (CSV, semicolons or tabs): a header "
           "of keys or the names labs give them, with units or not, one row per material ('-' "
-          "for standard input), cells and rows of at most 1 MiB, trailing blanks of a name not "
-          "counted; several are joined by the materials' names")
+          "for standard input), cells and rows of at most 1 MiB, at most 1 MiB of empty lines "
+          "in a row, trailing blanks of a name not counted; several are joined by the materials' "
+          "names")
       ->type_name("TABLE");
   command->add_flag("--allow-missing", args->allow_missing,
                     "with several tables, build a material missing from some from those that "

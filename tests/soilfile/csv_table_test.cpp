@@ -89,6 +89,9 @@ TEST(ParseCsv, Errors) {
 // CR-only line ends, is refused at the row and column where it shows.
 TEST(ParseCsv, LongCellsAndLinesAndCrOnlyLineEnds) {
   const std::string mib(kLongestCsvLine, 'x');
+  std::string empty_cells; // rows of 1,000 empty cells, past 1 MiB
+  while (empty_cells.size() <= kMostEmptyCsvBytes)
+    empty_cells += std::string(999, ',') + "\r\n";
   struct Case {
     std::string bytes;
     std::uint64_t line;
@@ -110,6 +113,12 @@ TEST(ParseCsv, LongCellsAndLinesAndCrOnlyLineEnds) {
       {"name,head\rS1,1\rS2,2\r", 1, 0,
        "line ends are CR only; save it with LF or CR LF line ends"},
       {"name,head\r" + mib, 1, 0, "line ends are CR only; save it with LF or CR LF line ends"},
+      // Empty lines without end (`yes ''`), at the first of them.
+      {"a,b\n1,2\n" + std::string(kMostEmptyCsvBytes + 1, '\n') + "3,4\n", 3, 0,
+       "more than 1 MiB of empty lines"},
+      {std::string(kMostEmptyCsvBytes / 2 + 1, '\n') + std::string(kMostEmptyCsvBytes / 2, '\n'), 1,
+       0, "more than 1 MiB of empty lines"},
+      {"a,b\n" + empty_cells, 2, 0, "more than 1 MiB of empty lines"},
   };
   for (const Case& c : cases) {
     auto result = ParseCsv(c.bytes);
@@ -119,8 +128,10 @@ TEST(ParseCsv, LongCellsAndLinesAndCrOnlyLineEnds) {
     EXPECT_EQ(error.line, c.line) << c.bytes.substr(0, 40);
     EXPECT_EQ(error.column, c.column) << c.bytes.substr(0, 40);
   }
-  // Exactly 1 MiB is a cell still.
+  // Exactly 1 MiB is a cell still, and empty lines still.
   EXPECT_TRUE(std::holds_alternative<CsvTable>(ParseCsv("a\n" + mib + "\n")));
+  EXPECT_TRUE(std::holds_alternative<CsvTable>(
+      ParseCsv("a\n" + std::string(kMostEmptyCsvBytes, '\n') + "1\n")));
 }
 
 // The same rows, however the source hands out its bytes.

@@ -19,6 +19,32 @@ PointsTable Read(std::string_view bytes, HeadUnit head = HeadUnit::kCentimetre,
   return std::get<PointsTable>(result);
 }
 
+// Grouped by sample, each in table order, however the samples' rows mix:
+// grouped as they come, then mixed (a sample back after another), runs
+// and single rows.
+TEST(ReadPointsTable, PointsGroupedBySampleInTableOrder) {
+  for (std::size_t grouped_rows : {0, 3, 12}) {
+    std::string bytes = "name,head,theta\n";
+    std::vector<std::vector<double>> heads(5);
+    for (std::size_t i = 0; i < 60; ++i) {
+      std::size_t sample = i < grouped_rows ? i / 4 : (i * 7 + i / 9) % 5;
+      heads[sample].push_back(static_cast<double>(i));
+      bytes += "S" + std::to_string(sample) + "," + std::to_string(i) + ",0.3\n";
+    }
+    PointsTable table = Read(bytes);
+    std::size_t total = 0;
+    for (const PointSample& sample : table.samples) {
+      std::vector<double> got;
+      for (const CurvePoint& point : table.PointsOf(sample))
+        got.push_back(point.head);
+      EXPECT_EQ(got, heads[static_cast<std::size_t>(sample.name[1] - '0')])
+          << sample.name << " " << grouped_rows;
+      total += sample.count;
+    }
+    EXPECT_EQ(total, 60U);
+  }
+}
+
 TEST(ReadPointsTable, SamplesInOrderOfFirstAppearance) {
   PointsTable table = Read("\xEF\xBB\xBF"
                            "theta,name,head,conductivity\r\n"

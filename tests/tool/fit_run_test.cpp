@@ -246,6 +246,26 @@ TEST(RunFit, WrittenSampleBySampleWithTheSummaryLast) {
   EXPECT_EQ(outcome.writes[3], "out: \n]\n");
   EXPECT_EQ(outcome.writes[4], "finish");
   EXPECT_EQ(outcome.writes[5], "err: user_soil_file fit: 2 fitted, 1 left out, 0 warnings\n");
+
+  // The CSV too, its header with the first row: its columns are known from
+  // the table, here one whose only conductivities are those of FEW.
+  auto without_conductivity = [&](std::string_view name) {
+    std::string rows = ExactRows(loam, false, name);
+    for (std::size_t at = rows.find('\n'); at != std::string::npos; at = rows.find('\n', at + 2))
+      rows.insert(at, ",");
+    return rows;
+  };
+  table = "name,head,theta,conductivity\n" + without_conductivity("A") +
+          "FEW,0,0.4,0.001\nFEW,100,0.3,\n" + without_conductivity("B");
+  outcome = FitTable(table, FitFormat::kCsv);
+  const std::vector<std::string> writes = {
+      "out: name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,"
+      "bubbling_pressure_head,van_genuchten_n\r\nA,,0.078,0.430,27.8,1.560\r\n",
+      "err: points.csv:14: error: sample 'FEW' left out: 3 values for 5 free parameters: at "
+      "least 6 are needed\n",
+      "out: B,,0.078,0.430,27.8,1.560\r\n", "finish",
+      "err: user_soil_file fit: 2 fitted, 1 left out, 0 warnings\n"};
+  EXPECT_EQ(outcome.writes, writes);
 }
 
 TEST(RunFit, SamplesLeftOutAndWarnings) {

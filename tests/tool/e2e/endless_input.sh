@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Endless input to every table reader of user_soil_file (replies --from,
-# fit, plot --points): a child writing zeros or random bytes into a pipe
-# for as long as it is read. Each reader must end by itself with exit
+# fit, plot --points): a child writing zeros, random bytes or empty lines
+# into a pipe for as long as it is read. Each reader must end by itself with exit
 # status 2, one message and nothing on standard output, in bounded memory
 # (the peak resident set of the reader, as the system reports it for that
 # child). The only time limit is a generous timeout against a hang.
@@ -17,7 +17,7 @@ run_program <"$SOIL_SOURCE_DIR/examples/silty-sand.txt" >/dev/null
 soil=silty-sand-soils.txt
 
 # run_endless GENERATOR -- COMMAND...: the command with standard input a
-# pipe from GENERATOR; prints "STATUS PEAK_KIB" of the command, or
+# pipe from GENERATOR, a shell command; prints "STATUS PEAK_KIB" of the command, or
 # "timeout" when it ran past two minutes.
 run_endless() {
   python3 - "$@" <<'PY'
@@ -25,7 +25,7 @@ import os, signal, subprocess, sys
 args = sys.argv[1:]
 split = args.index("--")
 generator, command = args[:split], args[split + 1:]
-feed = subprocess.Popen(generator, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+feed = subprocess.Popen(["sh", "-c", "exec " + " ".join(generator)], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
 with open("stdout", "wb") as out, open("stderr", "wb") as err:
     reader = subprocess.Popen(command, stdin=feed.stdout, stdout=out, stderr=err)
 feed.stdout.close()
@@ -41,14 +41,14 @@ PY
 }
 
 limit_kib=$((64 * 1024))
-generators=("cat /dev/zero" "cat /dev/urandom")
+generators=("cat /dev/zero" "cat /dev/urandom" "yes ''")
 readers=("replies --from - --file o.txt" "fit -" "plot $soil --points -")
 for generator in "${generators[@]}"; do
   for reader in "${readers[@]}"; do
     what="$reader, fed by $generator"
     # The words of the commands are meant to split.
     # shellcheck disable=SC2086
-    result=$(run_endless $generator -- "$SOIL_TOOL" $reader)
+    result=$(run_endless "$generator" -- "$SOIL_TOOL" $reader)
     if [ "$result" = timeout ]; then
       fail "$what: still running after two minutes"
       continue

@@ -75,7 +75,8 @@ expect "a header alone" 2 "" "<stdin>:1: error: the table holds no sample"$'\n'
 # 40-digit number in the CSV that replies refuses.
 input=$(grep -E '^(name|LOAM)' points.csv)$'\n'
 run fit - --format csv --fix saturated_hydraulic_conductivity=1e39
-expect "Ks beyond single precision" 1 $'name\r\n' \
+expect "Ks beyond single precision" 1 \
+  $'name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,bubbling_pressure_head,van_genuchten_n\r\n' \
   "<stdin>:2: error: sample 'LOAM' left out: saturated_hydraulic_conductivity 1e+39 is beyond single precision: no reader of the file can hold it
 user_soil_file fit: 0 fitted, 1 left out, 0 warnings
 "
