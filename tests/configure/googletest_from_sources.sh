@@ -5,22 +5,11 @@
 # must build and pass.
 #
 # usage: googletest_from_sources.sh SOURCE_DIR CMAKE
-set -u
-source=$1
-cmake=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-build=$work/build
-
-fail() { # WHAT [LOG]
-  echo "FAIL: $1"
-  [ -n "${2:-}" ] && tail -n 40 "$2"
-  exit 1
-}
+# shellcheck source=configure_lib.sh
+. "$(dirname "$0")/configure_lib.sh"
 
 [ -f /usr/src/googletest/CMakeLists.txt ] || { echo "SKIP: no /usr/src/googletest here"; exit 0; }
-"$cmake" -S "$source" -B "$build" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$work/configure.log" 2>&1 ||
-  fail "configure stops" "$work/configure.log"
+configure "without the GoogleTest package" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
 grep -q 'tests are off' "$work/configure.log" &&
   fail "configure turns the tests off although the sources are there" "$work/configure.log"
 "$cmake" --build "$build" --parallel 4 --target unit_tests >"$work/build.log" 2>&1 ||

@@ -7,23 +7,11 @@
 # user_soil_file.
 #
 # usage: without_tool_libraries.sh SOURCE_DIR CMAKE CTEST
-set -u
-source=$1
-cmake=$2
-ctest=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-build=$work/build
-
-fail() { # WHAT [LOG]
-  echo "FAIL: $1"
-  [ -n "${2:-}" ] && tail -n 40 "$2"
-  exit 1
-}
+# shellcheck source=configure_lib.sh
+. "$(dirname "$0")/configure_lib.sh"
 
 mkdir "$work/no-libraries"
-"$cmake" -S "$source" -B "$build" -DSOIL_TOOL_INCLUDE_ROOT="$work/no-libraries" \
-  >"$work/configure.log" 2>&1 || fail "configure stops without the libraries" "$work/configure.log"
+configure "without the libraries" -DSOIL_TOOL_INCLUDE_ROOT="$work/no-libraries"
 # CMake wraps a warning's lines: read the log as one line.
 said=$(tr -s ' \n' '  ' <"$work/configure.log")
 [ "$(grep -o 'user_soil_file is not built' <<<"$said" | wc -l)" -eq 1 ] ||
@@ -39,14 +27,7 @@ for target in soil_science soil_file soil_tool user_soil_file tool_tests; do
   "$cmake" --build "$build" --target "$target" >/dev/null 2>&1 &&
     fail "the target $target exists although its libraries are missing"
 done
-mkdir "$work/run"
-(cd "$work/run" && "$build/make_user_soil_file" <"$source/examples/silty-sand.txt" >/dev/null) ||
-  fail "the program does not run the example"
-cmp -s "$work/run/silty-sand-soils.txt" "$source/tests/e2e/cases/example-silty-sand/expected-file" ||
-  fail "the program does not write the example's file"
+runs_the_example
 
-"$ctest" --test-dir "$build" -R '^suite[.]incomplete$' --output-on-failure >"$work/ctest.log" 2>&1 &&
-  fail "the test command passes without user_soil_file" "$work/ctest.log"
-grep -q 'user_soil_file (missing CLI11' "$work/ctest.log" ||
-  fail "the failing test does not name user_soil_file" "$work/ctest.log"
+incomplete_names 'user_soil_file (missing CLI11'
 echo "configure without the libraries: warned once, built without user_soil_file, suite.incomplete fails"
