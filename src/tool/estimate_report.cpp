@@ -124,12 +124,7 @@ void JsonSample(std::string& out, const EstimatedSample& sample) {
     out += "\n    ";
   }
   out += "},\n";
-  out += "    \"warnings\": [";
-  for (std::size_t i = 0; i < sample.warnings.size(); ++i) {
-    if (i > 0) out += ", ";
-    out += JsonString(sample.warnings[i]);
-  }
-  out += "]\n  }";
+  out += "    \"warnings\": " + JsonStrings(sample.warnings) + "\n  }";
 }
 
 } // namespace

@@ -111,12 +111,7 @@ void JsonSample(std::string& out, const FittedSample& sample) {
   out += "    \"rmse\": " + JsonNumber(fit.rmse) + ",\n";
   out += "    \"r2\": " + JsonNumber(fit.r2) + ",\n";
   out += "    \"conductivity_weight\": " + JsonNumber(fit.conductivity_weight) + ",\n";
-  out += "    \"warnings\": [";
-  for (std::size_t i = 0; i < sample.warnings.size(); ++i) {
-    if (i > 0) out += ", ";
-    out += JsonString(sample.warnings[i]);
-  }
-  out += "]\n  }";
+  out += "    \"warnings\": " + JsonStrings(sample.warnings) + "\n  }";
 }
 
 } // namespace

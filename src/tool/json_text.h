@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,8 @@ std::string JsonNumber(std::optional<double> value);
 /// `text` as a JSON string, quoted and escaped; bytes that are not valid
 /// UTF-8 become U+FFFD.
 std::string JsonString(std::string_view text);
+
+/// `texts` as a JSON array of strings on one line: ["a", "b"].
+std::string JsonStrings(std::span<const std::string> texts);
 
 } // namespace soil::tool
