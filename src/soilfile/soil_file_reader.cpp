@@ -571,7 +571,8 @@ private:
       case OrderFinding::kNoRecord:
         Add({at.line, 1, Severity::kError,
              "a line in the material block that is no record of it (its comment is none of "
-             "the 23)"});
+             "the " +
+                 std::to_string(kRecordCount) + ")"});
         break;
       case OrderFinding::kAfterBlock:
         Add({at.line, 1, Severity::kError, std::string(kBetweenBlocks)});

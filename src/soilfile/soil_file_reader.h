@@ -8,7 +8,7 @@
 // the first record line (the file's content before the program's first run)
 // is kept by the program and not read here. A record line is one known by
 // its comment or one with "!" in column 23: the first such line begins the
-// first block even when it is none of the 23 records.
+// first block even when it is none of the block's records.
 #pragma once
 
 #include <array>
