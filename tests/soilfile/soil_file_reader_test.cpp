@@ -343,6 +343,49 @@ TEST(SoilFileReader, ALineOfMoreThanAMebibyteStopsTheReading) {
   }
 }
 
+TEST(SoilFileReader, ABlockIsCutOffAfterThreeTimesItsRecords) {
+  // Records 1 to 22, then record 22 again until the block has 69 lines: the
+  // block ends there, cut short, and what follows begins the next one.
+  const std::vector<std::string> records = test::RecordLines(SiltySand());
+  const std::size_t most = 3 * kRecordCount;
+  std::vector<std::string> lines(records.begin(), records.end() - 1);
+  lines.resize(most, records[kRecordCount - 2]);
+  const std::string block = JoinLines(lines);
+  struct Case {
+    std::string_view what;
+    std::string file;
+    std::size_t materials;
+  };
+  const Case cases[] = {
+      {"at the end of the file", block, 1},
+      {"before two more lines and a good block",
+       block + records[kRecordCount - 2] + records[kRecordCount - 1] + std::string(kSeparatorLine) +
+           Block(SiltySand()),
+       3},
+  };
+  for (const Case& c : cases) {
+    SoilFileContent content = ReadSoilFile(c.file);
+    ASSERT_EQ(content.materials.size(), c.materials) << c.what << Describe(content.diagnostics);
+    EXPECT_EQ(content.materials[0].line, 1U) << c.what;
+    EXPECT_TRUE(content.materials[0].has_errors) << c.what;
+    EXPECT_FALSE(content.materials[0].fields[kRecordCount - 1].present) << c.what;
+    std::size_t cut = 0;
+    for (const Diagnostic& d : content.diagnostics)
+      if (d.message.find("cut short") != std::string::npos) ++cut;
+    EXPECT_EQ(cut, 1U) << c.what << Describe(content.diagnostics);
+    EXPECT_TRUE(Holds(content.diagnostics,
+                      {most, 1, Severity::kError,
+                       "the material block is cut short after this line: record 23 is missing"}))
+        << c.what << Describe(content.diagnostics);
+    if (c.materials == 1) continue;
+    EXPECT_EQ(content.materials[1].line, most + 1) << c.what;
+    EXPECT_TRUE(Holds(content.diagnostics, {most + 1, 23, Severity::kError,
+                                            "records 1 to 21: missing before this line"}))
+        << c.what << Describe(content.diagnostics);
+    EXPECT_FALSE(content.materials[2].has_errors) << c.what << Describe(content.diagnostics);
+  }
+}
+
 TEST(SoilFileReader, NameNeverGivenIsANote) {
   auto values = SiltySand();
   values[0] = NameText{};
