@@ -57,8 +57,8 @@ private:
   // known and in its field's range, or nothing.
   using Inputs = std::array<std::optional<double>, 9>;
   struct Notes {
-    std::optional<std::string> retention;
-    std::optional<std::string> conductivity;
+    std::optional<Diagnostic> retention; ///< its place is the material's
+    std::optional<Diagnostic> conductivity;
   };
   Notes Compare(const Inputs& inputs);
 

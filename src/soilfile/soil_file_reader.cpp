@@ -26,9 +26,6 @@ constexpr std::size_t kMostBlockLines = 3 * kRecordCount;
 // The longest line read after the first record line.
 constexpr std::uint64_t kLongestLine = std::uint64_t{1} << 20;
 
-constexpr std::string_view kBetweenBlocks =
-    "a line between material blocks that is neither a separator nor blank";
-
 // The UTF-8 byte order mark, which some editors put at the start of a file.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -210,7 +207,7 @@ public:
     if (partial_open_) Line(PartialLine(false));
     if (in_block_) Flush(BlockEnd::kEndOfFile);
     if (preamble_ && line_ > 0)
-      Add({1, 1, Severity::kNote, "no material block: " + Lines(line_) + " not read"});
+      Add(Diagnose(1, 1, DiagnosticKind::kNoMaterialBlock, {Lines(line_)}));
   }
 
   bool saw_record_line() const { return saw_record_line_; }
@@ -244,8 +241,7 @@ private:
   bool StopAtLongLine(std::uint64_t length) {
     if (preamble_ || length <= kLongestLine) return false;
     if (in_block_) Flush(BlockEnd::kEndOfFile);
-    Hand({line_ + 1, 1, Severity::kError,
-          "a line longer than 1 MiB: the rest of the file is not read"});
+    Hand(Diagnose(line_ + 1, 1, DiagnosticKind::kLineTooLong));
     if (stop_ == ReadStop::kNone) {
       stop_ = ReadStop::kLineTooLong;
       stop_line_ = line_ + 1;
@@ -326,14 +322,12 @@ private:
     // What is wrong with the line as a line.
     std::uint64_t stray_cr = view.first_cr;
     if (crlf && stray_cr == view.length) stray_cr = 0;
-    if (stray_cr != 0) Add({line_, stray_cr, Severity::kError, "a carriage return inside a line"});
+    if (stray_cr != 0) Add(Diagnose(line_, stray_cr, DiagnosticKind::kCarriageReturnInLine));
     if (view.lf && !crlf && !reported_lf_only_) {
       reported_lf_only_ = true;
-      Add({line_, content_length + 1, Severity::kWarning,
-           "the line ends with LF alone, not CR LF (later such lines are not reported)"});
+      Add(Diagnose(line_, content_length + 1, DiagnosticKind::kLineFeedAlone));
     }
-    if (!view.lf)
-      Add({line_, content_length + 1, Severity::kWarning, "no line end after the last line"});
+    if (!view.lf) Add(Diagnose(line_, content_length + 1, DiagnosticKind::kNoLastLineEnd));
 
     if (match.record != 0) {
       RecordLine(content, match);
@@ -344,7 +338,7 @@ private:
         entry.record = 0;
         entry.column = 1;
       } else {
-        Add({line_, 1, Severity::kError, std::string(kBetweenBlocks)});
+        Add(Diagnose(line_, 1, DiagnosticKind::kBetweenBlocks));
       }
     }
     if (count_ == kMostBlockLines) Flush(BlockEnd::kFull);
@@ -358,19 +352,16 @@ private:
     preamble_ = false;
     if (byte_order_mark_) {
       if (line_ == 1) {
-        Add({1, 1, Severity::kError,
-             "a byte order mark before the first record: a reader of the file sees it as three "
-             "characters"});
+        Add(Diagnose(1, 1, DiagnosticKind::kMarkBeforeFirstRecord));
       } else {
-        Add({1, 1, Severity::kNote,
-             "a byte order mark at the start of the file, kept with the lines before the first "
-             "material block"});
+        Add(Diagnose(1, 1, DiagnosticKind::kMarkKept));
       }
     }
     if (line_ > 1) {
-      Add({1, 1, Severity::kNote,
-           "the " + Lines(line_ - 1) + " before the first material block " +
-               (line_ == 2 ? "is kept as it is" : "are kept as they are") + " and not read"});
+      Add(Diagnose(1, 1,
+                   line_ == 2 ? DiagnosticKind::kLineBeforeFirstBlock
+                              : DiagnosticKind::kLinesBeforeFirstBlock,
+                   {Lines(line_ - 1)}));
     }
     if (!known_record) {
       StartBlock();
@@ -390,12 +381,11 @@ private:
     next_record_ = record < kRecordCount ? record + 1 : 1;
 
     if (match.mark_missing) {
-      Add({line_, kCommentOffset + 1, Severity::kError,
-           RecordName(record) + ": its comment does not begin with '!'"});
+      Add(Diagnose(line_, kCommentOffset + 1, DiagnosticKind::kCommentWithoutMark,
+                   {RecordName(record)}));
     } else if (match.mark != kCommentOffset) {
-      Add({line_, match.mark + 1, Severity::kError,
-           RecordName(record) + ": its comment starts in column " + std::to_string(match.mark + 1) +
-               ", not 23"});
+      Add(Diagnose(line_, match.mark + 1, DiagnosticKind::kCommentColumn,
+                   {RecordName(record), std::to_string(match.mark + 1)}));
     }
 
     // The value area: every column before the comment.
@@ -407,10 +397,9 @@ private:
       for (std::size_t i = 0; i < area.size(); ++i) {
         if (i >= first && i < first + width) continue;
         if (area[i] != ' ' && area[i] != '\r') {
-          Add({line_, i + 1, Severity::kError,
-               RecordName(record) + ": a non-blank in column " + std::to_string(i + 1) +
-                   ", outside the field's " +
-                   Columns(static_cast<int>(first + 1), static_cast<int>(first + width))});
+          Add(Diagnose(line_, i + 1, DiagnosticKind::kOutsideField,
+                       {RecordName(record), std::to_string(i + 1),
+                        Columns(static_cast<int>(first + 1), static_cast<int>(first + width))}));
           break;
         }
       }
@@ -449,8 +438,7 @@ private:
       name.fill(' ');
       std::copy_n(value.text.begin(), std::min(value.text.size(), name.size()), name.begin());
       if (&value != &scratch_) material_.name = name;
-      if (NameNeverGiven(name))
-        Add({line_, 1, Severity::kNote, "the name was never given (four NUL characters)"});
+      if (NameNeverGiven(name)) Add(Diagnose(line_, 1, DiagnosticKind::kNameNeverGiven));
       return;
     }
     const MaterialField& field = FieldOfRecord(record);
@@ -463,19 +451,17 @@ private:
       break;
     case FieldOutcome::kAsterisks:
       value.asterisks = true;
-      Add({line_, column, Severity::kWarning,
-           RecordName(record) +
-               ": the field is asterisks: the value was too wide for it and is lost"});
+      Add(Diagnose(line_, column, DiagnosticKind::kAsterisks, {RecordName(record)}));
       break;
     case FieldOutcome::kBlank:
-      Add({line_, column, Severity::kError,
-           RecordName(record) + ": no value in the field's " +
-               Columns(static_cast<int>(column), static_cast<int>(first + width))});
+      Add(Diagnose(line_, column, DiagnosticKind::kBlankField,
+                   {RecordName(record),
+                    Columns(static_cast<int>(column), static_cast<int>(first + width))}));
       break;
     case FieldOutcome::kMalformed:
-      Add({line_, column + reading.at, Severity::kError,
-           RecordName(record) + ": '" + value.text + "' does not read as " + LayoutName(field) +
-               ": " + std::string(reading.problem)});
+      Add(Diagnose(
+          line_, column + reading.at, DiagnosticKind::kMalformedField,
+          {RecordName(record), value.text, LayoutName(field), std::string(reading.problem)}));
       break;
     }
   }
@@ -544,43 +530,37 @@ private:
       const BlockLine& at = lines[finding.at];
       switch (finding.kind) {
       case OrderFinding::kOutOfOrder:
-        Add({at.line, at.column, Severity::kError,
-             RecordName(finding.first) + ": out of order: it belongs after record " +
-                 std::to_string(finding.first - 1)});
+        Add(Diagnose(at.line, at.column, DiagnosticKind::kOutOfOrder,
+                     {RecordName(finding.first), std::to_string(finding.first - 1)}));
         break;
       case OrderFinding::kRepeated:
-        Add({at.line, at.column, Severity::kError,
-             RecordName(finding.first) + ": repeated: the block has it at line " +
-                 std::to_string(lines[finding.earlier].line) + " already"});
+        Add(Diagnose(at.line, at.column, DiagnosticKind::kRepeated,
+                     {RecordName(finding.first), std::to_string(lines[finding.earlier].line)}));
         break;
       case OrderFinding::kMissing:
-        Add({at.line, at.column, Severity::kError,
-             finding.first == finding.last
-                 ? RecordName(finding.first) + ": missing before this line"
-                 : "records " + std::to_string(finding.first) + " to " +
-                       std::to_string(finding.last) + ": missing before this line"});
+        Add(finding.first == finding.last
+                ? Diagnose(at.line, at.column, DiagnosticKind::kRecordMissing,
+                           {RecordName(finding.first)})
+                : Diagnose(at.line, at.column, DiagnosticKind::kRecordsMissing,
+                           {std::to_string(finding.first), std::to_string(finding.last)}));
         break;
       case OrderFinding::kCutShort:
-        Add({last_line, 1, Severity::kError,
-             "the material block is cut short after this line: " +
-                 (finding.first == finding.last
-                      ? "record " + std::to_string(finding.first) + " is missing"
-                      : "records " + std::to_string(finding.first) + " to " +
-                            std::to_string(finding.last) + " are missing")});
+        Add(finding.first == finding.last
+                ? Diagnose(last_line, 1, DiagnosticKind::kCutShortRecord,
+                           {std::to_string(finding.first)})
+                : Diagnose(last_line, 1, DiagnosticKind::kCutShortRecords,
+                           {std::to_string(finding.first), std::to_string(finding.last)}));
         break;
       case OrderFinding::kNoRecord:
-        Add({at.line, 1, Severity::kError,
-             "a line in the material block that is no record of it (its comment is none of "
-             "the " +
-                 std::to_string(kRecordCount) + ")"});
+        Add(Diagnose(at.line, 1, DiagnosticKind::kNoRecord, {std::to_string(kRecordCount)}));
         break;
       case OrderFinding::kAfterBlock:
-        Add({at.line, 1, Severity::kError, std::string(kBetweenBlocks)});
+        Add(Diagnose(at.line, 1, DiagnosticKind::kBetweenBlocks));
         break;
       }
     }
     if (end != BlockEnd::kSeparator && !order.cut_short)
-      Add({last_line, 1, Severity::kWarning, "no separator line after the material block"});
+      Add(Diagnose(last_line, 1, DiagnosticKind::kNoSeparator));
 
     for (const Diagnostic& diagnostic : pending_)
       if (diagnostic.severity == Severity::kError) material.has_errors = true;

@@ -21,19 +21,9 @@
 
 #include "format/material_fields.h"
 #include "format/name_text.h"
+#include "soilfile/diagnostic_kinds.h"
 
 namespace soil {
-
-enum class Severity { kNote, kWarning, kError };
-
-/// One problem, at a line and column counted from 1 (column 0: the whole
-/// line, or no line at all).
-struct Diagnostic {
-  std::uint64_t line = 0;
-  std::uint64_t column = 0;
-  Severity severity = Severity::kError;
-  std::string message;
-};
 
 /// One value field of a record as the file shows it.
 struct FieldValue {
