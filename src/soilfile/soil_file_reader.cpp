@@ -88,6 +88,7 @@ struct BlockTemplate {
   };
   std::vector<Line> lines;
   std::size_t size = 0; // the whole block's, its separator line included
+  std::size_t separator_offset = 0;
 
   // The block as words of eight bytes (the last one overlapping the one
   // before): the bytes every such block has, where they must stand, and
@@ -116,6 +117,7 @@ struct BlockTemplate {
       fixed += area_fixed + std::string(tail.size(), '\xFF');
       size += kCommentOffset + tail.size();
     }
+    separator_offset = size;
     block += kSeparatorLine;
     fixed += std::string(kSeparatorLine.size(), '\xFF');
     size += kSeparatorLine.size();
@@ -130,6 +132,84 @@ struct BlockTemplate {
     }
   }
 };
+
+// A whole line and what it is: the one entry of every line into the
+// reading of records and blocks, whichever way it was read.
+struct ReadLine {
+  std::string_view content;         // its bytes but a last CR before the LF (the kept ones)
+  std::uint64_t content_length = 0; // the length of all of them
+  std::uint64_t stray_cr = 0;       // the column of a CR that is no line end; 0 for none
+  bool lf = false;                  // it ends with LF (else: the end of the file)
+  bool crlf = false;                // with CR LF
+  bool marked = false;              // "!" in column 23
+  bool other = false;               // neither blank nor a record
+  bool blank = false;
+  CommentMatch match; // its record, when it is one
+};
+
+// What the line of `view` is; `expected` is the record tried first.
+ReadLine ClassifyLine(const LineView& view, int expected) {
+  ReadLine line;
+  line.lf = view.lf;
+  line.crlf = view.lf && view.last_is_cr;
+  line.content_length = view.length - (line.crlf ? 1 : 0);
+  line.content =
+      view.head.substr(0, std::min<std::uint64_t>(view.head.size(), line.content_length));
+  line.marked =
+      line.content.size() > kCommentOffset && line.content[kCommentOffset] == kCommentMark;
+  std::string_view trimmed = TrimBlanksAndCrs(line.content);
+  line.other = view.tail_nonblank;
+  if (!line.other && !trimmed.empty()) {
+    line.match = MatchRecordComment(trimmed, expected);
+    line.other = line.match.record == 0;
+  }
+  line.blank = !line.other && trimmed.empty();
+  line.stray_cr = view.first_cr;
+  if (line.crlf && line.stray_cr == view.length) line.stray_cr = 0;
+  return line;
+}
+
+// The lines of a block exactly as the program writes it, which `bytes`
+// begins with: every line's comment, CR LF and the separator in their
+// places, and in each value area nothing but blanks around the field and
+// no line end. Nothing for anything else, which the line by line reading
+// then takes apart. Reads `bytes` and nothing else.
+std::optional<std::array<ReadLine, kRecordCount + 1>> WholeBlockLines(const BlockTemplate& block,
+                                                                      std::string_view bytes) {
+  if (bytes.size() < block.size) return std::nullopt;
+  const char* at = bytes.data();
+  constexpr std::uint64_t kCrs = 0x0D0D0D0D0D0D0D0DULL;
+  constexpr std::uint64_t kLfs = 0x0A0A0A0A0A0A0A0AULL;
+  const std::size_t count = block.words.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const BlockTemplate::Word& expected = block.words[i];
+    std::uint64_t word = 0;
+    std::memcpy(&word, at + block.word_offsets[i], sizeof word);
+    if (((word ^ expected.bytes) & expected.fixed) != 0) return std::nullopt;
+    if (((ZeroBytesExactly(word ^ kCrs) | ZeroBytesExactly(word ^ kLfs)) & expected.field) != 0)
+      return std::nullopt;
+  }
+  std::array<ReadLine, kRecordCount + 1> lines;
+  for (std::size_t i = 0; i <= kRecordCount; ++i) {
+    const std::size_t offset = i < kRecordCount ? block.lines[i].offset : block.separator_offset;
+    const std::size_t end = i + 1 < block.lines.size() ? block.lines[i + 1].offset
+                            : i < kRecordCount         ? block.separator_offset
+                                                       : block.size;
+    ReadLine& line = lines[i];
+    line.content = bytes.substr(offset, end - offset - kLineEnd.size());
+    line.content_length = line.content.size();
+    line.lf = true;
+    line.crlf = true;
+    if (i < kRecordCount) {
+      line.marked = true;
+      line.match.record = static_cast<int>(i) + 1;
+      line.match.mark = kCommentOffset;
+    } else {
+      line.blank = true;
+    }
+  }
+  return lines;
+}
 
 // A line of the block being read.
 struct BlockLine {
@@ -152,8 +232,8 @@ bool NameNeverGiven(const NameText& name) {
 
 class SoilFileReader::Impl {
 public:
-  Impl(SoilFileSink& sink, MaterialCheck* check, ReadLimits limits)
-      : sink_(sink), check_(check), limits_(limits) {
+  Impl(SoilFileSink& sink, MaterialCheck* check, ReadLimits limits, ReadPath path)
+      : sink_(sink), check_(check), limits_(limits), whole_blocks_(path == ReadPath::kWholeBlocks) {
     block_.resize(kMostBlockLines);
   }
 
@@ -177,10 +257,13 @@ public:
 
   void FeedLines(std::string_view bytes) {
     while (!bytes.empty() && stop_ == ReadStop::kNone) {
-      if (!partial_open_ && !preamble_ && !in_block_ && bytes.size() >= template_.size &&
-          WholeBlock(bytes)) {
-        bytes.remove_prefix(template_.size);
-        continue;
+      if (whole_blocks_ && !partial_open_ && !preamble_ && !in_block_) {
+        if (auto lines = WholeBlockLines(template_, bytes)) {
+          for (const ReadLine& line : *lines)
+            Line(line);
+          bytes.remove_prefix(template_.size);
+          continue;
+        }
       }
       const void* found = std::memchr(bytes.data(), '\n', bytes.size());
       if (found == nullptr) {
@@ -192,11 +275,11 @@ public:
       std::string_view segment = bytes.substr(0, end);
       if (!partial_open_) {
         if (StopAtLongLine(segment.size())) return;
-        Line(WholeLine(segment));
+        Line(ClassifyLine(WholeLine(segment), next_record_));
       } else {
         Append(segment);
         if (StopAtLongLine(partial_length_)) return;
-        Line(PartialLine(true));
+        Line(ClassifyLine(PartialLine(true), next_record_));
       }
       bytes.remove_prefix(end + 1);
     }
@@ -204,7 +287,7 @@ public:
 
   void Finish() {
     if (stop_ != ReadStop::kNone) return;
-    if (partial_open_) Line(PartialLine(false));
+    if (partial_open_) Line(ClassifyLine(PartialLine(false), next_record_));
     if (in_block_) Flush(BlockEnd::kEndOfFile);
     if (preamble_ && line_ > 0)
       Add(Diagnose(1, 1, DiagnosticKind::kNoMaterialBlock, {Lines(line_)}));
@@ -282,28 +365,17 @@ private:
 
   // Called with partial_ still holding the line's bytes when it came in
   // pieces; cleared after.
-  void Line(const LineView& view) {
+  void Line(const ReadLine& line) {
     ++line_;
-    bool crlf = view.lf && view.last_is_cr;
-    std::uint64_t content_length = view.length - (crlf ? 1 : 0);
-    std::string_view content =
-        view.head.substr(0, std::min<std::uint64_t>(view.head.size(), content_length));
-    const bool marked = content.size() > kCommentOffset && content[kCommentOffset] == kCommentMark;
-    if (marked) saw_record_line_ = true;
+    const std::string_view content = line.content;
+    const CommentMatch& match = line.match;
+    const bool blank = line.blank;
+    const bool other = line.other;
+    if (line.marked) saw_record_line_ = true;
     if (line_ == 1) byte_order_mark_ = content.starts_with(kByteOrderMark);
 
-    // What the line is: blank, a record, or something else.
-    std::string_view trimmed = TrimBlanksAndCrs(content);
-    bool other = view.tail_nonblank;
-    CommentMatch match;
-    if (!other && !trimmed.empty()) {
-      match = MatchRecordComment(trimmed, next_record_);
-      other = match.record == 0;
-    }
-    bool blank = !other && trimmed.empty();
-
     if (preamble_) {
-      if (match.record == 0 && !marked) {
+      if (match.record == 0 && !line.marked) {
         partial_.clear();
         return;
       }
@@ -320,14 +392,13 @@ private:
     }
 
     // What is wrong with the line as a line.
-    std::uint64_t stray_cr = view.first_cr;
-    if (crlf && stray_cr == view.length) stray_cr = 0;
-    if (stray_cr != 0) Add(Diagnose(line_, stray_cr, DiagnosticKind::kCarriageReturnInLine));
-    if (view.lf && !crlf && !reported_lf_only_) {
+    if (line.stray_cr != 0)
+      Add(Diagnose(line_, line.stray_cr, DiagnosticKind::kCarriageReturnInLine));
+    if (line.lf && !line.crlf && !reported_lf_only_) {
       reported_lf_only_ = true;
-      Add(Diagnose(line_, content_length + 1, DiagnosticKind::kLineFeedAlone));
+      Add(Diagnose(line_, line.content_length + 1, DiagnosticKind::kLineFeedAlone));
     }
-    if (!view.lf) Add(Diagnose(line_, content_length + 1, DiagnosticKind::kNoLastLineEnd));
+    if (!line.lf) Add(Diagnose(line_, line.content_length + 1, DiagnosticKind::kNoLastLineEnd));
 
     if (match.record != 0) {
       RecordLine(content, match);
@@ -468,39 +539,6 @@ private:
 
   // --- Blocks ------------------------------------------------------------
 
-  // A block exactly as the program writes it, read at once: every line's
-  // comment, CR LF and the separator in their places, and in each value
-  // area nothing but blanks around the field and no line end. False, with
-  // nothing read, for anything else, which the line by line reading then
-  // takes apart.
-  bool WholeBlock(std::string_view bytes) {
-    const char* at = bytes.data();
-    constexpr std::uint64_t kCrs = 0x0D0D0D0D0D0D0D0DULL;
-    constexpr std::uint64_t kLfs = 0x0A0A0A0A0A0A0A0AULL;
-    const std::size_t count = template_.words.size();
-    for (std::size_t i = 0; i < count; ++i) {
-      const BlockTemplate::Word& expected = template_.words[i];
-      std::uint64_t word = 0;
-      std::memcpy(&word, at + template_.word_offsets[i], sizeof word);
-      if (((word ^ expected.bytes) & expected.fixed) != 0) return false;
-      if (((ZeroBytesExactly(word ^ kCrs) | ZeroBytesExactly(word ^ kLfs)) & expected.field) != 0)
-        return false;
-    }
-
-    saw_record_line_ = true;
-    StartBlock();
-    in_block_ = true;
-    for (int record = 1; record <= kRecordCount; ++record) {
-      const BlockTemplate::Line& line = template_.lines[static_cast<std::size_t>(record - 1)];
-      ++line_;
-      block_[count_++] = {line_, record, kCommentOffset + 1};
-      Value(std::string_view(at + line.offset, kCommentOffset), record);
-    }
-    ++line_; // the separator
-    Flush(BlockEnd::kSeparator);
-    return true;
-  }
-
   void Flush(BlockEnd end) {
     if (stop_ != ReadStop::kNone) return;
     std::span<const BlockLine> lines(block_.data(), count_);
@@ -621,6 +659,7 @@ private:
   SoilFileSink& sink_;
   MaterialCheck* check_;
   const ReadLimits limits_;
+  const bool whole_blocks_; // blocks as the program writes them are read at once
   ReadStop stop_ = ReadStop::kNone;
   std::uint64_t preamble_bytes_ = 0; // fed before the first record line
   std::uint64_t errors_ = 0;         // handed on
@@ -652,8 +691,9 @@ private:
   FieldMemo memo_;
 };
 
-SoilFileReader::SoilFileReader(SoilFileSink& sink, MaterialCheck* check, ReadLimits limits)
-    : impl_(std::make_unique<Impl>(sink, check, limits)) {}
+SoilFileReader::SoilFileReader(SoilFileSink& sink, MaterialCheck* check, ReadLimits limits,
+                               ReadPath path)
+    : impl_(std::make_unique<Impl>(sink, check, limits, path)) {}
 SoilFileReader::~SoilFileReader() = default;
 void SoilFileReader::Feed(std::string_view bytes) {
   impl_->Feed(bytes);
@@ -690,10 +730,11 @@ private:
 
 } // namespace
 
-SoilFileContent ReadSoilFile(std::string_view bytes, MaterialCheck* check, ReadLimits limits) {
+SoilFileContent ReadSoilFile(std::string_view bytes, MaterialCheck* check, ReadLimits limits,
+                             ReadPath path) {
   SoilFileContent content;
   CollectingSink sink(content);
-  SoilFileReader reader(sink, check, limits);
+  SoilFileReader reader(sink, check, limits, path);
   reader.Feed(bytes);
   reader.Finish();
   content.saw_record_line = reader.SawRecordLine();

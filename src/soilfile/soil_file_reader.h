@@ -90,12 +90,17 @@ enum class ReadStop {
   kLineTooLong,   ///< after the first record line, a line of more than 1 MiB (an error)
 };
 
+/// How the reader takes a block exactly as the program writes it, whole in
+/// one piece fed: at once, or line by line as any other block. Both read
+/// alike; the first is faster.
+enum class ReadPath { kWholeBlocks, kLineByLine };
+
 /// Feed the file's bytes in pieces of any size, then Finish.
 class SoilFileReader {
 public:
   /// `check`, when given, adds its findings about each material.
   explicit SoilFileReader(SoilFileSink& sink, MaterialCheck* check = nullptr,
-                          ReadLimits limits = {});
+                          ReadLimits limits = {}, ReadPath path = ReadPath::kWholeBlocks);
   ~SoilFileReader();
   SoilFileReader(const SoilFileReader&) = delete;
   SoilFileReader& operator=(const SoilFileReader&) = delete;
@@ -128,6 +133,6 @@ struct SoilFileContent {
   bool saw_record_line = false;
 };
 SoilFileContent ReadSoilFile(std::string_view bytes, MaterialCheck* check = nullptr,
-                             ReadLimits limits = {});
+                             ReadLimits limits = {}, ReadPath path = ReadPath::kWholeBlocks);
 
 } // namespace soil

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "soilfile/read_paths.h"
 #include "soilfile/soil_file_text.h"
 
 namespace soil {
@@ -162,7 +163,7 @@ TEST(SoilFileReader, HandBrokenFiles) {
   for (const BrokenCase& c : cases) {
     std::vector<std::string> lines = SplitLines(good);
     c.edit(lines);
-    SoilFileContent content = ReadSoilFile(JoinLines(lines));
+    SoilFileContent content = test::ReadBothWays(JoinLines(lines));
     std::vector<Diagnostic> problems;
     for (const Diagnostic& d : content.diagnostics)
       if (d.severity != Severity::kNote) problems.push_back(d);
@@ -178,7 +179,7 @@ TEST(SoilFileReader, HandBrokenFiles) {
 TEST(SoilFileReader, ErrorsMarkTheirMaterialAlone) {
   std::vector<std::string> lines = SplitLines(Block(SiltySand()) + Block(SiltySand()));
   lines[30].replace(4, 7, "  x.xxx"); // record 7 of the second block
-  SoilFileContent content = ReadSoilFile(JoinLines(lines));
+  SoilFileContent content = test::ReadBothWays(JoinLines(lines));
   ASSERT_EQ(content.materials.size(), 2U);
   EXPECT_FALSE(content.materials[0].has_errors);
   EXPECT_TRUE(content.materials[1].has_errors);
@@ -191,7 +192,7 @@ TEST(SoilFileReader, WhatStandsBeforeTheFirstBlockIsANote) {
   // What a second run leaves: earlier content without a last line end,
   // continued by the opening separator, then the block.
   const std::string file = "abc\r\ndef  \r\n" + Block(SiltySand());
-  SoilFileContent content = ReadSoilFile(file);
+  SoilFileContent content = test::ReadBothWays(file);
   ASSERT_EQ(content.diagnostics.size(), 1U) << Describe(content.diagnostics);
   EXPECT_TRUE(Holds(content.diagnostics, {1, 1, k::kLinesBeforeFirstBlock, {"2 lines"}}));
   ASSERT_EQ(content.materials.size(), 1U);
@@ -225,7 +226,7 @@ TEST(SoilFileReader, RecordLinesWithoutACompleteBlockAreErrors) {
        {{2, 1, k::kCutShortRecords, {"1", "23"}}}},
   };
   for (const Case& c : cases) {
-    SoilFileContent content = ReadSoilFile(c.file);
+    SoilFileContent content = test::ReadBothWays(c.file);
     EXPECT_TRUE(content.saw_record_line) << c.what;
     ASSERT_EQ(content.materials.size(), 1U) << c.what << ":\n" << Describe(content.diagnostics);
     EXPECT_TRUE(content.materials[0].has_errors) << c.what;
@@ -237,7 +238,7 @@ TEST(SoilFileReader, RecordLinesWithoutACompleteBlockAreErrors) {
 }
 
 TEST(SoilFileReader, CarriageReturnsBeforeTheFirstRecordLineAreKept) {
-  SoilFileContent content = ReadSoilFile("a\rb\r\nc\r\r\n" + Block(SiltySand()));
+  SoilFileContent content = test::ReadBothWays("a\rb\r\nc\r\r\n" + Block(SiltySand()));
   EXPECT_EQ(Describe(content.diagnostics),
             "1:1: note: the 2 lines before the first material block are kept as they are and "
             "not read\n");
@@ -247,13 +248,13 @@ TEST(SoilFileReader, ByteOrderMark) {
   const std::string bom = "\xEF\xBB\xBF";
   // Before record 1 it is an error of its own (and the record's comment
   // then stands in column 26, since columns are counted in bytes).
-  SoilFileContent before_record = ReadSoilFile(bom + Block(SiltySand()));
+  SoilFileContent before_record = test::ReadBothWays(bom + Block(SiltySand()));
   EXPECT_TRUE(Holds(before_record.diagnostics, {1, 1, k::kMarkBeforeFirstRecord, {}}))
       << Describe(before_record.diagnostics);
   EXPECT_TRUE(
       Holds(before_record.diagnostics, {1, 26, k::kCommentColumn, {"record 1 (name)", "26"}}));
   // Before lines kept as they are, a note; the singular for one line.
-  SoilFileContent before_lines = ReadSoilFile(bom + "kept\r\n" + Block(SiltySand()));
+  SoilFileContent before_lines = test::ReadBothWays(bom + "kept\r\n" + Block(SiltySand()));
   EXPECT_EQ(Describe(before_lines.diagnostics),
             "1:1: note: a byte order mark at the start of the file, kept with the lines before "
             "the first material block\n"
@@ -384,7 +385,7 @@ TEST(SoilFileReader, ABlockIsCutOffAfterThreeTimesItsRecords) {
        3},
   };
   for (const Case& c : cases) {
-    SoilFileContent content = ReadSoilFile(c.file);
+    SoilFileContent content = test::ReadBothWays(c.file);
     ASSERT_EQ(content.materials.size(), c.materials) << c.what << Describe(content.diagnostics);
     EXPECT_EQ(content.materials[0].line, 1U) << c.what;
     EXPECT_TRUE(content.materials[0].has_errors) << c.what;
@@ -406,7 +407,7 @@ TEST(SoilFileReader, ABlockIsCutOffAfterThreeTimesItsRecords) {
 TEST(SoilFileReader, NameNeverGivenIsANote) {
   auto values = SiltySand();
   values[0] = NameText{};
-  SoilFileContent content = ReadSoilFile(Block(values));
+  SoilFileContent content = test::ReadBothWays(Block(values));
   ASSERT_EQ(content.diagnostics.size(), 1U) << Describe(content.diagnostics);
   EXPECT_TRUE(Holds(content.diagnostics, {1, 1, k::kNameNeverGiven, {}}));
   EXPECT_TRUE(NameNeverGiven(content.materials.at(0).name));
@@ -421,7 +422,7 @@ TEST(SoilFileReader, OtherFilesAreNoUserSoilFiles) {
     if (c == '!') c = '?';
   }
   for (const std::string& text : {std::string(), std::string("hello\nworld\n"), bytes}) {
-    SoilFileContent content = ReadSoilFile(text);
+    SoilFileContent content = test::ReadBothWays(text);
     EXPECT_FALSE(content.saw_record_line);
     EXPECT_TRUE(content.materials.empty());
   }
@@ -436,7 +437,7 @@ TEST(SoilFileReader, PiecesOfAnySizeReadAlike) {
   lines[40].erase(lines[40].size() - 2, 1);
   const std::string file = std::string(5000, 'x') + "\n" + std::string(3000, ' ') + "\r\n" +
                            JoinLines(lines) + Block(SiltySand()) + "tail";
-  const SoilFileContent whole = ReadSoilFile(file);
+  const SoilFileContent whole = test::ReadBothWays(file);
   ASSERT_EQ(whole.materials.size(), 3U);
   for (std::size_t piece : {1U, 2U, 3U, 7U, 64U, 1000U, 4096U}) {
     const SoilFileContent content = ReadLimited(file, {}, piece).content;
