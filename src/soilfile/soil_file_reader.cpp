@@ -144,7 +144,8 @@ struct ReadLine {
   bool marked = false;              // "!" in column 23
   bool other = false;               // neither blank nor a record
   bool blank = false;
-  CommentMatch match; // its record, when it is one
+  CommentMatch match;        // its record, when it is one
+  bool blank_around = false; // known to hold blanks alone around its value field
 };
 
 // What the line of `view` is; `expected` is the record tried first.
@@ -204,6 +205,7 @@ std::optional<std::array<ReadLine, kRecordCount + 1>> WholeBlockLines(const Bloc
       line.marked = true;
       line.match.record = static_cast<int>(i) + 1;
       line.match.mark = kCommentOffset;
+      line.blank_around = true;
     } else {
       line.blank = true;
     }
@@ -401,7 +403,7 @@ private:
     if (!line.lf) Add(Diagnose(line_, line.content_length + 1, DiagnosticKind::kNoLastLineEnd));
 
     if (match.record != 0) {
-      RecordLine(content, match);
+      RecordLine(content, match, line.blank_around);
     } else if (other) {
       if (in_block_) {
         BlockLine& entry = block_[count_++];
@@ -442,7 +444,7 @@ private:
 
   // --- Records -----------------------------------------------------------
 
-  void RecordLine(std::string_view content, const CommentMatch& match) {
+  void RecordLine(std::string_view content, const CommentMatch& match, bool blank_around) {
     const int record = match.record;
     const MaterialField& field = FieldOfRecord(record);
     BlockLine& entry = block_[count_++];
@@ -463,8 +465,8 @@ private:
     std::string_view area = content.substr(0, match.mark);
     const std::size_t first = static_cast<std::size_t>(field.blanks_before);
     const std::size_t width = static_cast<std::size_t>(field.width());
-    if (!AllBlank(area.substr(0, std::min(first, area.size()))) ||
-        (first + width < area.size() && !AllBlank(area.substr(first + width)))) {
+    if (!blank_around && (!AllBlank(area.substr(0, std::min(first, area.size()))) ||
+                          (first + width < area.size() && !AllBlank(area.substr(first + width))))) {
       for (std::size_t i = 0; i < area.size(); ++i) {
         if (i >= first && i < first + width) continue;
         if (area[i] != ' ' && area[i] != '\r') {
