@@ -7,16 +7,13 @@
 #include "soilfile/block_order.h"
 #include "soilfile/byte_scan.h"
 #include "soilfile/field_memo.h"
+#include "soilfile/line_splitter.h"
 #include "soilfile/number_text.h"
 #include "soilfile/record_comment.h"
 
 namespace soil {
 
 namespace {
-
-// The bytes of a line kept for reading it: every record fits with room to
-// spare; of a longer line only whether it holds more than blanks is kept.
-constexpr std::size_t kKeptBytes = 256;
 
 // A block is closed after this many lines even without a separator, so that
 // a file of record lines that never start a new block still reads in
@@ -31,20 +28,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string Lines(std::uint64_t count) {
   return CountText(count, "line", "lines");
-}
-
-// One line as read: its first bytes and what is known of the rest.
-struct LineView {
-  std::string_view head;      ///< the first kKeptBytes bytes, CRs included, the LF not
-  std::uint64_t length = 0;   ///< all of its bytes before the LF
-  std::uint64_t first_cr = 0; ///< the column of its first CR; 0 for none
-  bool last_is_cr = false;    ///< its last byte before the LF is a CR
-  bool tail_nonblank = false; ///< a byte beyond head other than a blank or CR
-  bool lf = false;            ///< it ends with LF (else: the end of the file)
-};
-
-bool NonBlankTail(std::string_view tail) {
-  return std::any_of(tail.begin(), tail.end(), [](char c) { return c != ' ' && c != '\r'; });
 }
 
 // True when `text` holds nothing but blanks (a CR, reported apart, counts
@@ -259,7 +242,7 @@ public:
 
   void FeedLines(std::string_view bytes) {
     while (!bytes.empty() && stop_ == ReadStop::kNone) {
-      if (whole_blocks_ && !partial_open_ && !preamble_ && !in_block_) {
+      if (whole_blocks_ && !partial_.open() && !preamble_ && !in_block_) {
         if (auto lines = WholeBlockLines(template_, bytes)) {
           for (const ReadLine& line : *lines)
             Line(line);
@@ -269,19 +252,19 @@ public:
       }
       const void* found = std::memchr(bytes.data(), '\n', bytes.size());
       if (found == nullptr) {
-        Append(bytes);
-        StopAtLongLine(partial_length_);
+        partial_.Append(bytes);
+        StopAtLongLine(partial_.length());
         return;
       }
       std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
       std::string_view segment = bytes.substr(0, end);
-      if (!partial_open_) {
+      if (!partial_.open()) {
         if (StopAtLongLine(segment.size())) return;
         Line(ClassifyLine(WholeLine(segment), next_record_));
       } else {
-        Append(segment);
-        if (StopAtLongLine(partial_length_)) return;
-        Line(ClassifyLine(PartialLine(true), next_record_));
+        partial_.Append(segment);
+        if (StopAtLongLine(partial_.length())) return;
+        Line(ClassifyLine(partial_.End(true), next_record_));
       }
       bytes.remove_prefix(end + 1);
     }
@@ -289,7 +272,7 @@ public:
 
   void Finish() {
     if (stop_ != ReadStop::kNone) return;
-    if (partial_open_) Line(ClassifyLine(PartialLine(false), next_record_));
+    if (partial_.open()) Line(ClassifyLine(partial_.End(false), next_record_));
     if (in_block_) Flush(BlockEnd::kEndOfFile);
     if (preamble_ && line_ > 0)
       Add(Diagnose(1, 1, DiagnosticKind::kNoMaterialBlock, {Lines(line_)}));
@@ -302,23 +285,6 @@ public:
 
 private:
   // --- Lines -------------------------------------------------------------
-
-  static LineView WholeLine(std::string_view bytes) {
-    LineView view;
-    view.head = bytes.substr(0, std::min(bytes.size(), kKeptBytes));
-    view.length = bytes.size();
-    view.last_is_cr = !bytes.empty() && bytes.back() == '\r';
-    // Mostly the one CR is the last byte, before the LF.
-    std::size_t cr = FindByte(bytes.substr(0, bytes.size() - (view.last_is_cr ? 1 : 0)), '\r');
-    if (cr != std::string_view::npos) {
-      view.first_cr = cr + 1;
-    } else if (view.last_is_cr) {
-      view.first_cr = bytes.size();
-    }
-    view.tail_nonblank = bytes.size() > kKeptBytes && NonBlankTail(bytes.substr(kKeptBytes));
-    view.lf = true;
-    return view;
-  }
 
   // After the first record line, a line longer than any a user soil file
   // holds (which might never end) stops the reading, as an error; true when
@@ -334,39 +300,8 @@ private:
     return true;
   }
 
-  // A line that comes in several pieces.
-  void Append(std::string_view bytes) {
-    if (bytes.empty()) return;
-    partial_open_ = true;
-    const void* cr = std::memchr(bytes.data(), '\r', bytes.size());
-    if (cr != nullptr && partial_first_cr_ == 0)
-      partial_first_cr_ = partial_length_ + (static_cast<const char*>(cr) - bytes.data()) + 1;
-    std::size_t room = kKeptBytes - partial_.size();
-    std::size_t kept = std::min(room, bytes.size());
-    partial_.append(bytes.substr(0, kept));
-    if (kept < bytes.size() && NonBlankTail(bytes.substr(kept))) partial_tail_nonblank_ = true;
-    partial_length_ += bytes.size();
-    partial_last_is_cr_ = bytes.back() == '\r';
-  }
-
-  LineView PartialLine(bool lf) {
-    LineView view;
-    view.head = partial_;
-    view.length = partial_length_;
-    view.first_cr = partial_first_cr_;
-    view.last_is_cr = partial_last_is_cr_;
-    view.tail_nonblank = partial_tail_nonblank_;
-    view.lf = lf;
-    partial_open_ = false;
-    partial_length_ = 0;
-    partial_first_cr_ = 0;
-    partial_last_is_cr_ = false;
-    partial_tail_nonblank_ = false;
-    return view;
-  }
-
   // Called with partial_ still holding the line's bytes when it came in
-  // pieces; cleared after.
+  // pieces; let go of after.
   void Line(const ReadLine& line) {
     ++line_;
     const std::string_view content = line.content;
@@ -378,7 +313,7 @@ private:
 
     if (preamble_) {
       if (match.record == 0 && !line.marked) {
-        partial_.clear();
+        partial_.Clear();
         return;
       }
       EndPreamble(match.record != 0);
@@ -415,7 +350,7 @@ private:
       }
     }
     if (count_ == kMostBlockLines) Flush(BlockEnd::kFull);
-    partial_.clear();
+    partial_.Clear();
   }
 
   // The first record line ends what stands before the first block; when it
@@ -673,12 +608,7 @@ private:
   bool preamble_ = true;
   bool reported_lf_only_ = false;
 
-  std::string partial_;
-  bool partial_open_ = false;
-  std::uint64_t partial_length_ = 0;
-  std::uint64_t partial_first_cr_ = 0;
-  bool partial_last_is_cr_ = false;
-  bool partial_tail_nonblank_ = false;
+  PartialLine partial_; // a line that came in pieces
 
   bool in_block_ = false;
   int next_record_ = 1;
