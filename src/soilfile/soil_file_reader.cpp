@@ -10,6 +10,7 @@
 #include "soilfile/line_splitter.h"
 #include "soilfile/number_text.h"
 #include "soilfile/record_comment.h"
+#include "soilfile/record_lines.h"
 
 namespace soil {
 
@@ -37,13 +38,6 @@ bool AllBlank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\r'; });
 }
 
-std::string_view TrimBlanksAndCrs(std::string_view text) {
-  std::size_t end = text.size();
-  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\r'))
-    --end;
-  return text.substr(0, end);
-}
-
 std::string RecordName(int record) {
   return "record " + std::to_string(record) + " (" + std::string(FieldOfRecord(record).key) + ")";
 }
@@ -59,142 +53,6 @@ std::string LayoutName(const MaterialField& field) {
 
 // Why the block was closed.
 enum class BlockEnd { kSeparator, kNextBlock, kFull, kEndOfFile };
-
-// Where the lines of a block stand when it is exactly as the program writes
-// it: 23 records and the separator, each line of a fixed length.
-struct BlockTemplate {
-  struct Line {
-    std::size_t offset; // of its first byte in the block
-    std::size_t first;  // the value field's first column, from 0
-    std::size_t width;  // and width
-    ValueKind kind;     // and kind
-  };
-  std::vector<Line> lines;
-  std::size_t size = 0; // the whole block's, its separator line included
-  std::size_t separator_offset = 0;
-
-  // The block as words of eight bytes (the last one overlapping the one
-  // before): the bytes every such block has, where they must stand, and
-  // where the value fields are, which hold anything but a CR or an LF.
-  struct Word {
-    std::uint64_t bytes = 0;
-    std::uint64_t fixed = 0; // 0xFF in each byte that must be the template's
-    std::uint64_t field = 0; // 0x80 in each byte of a value field
-  };
-  std::vector<Word> words;
-  std::vector<std::size_t> word_offsets;
-
-  BlockTemplate() {
-    std::string block;
-    std::string fixed;
-    for (const MaterialField& field : MaterialFields()) {
-      std::string tail(field.comment);
-      tail += kLineEnd;
-      auto first = static_cast<std::size_t>(field.blanks_before);
-      auto width = static_cast<std::size_t>(field.width());
-      lines.push_back({size, first, width, field.kind()});
-      std::string area(kCommentOffset, ' ');
-      std::string area_fixed(kCommentOffset, '\xFF');
-      area_fixed.replace(first, width, width, '\0');
-      block += area + tail;
-      fixed += area_fixed + std::string(tail.size(), '\xFF');
-      size += kCommentOffset + tail.size();
-    }
-    separator_offset = size;
-    block += kSeparatorLine;
-    fixed += std::string(kSeparatorLine.size(), '\xFF');
-    size += kSeparatorLine.size();
-    for (std::size_t at = 0; at < size; at += 8) {
-      std::size_t offset = std::min(at, size - 8);
-      Word word;
-      std::memcpy(&word.bytes, block.data() + offset, 8);
-      std::memcpy(&word.fixed, fixed.data() + offset, 8);
-      word.field = ~word.fixed & 0x8080808080808080ULL;
-      words.push_back(word);
-      word_offsets.push_back(offset);
-    }
-  }
-};
-
-// A whole line and what it is: the one entry of every line into the
-// reading of records and blocks, whichever way it was read.
-struct ReadLine {
-  std::string_view content;         // its bytes but a last CR before the LF (the kept ones)
-  std::uint64_t content_length = 0; // the length of all of them
-  std::uint64_t stray_cr = 0;       // the column of a CR that is no line end; 0 for none
-  bool lf = false;                  // it ends with LF (else: the end of the file)
-  bool crlf = false;                // with CR LF
-  bool marked = false;              // "!" in column 23
-  bool other = false;               // neither blank nor a record
-  bool blank = false;
-  CommentMatch match;        // its record, when it is one
-  bool blank_around = false; // known to hold blanks alone around its value field
-};
-
-// What the line of `view` is; `expected` is the record tried first.
-ReadLine ClassifyLine(const LineView& view, int expected) {
-  ReadLine line;
-  line.lf = view.lf;
-  line.crlf = view.lf && view.last_is_cr;
-  line.content_length = view.length - (line.crlf ? 1 : 0);
-  line.content =
-      view.head.substr(0, std::min<std::uint64_t>(view.head.size(), line.content_length));
-  line.marked =
-      line.content.size() > kCommentOffset && line.content[kCommentOffset] == kCommentMark;
-  std::string_view trimmed = TrimBlanksAndCrs(line.content);
-  line.other = view.tail_nonblank;
-  if (!line.other && !trimmed.empty()) {
-    line.match = MatchRecordComment(trimmed, expected);
-    line.other = line.match.record == 0;
-  }
-  line.blank = !line.other && trimmed.empty();
-  line.stray_cr = view.first_cr;
-  if (line.crlf && line.stray_cr == view.length) line.stray_cr = 0;
-  return line;
-}
-
-// The lines of a block exactly as the program writes it, which `bytes`
-// begins with: every line's comment, CR LF and the separator in their
-// places, and in each value area nothing but blanks around the field and
-// no line end. Nothing for anything else, which the line by line reading
-// then takes apart. Reads `bytes` and nothing else.
-std::optional<std::array<ReadLine, kRecordCount + 1>> WholeBlockLines(const BlockTemplate& block,
-                                                                      std::string_view bytes) {
-  if (bytes.size() < block.size) return std::nullopt;
-  const char* at = bytes.data();
-  constexpr std::uint64_t kCrs = 0x0D0D0D0D0D0D0D0DULL;
-  constexpr std::uint64_t kLfs = 0x0A0A0A0A0A0A0A0AULL;
-  const std::size_t count = block.words.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const BlockTemplate::Word& expected = block.words[i];
-    std::uint64_t word = 0;
-    std::memcpy(&word, at + block.word_offsets[i], sizeof word);
-    if (((word ^ expected.bytes) & expected.fixed) != 0) return std::nullopt;
-    if (((ZeroBytesExactly(word ^ kCrs) | ZeroBytesExactly(word ^ kLfs)) & expected.field) != 0)
-      return std::nullopt;
-  }
-  std::array<ReadLine, kRecordCount + 1> lines;
-  for (std::size_t i = 0; i <= kRecordCount; ++i) {
-    const std::size_t offset = i < kRecordCount ? block.lines[i].offset : block.separator_offset;
-    const std::size_t end = i + 1 < block.lines.size() ? block.lines[i + 1].offset
-                            : i < kRecordCount         ? block.separator_offset
-                                                       : block.size;
-    ReadLine& line = lines[i];
-    line.content = bytes.substr(offset, end - offset - kLineEnd.size());
-    line.content_length = line.content.size();
-    line.lf = true;
-    line.crlf = true;
-    if (i < kRecordCount) {
-      line.marked = true;
-      line.match.record = static_cast<int>(i) + 1;
-      line.match.mark = kCommentOffset;
-      line.blank_around = true;
-    } else {
-      line.blank = true;
-    }
-  }
-  return lines;
-}
 
 // A line of the block being read.
 struct BlockLine {
