@@ -76,11 +76,11 @@ ReadLine ClassifyLine(const LineView& view, int expected) {
 // The lines of a block exactly as the program writes it, which `bytes`
 // begins with: every line's comment, CR LF and the separator in their
 // places, and in each value area nothing but blanks around the field and
-// no line end. Nothing for anything else, which the line by line reading
-// then takes apart. Reads `bytes` and nothing else.
-std::optional<std::array<ReadLine, kRecordCount + 1>> WholeBlockLines(const BlockTemplate& block,
-                                                                      std::string_view bytes) {
-  if (bytes.size() < block.size) return std::nullopt;
+// no line end. False for anything else, which the line by line reading
+// then takes apart. Reads `bytes` and nothing else, and writes `lines` only
+// when they are a whole block.
+bool WholeBlockLines(const BlockTemplate& block, std::string_view bytes, WholeBlock& lines) {
+  if (bytes.size() < block.size) return false;
   const char* at = bytes.data();
   constexpr std::uint64_t kCrs = 0x0D0D0D0D0D0D0D0DULL;
   constexpr std::uint64_t kLfs = 0x0A0A0A0A0A0A0A0AULL;
@@ -89,17 +89,17 @@ std::optional<std::array<ReadLine, kRecordCount + 1>> WholeBlockLines(const Bloc
     const BlockTemplate::Word& expected = block.words[i];
     std::uint64_t word = 0;
     std::memcpy(&word, at + block.word_offsets[i], sizeof word);
-    if (((word ^ expected.bytes) & expected.fixed) != 0) return std::nullopt;
+    if (((word ^ expected.bytes) & expected.fixed) != 0) return false;
     if (((ZeroBytesExactly(word ^ kCrs) | ZeroBytesExactly(word ^ kLfs)) & expected.field) != 0)
-      return std::nullopt;
+      return false;
   }
-  std::array<ReadLine, kRecordCount + 1> lines;
   for (std::size_t i = 0; i <= kRecordCount; ++i) {
     const std::size_t offset = i < kRecordCount ? block.lines[i].offset : block.separator_offset;
     const std::size_t end = i + 1 < block.lines.size() ? block.lines[i + 1].offset
                             : i < kRecordCount         ? block.separator_offset
                                                        : block.size;
     ReadLine& line = lines[i];
+    line = ReadLine{};
     line.content = bytes.substr(offset, end - offset - kLineEnd.size());
     line.content_length = line.content.size();
     line.lf = true;
@@ -113,7 +113,7 @@ std::optional<std::array<ReadLine, kRecordCount + 1>> WholeBlockLines(const Bloc
       line.blank = true;
     }
   }
-  return lines;
+  return true;
 }
 
 } // namespace soil

@@ -65,9 +65,10 @@ ReadLine ClassifyLine(const LineView& view, int expected);
 // The lines of a block exactly as the program writes it, which `bytes`
 // begins with: every line's comment, CR LF and the separator in their
 // places, and in each value area nothing but blanks around the field and
-// no line end. Nothing for anything else, which the line by line reading
-// then takes apart. Reads `bytes` and nothing else.
-std::optional<std::array<ReadLine, kRecordCount + 1>> WholeBlockLines(const BlockTemplate& block,
-                                                                      std::string_view bytes);
+// no line end. False for anything else, which the line by line reading
+// then takes apart. Reads `bytes` and nothing else, and writes `lines` only
+// when they are a whole block.
+using WholeBlock = std::array<ReadLine, kRecordCount + 1>;
+bool WholeBlockLines(const BlockTemplate& block, std::string_view bytes, WholeBlock& lines);
 
 } // namespace soil

@@ -101,8 +101,8 @@ public:
   void FeedLines(std::string_view bytes) {
     while (!bytes.empty() && stop_ == ReadStop::kNone) {
       if (whole_blocks_ && !partial_.open() && !preamble_ && !in_block_) {
-        if (auto lines = WholeBlockLines(template_, bytes)) {
-          for (const ReadLine& line : *lines)
+        if (WholeBlockLines(template_, bytes, whole_block_)) {
+          for (const ReadLine& line : whole_block_)
             Line(line);
           bytes.remove_prefix(template_.size);
           continue;
@@ -478,6 +478,7 @@ private:
   Material material_;
   FieldValue scratch_; // a repeated record's value, read for its problems alone
   const BlockTemplate template_;
+  WholeBlock whole_block_; // the lines of a block matched at once
   FieldMemo memo_;
 };
 

@@ -58,8 +58,9 @@ TEST(RecordLines, AWholeBlockIsItsLinesOneByOne) {
   const std::string good = Block(SiltySand());
   ASSERT_EQ(good.size(), block.size);
   const std::string file = good + "more";
-  auto lines = WholeBlockLines(block, file);
-  ASSERT_TRUE(lines.has_value());
+  WholeBlock whole;
+  ASSERT_TRUE(WholeBlockLines(block, file, whole));
+  const WholeBlock* lines = &whole;
   const std::vector<std::string> split = test::SplitLines(good);
   ASSERT_EQ(split.size(), lines->size());
   for (std::size_t i = 0; i < split.size(); ++i) {
@@ -73,7 +74,8 @@ TEST(RecordLines, AWholeBlockIsItsLinesOneByOne) {
 TEST(RecordLines, AnythingElseIsNoWholeBlock) {
   const BlockTemplate block;
   const std::string good = Block(SiltySand());
-  EXPECT_FALSE(WholeBlockLines(block, good.substr(0, good.size() - 1)));
+  WholeBlock lines;
+  EXPECT_FALSE(WholeBlockLines(block, good.substr(0, good.size() - 1), lines));
   struct Edit {
     std::size_t at;
     char byte;
@@ -85,7 +87,7 @@ TEST(RecordLines, AnythingElseIsNoWholeBlock) {
        {Edit{25, 'X'}, Edit{second + 1, 'X'}, Edit{second + 6, '\n'}, Edit{good.size() - 3, 'x'}}) {
     std::string broken = good;
     broken[edit.at] = edit.byte;
-    EXPECT_FALSE(WholeBlockLines(block, broken)) << edit.at;
+    EXPECT_FALSE(WholeBlockLines(block, broken, lines)) << edit.at;
   }
 }
 
