@@ -12,7 +12,10 @@
 //     order of the lines;
 //   - a material's values are those its field texts show: a number only
 //     where a record stands and its field is no asterisks;
-//   - reading in pieces gives exactly what reading at once gives.
+//   - reading in pieces gives exactly what reading at once gives, and
+//     reading line by line (blocks as the program writes them not taken
+//     at once) what reading at once gives, numbers and diagnostic kinds
+//     and arguments included.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -35,6 +38,7 @@ public:
       if (field.number && (!field.present || field.asterisks)) std::abort();
       trace += field.text;
       trace += '|';
+      if (field.number) trace += std::to_string(*field.number) + '|';
     }
     trace += '\n';
   }
@@ -42,15 +46,18 @@ public:
     if (diagnostic.message.empty() || diagnostic.line < last_line) std::abort();
     last_line = diagnostic.line;
     trace += std::to_string(diagnostic.line) + ":" + std::to_string(diagnostic.column) + ":" +
-             std::to_string(static_cast<int>(diagnostic.severity)) + ":" + diagnostic.message +
-             "\n";
+             std::to_string(static_cast<int>(diagnostic.severity)) + ":" +
+             std::to_string(static_cast<int>(diagnostic.kind)) + ":" + diagnostic.message + "\n";
+    for (const std::string& argument : diagnostic.arguments)
+      trace += "[" + argument + "]";
   }
 };
 
-std::string Read(std::string_view file, std::size_t piece, std::uint64_t lines) {
+std::string Read(std::string_view file, std::size_t piece, std::uint64_t lines,
+                 soil::ReadPath path = soil::ReadPath::kWholeBlocks) {
   RecordingSink sink;
   soil::MaterialChecks checks;
-  soil::SoilFileReader reader(sink, &checks);
+  soil::SoilFileReader reader(sink, &checks, {}, path);
   for (std::size_t at = 0; at < file.size(); at += piece)
     reader.Feed(file.substr(at, piece));
   reader.Finish();
@@ -67,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (char c : file)
     if (c == '\n') ++lines;
   std::size_t piece = data[0] >= 0xf0 ? file.size() + 1 : 1 + data[0] % 32;
-  if (Read(file, file.size() + 1, lines) != Read(file, piece, lines)) std::abort();
+  const std::string whole = Read(file, file.size() + 1, lines);
+  if (whole != Read(file, piece, lines)) std::abort();
+  if (whole != Read(file, file.size() + 1, lines, soil::ReadPath::kLineByLine)) std::abort();
   return 0;
 }

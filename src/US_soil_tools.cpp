@@ -8,6 +8,7 @@
 #include "dialogue/messages.h"
 #include "dialogue/questionnaire.h"
 #include "format/field_output.h"
+#include "format/reply_reader.h"
 
 namespace soil {
 

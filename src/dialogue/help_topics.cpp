@@ -1,6 +1,6 @@
 #include "dialogue/help_topics.h"
 
-#include <array>
+#include <type_traits>
 
 #include "format/classification_help.h"
 
@@ -87,8 +87,8 @@ constexpr std::string_view kSieve[] = {
     " (Example silty-sand is greater than 50%)",
 };
 
-// Topic n stands at index n.
-const std::array<Lines, kHelpTopicCount> kTopics = {
+// Topic n stands at index n: one for each record (HelpTopicOfRecord).
+const Lines kTopics[] = {
     kNoHelp,
     ClassificationHelpLines(),
     kBulkDensity,
@@ -113,6 +113,9 @@ const std::array<Lines, kHelpTopicCount> kTopics = {
     kPlasticLimit,
     kSieve,
 };
+
+static_assert(std::extent_v<decltype(kTopics)> == kHelpTopicCount,
+              "each record has its help topic");
 
 } // namespace
 

@@ -6,15 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "format/material_fields.h"
+
 namespace soil {
 
-inline constexpr int kHelpTopicCount = 23;
-
-/// The lines of help topic `topic` (0 to 22); empty for any other number.
+/// The lines of help topic `topic` (0 to kHelpTopicCount - 1); empty for
+/// any other number.
 std::span<const std::string_view> HelpTopicLines(std::int32_t topic);
 
 /// The whole message of a topic: a line end, each line with its line end,
-/// and one more line end ('\n' marks each). Empty outside 0 to 22.
+/// and one more line end ('\n' marks each). Empty for a
+/// number that is no topic.
 std::string HelpMessage(std::int32_t topic);
 
 } // namespace soil

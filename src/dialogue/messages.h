@@ -16,7 +16,4 @@ inline constexpr std::string_view kAnotherMaterialMessage =
 /// The width of the failure code in the open-failure message.
 inline constexpr int kOpenFailureCodeWidth = 3;
 
-/// The length of the file name reply.
-inline constexpr std::size_t kFileNameLength = 160;
-
 } // namespace soil

@@ -56,7 +56,7 @@ struct ValueRange {
 };
 
 struct MaterialField {
-  int record;            ///< 1 to 23: the record, and the question that writes it
+  int record;            ///< 1 to kRecordCount: the record, and the question that writes it
   std::string_view key;  ///< stable snake_case name: CSV headers, JSON keys, options
   std::string_view unit; ///< the unit of the value, as the record's comment names it
   int blanks_before;     ///< blanks before the value field
@@ -64,7 +64,7 @@ struct MaterialField {
   int blanks_after;      ///< blanks after it; the comment starts in column 23
   std::string_view comment;
   std::string_view prompt; ///< the question, shown after a line end; '\n' marks more
-  int help_topic;          ///< 0 for none (the name)
+  int help_topic;          ///< HelpTopicOfRecord(record); kNoHelpTopic for the name
   ValueRange range;
   std::string_view after; ///< a message shown once the record is written
 
@@ -84,7 +84,20 @@ struct MaterialField {
   constexpr int first_column() const { return blanks_before + 1; }
 };
 
+/// The records of a material block. A record more takes its row in
+/// MaterialFields() and its help text (dialogue/help_topics.cpp); the
+/// compiler points at both.
 inline constexpr int kRecordCount = 23;
+
+/// The help topics: one per record. Topic 0, the name's, has no help.
+inline constexpr int kHelpTopicCount = kRecordCount;
+inline constexpr int kNoHelpTopic = 0;
+
+/// The help topic of record `record` (1 to kRecordCount): the topic before
+/// it, so that the name's is kNoHelpTopic.
+constexpr int HelpTopicOfRecord(int record) {
+  return record - 1;
+}
 
 /// The columns before the comment, which starts in column 23.
 inline constexpr int kValueAreaWidth = 22;
@@ -105,10 +118,10 @@ constexpr bool IsUnknown(double value) {
   return static_cast<float>(value) == static_cast<float>(kUnknownValue);
 }
 
-/// The 23 fields in record order.
+/// The fields in record order.
 std::span<const MaterialField, kRecordCount> MaterialFields();
 
-/// The field of record `number`, 1 to 23.
+/// The field of record `number`, 1 to kRecordCount.
 const MaterialField& FieldOfRecord(int number);
 
 /// The field with this key, or null.
@@ -117,8 +130,8 @@ const MaterialField* FieldOfKey(std::string_view key);
 /// True when every row of `fields` is a well-formed row of the material
 /// block: records numbered 1, 2, ... in order, value areas of exactly 22
 /// columns, comments starting with '!', help only where a value can ask for
-/// it, real fields wide enough for a point and their decimals. Checked on the
-/// table at compile time.
+/// it (the record's own topic), real fields wide enough for a point and their decimals. Checked on
+/// the table at compile time.
 constexpr bool WellFormedFields(std::span<const MaterialField> fields) {
   int expected = 1;
   for (const MaterialField& field : fields) {
@@ -128,7 +141,9 @@ constexpr bool WellFormedFields(std::span<const MaterialField> fields) {
     if (field.blanks_before < 0 || field.blanks_after < 0 ||
         field.blanks_before + field.width() + field.blanks_after != kValueAreaWidth)
       return false;
-    if ((field.help_topic == 0) != (field.kind() == ValueKind::kText)) return false;
+    if (field.help_topic !=
+        (field.kind() == ValueKind::kText ? kNoHelpTopic : HelpTopicOfRecord(field.record)))
+      return false;
     if (field.kind() == ValueKind::kReal && field.decimals() + 2 > field.width()) return false;
   }
   return true;

@@ -37,4 +37,8 @@ ReplyStatus ReadRealReply(ReplyStream& in, float& value);
 /// The longest text value accepted.
 inline constexpr std::size_t kMaxTextValue = 2049;
 
+/// The length of the file name reply, the line reply that names the user
+/// soil file.
+inline constexpr std::size_t kFileNameLength = 160;
+
 } // namespace soil

@@ -34,9 +34,10 @@ public:
 
   // Where a warning about `field` points: its record's line, its first
   // column.
-  void Warn(std::vector<Diagnostic>& out, const MaterialField& field, std::string message) const {
-    out.push_back({material_[field].line, static_cast<std::uint64_t>(field.first_column()),
-                   Severity::kWarning, std::move(message)});
+  void Warn(std::vector<Diagnostic>& out, const MaterialField& field, DiagnosticKind kind,
+            std::initializer_list<std::string> arguments) const {
+    out.push_back(Diagnose(material_[field].line, static_cast<std::uint64_t>(field.first_column()),
+                           kind, arguments));
   }
 
 private:
@@ -56,8 +57,8 @@ struct CheckedFields {
   const MaterialField& clay = *FieldOfKey("clay");
 };
 
-std::string BeyondVolumeTolerance() {
-  return " by more than " + ShortestText(kVolumeTolerance);
+std::string VolumeTolerance() {
+  return ShortestText(kVolumeTolerance);
 }
 
 // What the range check needs of each field, looked up once.
@@ -102,20 +103,19 @@ void CheckRangesAndUnknowns(const Material& material, std::vector<Diagnostic>& o
     if (!row.real && !row.bounded) continue;
     if (const auto* real = std::get_if<RealFormat>(&field.format);
         real != nullptr && static_cast<float>(*value.number) == real->help) {
-      out.push_back({value.line, column, Severity::kWarning,
-                     std::string(field.key) + " " + MessageNumber(*value.number) +
-                         " asks the dialogue for help: no reply can give it back"});
+      out.push_back(Diagnose(value.line, column, DiagnosticKind::kAsksForHelp,
+                             {std::string(field.key), MessageNumber(*value.number)}));
       continue;
     }
     if (!field.range.Contains(*value.number)) {
-      out.push_back({value.line, column, Severity::kWarning,
-                     std::string(field.key) + " " + MessageNumber(*value.number) +
-                         " is outside its range (" + RangeText(field.range) + ")"});
+      out.push_back(
+          Diagnose(value.line, column, DiagnosticKind::kOutsideRange,
+                   {std::string(field.key), MessageNumber(*value.number), RangeText(field.range)}));
     }
   }
   if (first_unknown != nullptr)
-    out.push_back({first_unknown->line, first_column, Severity::kNote,
-                   "unknown (999.0): " + std::move(unknown)});
+    out.push_back(Diagnose(first_unknown->line, first_column, DiagnosticKind::kUnknownValues,
+                           {std::move(unknown)}));
 }
 
 // The sum exactly on the decimals the fields show, by the rule replies
@@ -127,10 +127,9 @@ void CheckTextureSum(const Material& material, const CheckedFields& fields, cons
       TextureScale::kFraction, TextureSum::kNormalize);
   const auto* read = std::get_if<Texture>(&texture);
   if (read == nullptr || SumWithinRule(read->sum, TextureScale::kFraction)) return;
-  values.Warn(out, fields.sand,
-              "sand + silt + clay = " + FormatExactDecimal(read->sum) + " differs from " +
-                  FormatExactDecimal(kFractionSumRule.whole) + " by more than " +
-                  FormatExactDecimal(kFractionSumRule.tolerance));
+  values.Warn(out, fields.sand, DiagnosticKind::kTextureSum,
+              {FormatExactDecimal(read->sum), FormatExactDecimal(kFractionSumRule.whole),
+               FormatExactDecimal(kFractionSumRule.tolerance)});
 }
 
 void CheckConsistency(const Material& material, std::vector<Diagnostic>& out) {
@@ -149,26 +148,21 @@ void CheckConsistency(const Material& material, std::vector<Diagnostic>& out) {
   if (bulk && intrinsic && solids && *intrinsic > 0.0) {
     double expected = *bulk / *intrinsic;
     if (std::fabs(*solids - expected) > kVolumeTolerance) {
-      values.Warn(out, fields.solids,
-                  "solids_fraction " + MessageNumber(*solids) +
-                      " differs from bulk_density / intrinsic_density = " +
-                      MessageNumber(expected, 3) + BeyondVolumeTolerance());
+      values.Warn(out, fields.solids, DiagnosticKind::kSolidsFraction,
+                  {MessageNumber(*solids), MessageNumber(expected, 3), VolumeTolerance()});
     }
   }
   if (solids && porosity && std::fabs(*porosity - (1.0 - *solids)) > kVolumeTolerance) {
-    values.Warn(out, fields.porosity,
-                "porosity " + MessageNumber(*porosity) + " differs from 1 - solids_fraction = " +
-                    MessageNumber(1.0 - *solids, 3) + BeyondVolumeTolerance());
+    values.Warn(out, fields.porosity, DiagnosticKind::kPorosity,
+                {MessageNumber(*porosity), MessageNumber(1.0 - *solids, 3), VolumeTolerance()});
   }
   if (residual && maximum && *residual >= *maximum) {
-    values.Warn(out, fields.residual,
-                "residual_water_content " + MessageNumber(*residual) +
-                    " is not below maximum_water_content " + MessageNumber(*maximum));
+    values.Warn(out, fields.residual, DiagnosticKind::kResidualWater,
+                {MessageNumber(*residual), MessageNumber(*maximum)});
   }
   if (maximum && porosity && *maximum > *porosity + kVolumeTolerance) {
-    values.Warn(out, fields.maximum,
-                "maximum_water_content " + MessageNumber(*maximum) + " is above porosity " +
-                    MessageNumber(*porosity) + BeyondVolumeTolerance());
+    values.Warn(out, fields.maximum, DiagnosticKind::kMaximumWater,
+                {MessageNumber(*maximum), MessageNumber(*porosity), VolumeTolerance()});
   }
   if (sand && silt && clay) CheckTextureSum(material, fields, values, out);
 }
@@ -205,10 +199,8 @@ void MaterialChecks::Check(const Material& material, std::vector<Diagnostic>& ou
   const FieldValue& code = material[classification];
   if (code.number && *code.number != kUnknownValue &&
       !Listed(static_cast<std::int32_t>(*code.number))) {
-    out.push_back({code.line, static_cast<std::uint64_t>(classification.first_column()),
-                   Severity::kWarning,
-                   "classification " + MessageNumber(*code.number) +
-                       " is in neither the USCS list (1 to 30) nor the USDA list (101 to 115)"});
+    out.push_back(Diagnose(code.line, static_cast<std::uint64_t>(classification.first_column()),
+                           DiagnosticKind::kUnlistedClassification, {MessageNumber(*code.number)}));
   }
   CheckConsistency(material, out);
   if (material.fields[0].present && !NameNeverGiven(material.name)) {
@@ -217,15 +209,14 @@ void MaterialChecks::Check(const Material& material, std::vector<Diagnostic>& ou
       NameReply(std::string_view(material.name.data(), material.name.size()));
     } catch (const RefusedValue& refused) {
       // The refusal names the name itself.
-      out.push_back({material.line, 1, Severity::kWarning,
-                     std::string(refused.what()) + ", which no reply can give back"});
+      out.push_back(
+          Diagnose(material.line, 1, DiagnosticKind::kNameRefused, {std::string(refused.what())}));
     }
   }
   if (material.fields[0].present && !NameNeverGiven(material.name) &&
       !names_.Insert(material.name)) {
-    out.push_back({material.line, 1, Severity::kWarning,
-                   "the name '" + PrintableName(material.name) +
-                       "' is given to an earlier material of the file too"});
+    out.push_back(
+        Diagnose(material.line, 1, DiagnosticKind::kNameRepeated, {PrintableName(material.name)}));
   }
 }
 

@@ -26,7 +26,8 @@ struct ReplyOptions {
 /// The stream a material at a time, for tables of any length. The values
 /// a lab sheet gives through others are worked out first (lab_values.h). Every
 /// material must have a name; sand, silt and clay, when all three are
-/// given, must add up to 1 within 0.01. A value given as 999.0 counts as
+/// given, must add up to 1 within the tolerance of kFractionSumRule
+/// (texture_fractions.h). A value given as 999.0 counts as
 /// unknown: it is kept, unless an estimate replaces it. With estimates, a
 /// value outside the domain of an estimator it feeds is refused
 /// (estimate_domains.h).

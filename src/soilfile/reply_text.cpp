@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 
-#include "dialogue/messages.h"
 #include "format/memory_source.h"
 #include "format/reply_reader.h"
 #include "soilfile/csv_table.h"

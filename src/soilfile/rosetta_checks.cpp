@@ -101,10 +101,9 @@ RosettaChecks::Notes RosettaChecks::Compare(const Inputs& inputs) {
                                             StandardWaterContents(Rosetta3Curve(estimate)));
     double limit = 2 * error.water_content;
     if (difference > limit) {
-      notes.retention = "the retention curve differs from " + EstimateFor(model) + " by " +
-                        AboveText(difference, limit) +
-                        " cm3/cm3 RMS, more than 2 x its prediction error of " +
-                        ShortestText(error.water_content);
+      notes.retention = Diagnose(
+          0, 0, DiagnosticKind::kRosettaRetention,
+          {EstimateFor(model), AboveText(difference, limit), ShortestText(error.water_content)});
     }
   }
   if (inputs[kKs]) {
@@ -112,10 +111,9 @@ RosettaChecks::Notes RosettaChecks::Compare(const Inputs& inputs) {
         std::fabs(std::log10(*inputs[kKs] * kSecondsPerDay) - estimate.mean[kRosetta3Log10Ks]);
     double limit = 2 * error.log10_ks;
     if (difference > limit) {
-      notes.conductivity = "log10 of saturated_hydraulic_conductivity differs from " +
-                           EstimateFor(model) + " by " + AboveText(difference, limit) +
-                           ", more than 2 x its prediction error of " +
-                           ShortestText(error.log10_ks);
+      notes.conductivity = Diagnose(
+          0, 0, DiagnosticKind::kRosettaConductivity,
+          {EstimateFor(model), AboveText(difference, limit), ShortestText(error.log10_ks)});
     }
   }
   return notes;
@@ -127,11 +125,12 @@ void RosettaChecks::Check(const Material& material, std::vector<Diagnostic>& out
     last_notes_ = Compare(inputs);
     last_inputs_ = inputs;
   }
-  auto add = [&](std::size_t input, const std::optional<std::string>& note) {
+  auto add = [&](std::size_t input, const std::optional<Diagnostic>& note) {
     if (!note) return;
     const MaterialField& field = *InputFields()[input];
-    out.push_back({material[field].line, static_cast<std::uint64_t>(field.first_column()),
-                   Severity::kNote, *note});
+    out.push_back(*note);
+    out.back().line = material[field].line;
+    out.back().column = static_cast<std::uint64_t>(field.first_column());
   };
   add(kThetaR, last_notes_.retention);
   add(kKs, last_notes_.conductivity);

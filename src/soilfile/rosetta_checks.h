@@ -13,13 +13,22 @@
 #include "soilfile/soil_file_reader.h"
 #include "soilscience/rosetta3_choice.h"
 #include "soilscience/rosetta3_memo.h"
+#include "soilscience/texture_fractions.h"
 #include "soilscience/van_genuchten.h"
 
 namespace soil {
 
 /// How far a sum of sand, silt and clay may stand from 1 for the networks:
-/// 99-101 %, as their authors state it.
-inline constexpr double kRosetta3TextureSumTolerance = 0.01;
+/// 99-101 %, as their authors state it, which is the tolerance of the one
+/// texture sum rule (kFractionSumRule).
+inline constexpr double kRosetta3TextureSumTolerance = [] {
+  const ExactDecimal& tolerance = kFractionSumRule.tolerance;
+  double scale = 1;
+  for (int e = 0; e < (tolerance.exponent < 0 ? -tolerance.exponent : tolerance.exponent); ++e)
+    scale *= 10;
+  const auto coefficient = static_cast<double>(tolerance.coefficient);
+  return tolerance.exponent < 0 ? coefficient / scale : coefficient * scale;
+}();
 
 /// The networks' inputs of a material: sand, silt and clay in percent, and
 /// the bulk density when the file gives it. Nothing when a part is unknown
@@ -48,8 +57,8 @@ private:
   // known and in its field's range, or nothing.
   using Inputs = std::array<std::optional<double>, 9>;
   struct Notes {
-    std::optional<std::string> retention;
-    std::optional<std::string> conductivity;
+    std::optional<Diagnostic> retention; ///< its place is the material's
+    std::optional<Diagnostic> conductivity;
   };
   Notes Compare(const Inputs& inputs);
 

@@ -7,16 +7,14 @@
 #include "soilfile/block_order.h"
 #include "soilfile/byte_scan.h"
 #include "soilfile/field_memo.h"
+#include "soilfile/line_splitter.h"
 #include "soilfile/number_text.h"
 #include "soilfile/record_comment.h"
+#include "soilfile/record_lines.h"
 
 namespace soil {
 
 namespace {
-
-// The bytes of a line kept for reading it: every record fits with room to
-// spare; of a longer line only whether it holds more than blanks is kept.
-constexpr std::size_t kKeptBytes = 256;
 
 // A block is closed after this many lines even without a separator, so that
 // a file of record lines that never start a new block still reads in
@@ -26,9 +24,6 @@ constexpr std::size_t kMostBlockLines = 3 * kRecordCount;
 // The longest line read after the first record line.
 constexpr std::uint64_t kLongestLine = std::uint64_t{1} << 20;
 
-constexpr std::string_view kBetweenBlocks =
-    "a line between material blocks that is neither a separator nor blank";
-
 // The UTF-8 byte order mark, which some editors put at the start of a file.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -36,32 +31,11 @@ std::string Lines(std::uint64_t count) {
   return CountText(count, "line", "lines");
 }
 
-// One line as read: its first bytes and what is known of the rest.
-struct LineView {
-  std::string_view head;      ///< the first kKeptBytes bytes, CRs included, the LF not
-  std::uint64_t length = 0;   ///< all of its bytes before the LF
-  std::uint64_t first_cr = 0; ///< the column of its first CR; 0 for none
-  bool last_is_cr = false;    ///< its last byte before the LF is a CR
-  bool tail_nonblank = false; ///< a byte beyond head other than a blank or CR
-  bool lf = false;            ///< it ends with LF (else: the end of the file)
-};
-
-bool NonBlankTail(std::string_view tail) {
-  return std::any_of(tail.begin(), tail.end(), [](char c) { return c != ' ' && c != '\r'; });
-}
-
 // True when `text` holds nothing but blanks (a CR, reported apart, counts
 // as one).
 bool AllBlank(std::string_view text) {
   if (AllBytesAre(text, ' ')) return true;
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\r'; });
-}
-
-std::string_view TrimBlanksAndCrs(std::string_view text) {
-  std::size_t end = text.size();
-  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\r'))
-    --end;
-  return text.substr(0, end);
 }
 
 std::string RecordName(int record) {
@@ -79,60 +53,6 @@ std::string LayoutName(const MaterialField& field) {
 
 // Why the block was closed.
 enum class BlockEnd { kSeparator, kNextBlock, kFull, kEndOfFile };
-
-// Where the lines of a block stand when it is exactly as the program writes
-// it: 23 records and the separator, each line of a fixed length.
-struct BlockTemplate {
-  struct Line {
-    std::size_t offset; // of its first byte in the block
-    std::size_t first;  // the value field's first column, from 0
-    std::size_t width;  // and width
-    ValueKind kind;     // and kind
-  };
-  std::vector<Line> lines;
-  std::size_t size = 0; // the whole block's, its separator line included
-
-  // The block as words of eight bytes (the last one overlapping the one
-  // before): the bytes every such block has, where they must stand, and
-  // where the value fields are, which hold anything but a CR or an LF.
-  struct Word {
-    std::uint64_t bytes = 0;
-    std::uint64_t fixed = 0; // 0xFF in each byte that must be the template's
-    std::uint64_t field = 0; // 0x80 in each byte of a value field
-  };
-  std::vector<Word> words;
-  std::vector<std::size_t> word_offsets;
-
-  BlockTemplate() {
-    std::string block;
-    std::string fixed;
-    for (const MaterialField& field : MaterialFields()) {
-      std::string tail(field.comment);
-      tail += kLineEnd;
-      auto first = static_cast<std::size_t>(field.blanks_before);
-      auto width = static_cast<std::size_t>(field.width());
-      lines.push_back({size, first, width, field.kind()});
-      std::string area(kCommentOffset, ' ');
-      std::string area_fixed(kCommentOffset, '\xFF');
-      area_fixed.replace(first, width, width, '\0');
-      block += area + tail;
-      fixed += area_fixed + std::string(tail.size(), '\xFF');
-      size += kCommentOffset + tail.size();
-    }
-    block += kSeparatorLine;
-    fixed += std::string(kSeparatorLine.size(), '\xFF');
-    size += kSeparatorLine.size();
-    for (std::size_t at = 0; at < size; at += 8) {
-      std::size_t offset = std::min(at, size - 8);
-      Word word;
-      std::memcpy(&word.bytes, block.data() + offset, 8);
-      std::memcpy(&word.fixed, fixed.data() + offset, 8);
-      word.field = ~word.fixed & 0x8080808080808080ULL;
-      words.push_back(word);
-      word_offsets.push_back(offset);
-    }
-  }
-};
 
 // A line of the block being read.
 struct BlockLine {
@@ -155,8 +75,8 @@ bool NameNeverGiven(const NameText& name) {
 
 class SoilFileReader::Impl {
 public:
-  Impl(SoilFileSink& sink, MaterialCheck* check, ReadLimits limits)
-      : sink_(sink), check_(check), limits_(limits) {
+  Impl(SoilFileSink& sink, MaterialCheck* check, ReadLimits limits, ReadPath path)
+      : sink_(sink), check_(check), limits_(limits), whole_blocks_(path == ReadPath::kWholeBlocks) {
     block_.resize(kMostBlockLines);
   }
 
@@ -180,26 +100,29 @@ public:
 
   void FeedLines(std::string_view bytes) {
     while (!bytes.empty() && stop_ == ReadStop::kNone) {
-      if (!partial_open_ && !preamble_ && !in_block_ && bytes.size() >= template_.size &&
-          WholeBlock(bytes)) {
-        bytes.remove_prefix(template_.size);
-        continue;
+      if (whole_blocks_ && !partial_.open() && !preamble_ && !in_block_) {
+        if (WholeBlockLines(template_, bytes, whole_block_)) {
+          for (const ReadLine& line : whole_block_)
+            Line(line);
+          bytes.remove_prefix(template_.size);
+          continue;
+        }
       }
       const void* found = std::memchr(bytes.data(), '\n', bytes.size());
       if (found == nullptr) {
-        Append(bytes);
-        StopAtLongLine(partial_length_);
+        partial_.Append(bytes);
+        StopAtLongLine(partial_.length());
         return;
       }
       std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
       std::string_view segment = bytes.substr(0, end);
-      if (!partial_open_) {
+      if (!partial_.open()) {
         if (StopAtLongLine(segment.size())) return;
-        Line(WholeLine(segment));
+        Line(ClassifyLine(WholeLine(segment), next_record_));
       } else {
-        Append(segment);
-        if (StopAtLongLine(partial_length_)) return;
-        Line(PartialLine(true));
+        partial_.Append(segment);
+        if (StopAtLongLine(partial_.length())) return;
+        Line(ClassifyLine(partial_.End(true), next_record_));
       }
       bytes.remove_prefix(end + 1);
     }
@@ -207,10 +130,10 @@ public:
 
   void Finish() {
     if (stop_ != ReadStop::kNone) return;
-    if (partial_open_) Line(PartialLine(false));
+    if (partial_.open()) Line(ClassifyLine(partial_.End(false), next_record_));
     if (in_block_) Flush(BlockEnd::kEndOfFile);
     if (preamble_ && line_ > 0)
-      Add({1, 1, Severity::kNote, "no material block: " + Lines(line_) + " not read"});
+      Add(Diagnose(1, 1, DiagnosticKind::kNoMaterialBlock, {Lines(line_)}));
   }
 
   bool saw_record_line() const { return saw_record_line_; }
@@ -221,31 +144,13 @@ public:
 private:
   // --- Lines -------------------------------------------------------------
 
-  static LineView WholeLine(std::string_view bytes) {
-    LineView view;
-    view.head = bytes.substr(0, std::min(bytes.size(), kKeptBytes));
-    view.length = bytes.size();
-    view.last_is_cr = !bytes.empty() && bytes.back() == '\r';
-    // Mostly the one CR is the last byte, before the LF.
-    std::size_t cr = FindByte(bytes.substr(0, bytes.size() - (view.last_is_cr ? 1 : 0)), '\r');
-    if (cr != std::string_view::npos) {
-      view.first_cr = cr + 1;
-    } else if (view.last_is_cr) {
-      view.first_cr = bytes.size();
-    }
-    view.tail_nonblank = bytes.size() > kKeptBytes && NonBlankTail(bytes.substr(kKeptBytes));
-    view.lf = true;
-    return view;
-  }
-
   // After the first record line, a line longer than any a user soil file
   // holds (which might never end) stops the reading, as an error; true when
   // the line of `length` bytes so far is one.
   bool StopAtLongLine(std::uint64_t length) {
     if (preamble_ || length <= kLongestLine) return false;
     if (in_block_) Flush(BlockEnd::kEndOfFile);
-    Hand({line_ + 1, 1, Severity::kError,
-          "a line longer than 1 MiB: the rest of the file is not read"});
+    Hand(Diagnose(line_ + 1, 1, DiagnosticKind::kLineTooLong));
     if (stop_ == ReadStop::kNone) {
       stop_ = ReadStop::kLineTooLong;
       stop_line_ = line_ + 1;
@@ -253,62 +158,20 @@ private:
     return true;
   }
 
-  // A line that comes in several pieces.
-  void Append(std::string_view bytes) {
-    if (bytes.empty()) return;
-    partial_open_ = true;
-    const void* cr = std::memchr(bytes.data(), '\r', bytes.size());
-    if (cr != nullptr && partial_first_cr_ == 0)
-      partial_first_cr_ = partial_length_ + (static_cast<const char*>(cr) - bytes.data()) + 1;
-    std::size_t room = kKeptBytes - partial_.size();
-    std::size_t kept = std::min(room, bytes.size());
-    partial_.append(bytes.substr(0, kept));
-    if (kept < bytes.size() && NonBlankTail(bytes.substr(kept))) partial_tail_nonblank_ = true;
-    partial_length_ += bytes.size();
-    partial_last_is_cr_ = bytes.back() == '\r';
-  }
-
-  LineView PartialLine(bool lf) {
-    LineView view;
-    view.head = partial_;
-    view.length = partial_length_;
-    view.first_cr = partial_first_cr_;
-    view.last_is_cr = partial_last_is_cr_;
-    view.tail_nonblank = partial_tail_nonblank_;
-    view.lf = lf;
-    partial_open_ = false;
-    partial_length_ = 0;
-    partial_first_cr_ = 0;
-    partial_last_is_cr_ = false;
-    partial_tail_nonblank_ = false;
-    return view;
-  }
-
   // Called with partial_ still holding the line's bytes when it came in
-  // pieces; cleared after.
-  void Line(const LineView& view) {
+  // pieces; let go of after.
+  void Line(const ReadLine& line) {
     ++line_;
-    bool crlf = view.lf && view.last_is_cr;
-    std::uint64_t content_length = view.length - (crlf ? 1 : 0);
-    std::string_view content =
-        view.head.substr(0, std::min<std::uint64_t>(view.head.size(), content_length));
-    const bool marked = content.size() > kCommentOffset && content[kCommentOffset] == kCommentMark;
-    if (marked) saw_record_line_ = true;
+    const std::string_view content = line.content;
+    const CommentMatch& match = line.match;
+    const bool blank = line.blank;
+    const bool other = line.other;
+    if (line.marked) saw_record_line_ = true;
     if (line_ == 1) byte_order_mark_ = content.starts_with(kByteOrderMark);
 
-    // What the line is: blank, a record, or something else.
-    std::string_view trimmed = TrimBlanksAndCrs(content);
-    bool other = view.tail_nonblank;
-    CommentMatch match;
-    if (!other && !trimmed.empty()) {
-      match = MatchRecordComment(trimmed, next_record_);
-      other = match.record == 0;
-    }
-    bool blank = !other && trimmed.empty();
-
     if (preamble_) {
-      if (match.record == 0 && !marked) {
-        partial_.clear();
+      if (match.record == 0 && !line.marked) {
+        partial_.Clear();
         return;
       }
       EndPreamble(match.record != 0);
@@ -324,19 +187,16 @@ private:
     }
 
     // What is wrong with the line as a line.
-    std::uint64_t stray_cr = view.first_cr;
-    if (crlf && stray_cr == view.length) stray_cr = 0;
-    if (stray_cr != 0) Add({line_, stray_cr, Severity::kError, "a carriage return inside a line"});
-    if (view.lf && !crlf && !reported_lf_only_) {
+    if (line.stray_cr != 0)
+      Add(Diagnose(line_, line.stray_cr, DiagnosticKind::kCarriageReturnInLine));
+    if (line.lf && !line.crlf && !reported_lf_only_) {
       reported_lf_only_ = true;
-      Add({line_, content_length + 1, Severity::kWarning,
-           "the line ends with LF alone, not CR LF (later such lines are not reported)"});
+      Add(Diagnose(line_, line.content_length + 1, DiagnosticKind::kLineFeedAlone));
     }
-    if (!view.lf)
-      Add({line_, content_length + 1, Severity::kWarning, "no line end after the last line"});
+    if (!line.lf) Add(Diagnose(line_, line.content_length + 1, DiagnosticKind::kNoLastLineEnd));
 
     if (match.record != 0) {
-      RecordLine(content, match);
+      RecordLine(content, match, line.blank_around);
     } else if (other) {
       if (in_block_) {
         BlockLine& entry = block_[count_++];
@@ -344,11 +204,11 @@ private:
         entry.record = 0;
         entry.column = 1;
       } else {
-        Add({line_, 1, Severity::kError, std::string(kBetweenBlocks)});
+        Add(Diagnose(line_, 1, DiagnosticKind::kBetweenBlocks));
       }
     }
     if (count_ == kMostBlockLines) Flush(BlockEnd::kFull);
-    partial_.clear();
+    partial_.Clear();
   }
 
   // The first record line ends what stands before the first block; when it
@@ -358,19 +218,16 @@ private:
     preamble_ = false;
     if (byte_order_mark_) {
       if (line_ == 1) {
-        Add({1, 1, Severity::kError,
-             "a byte order mark before the first record: a reader of the file sees it as three "
-             "characters"});
+        Add(Diagnose(1, 1, DiagnosticKind::kMarkBeforeFirstRecord));
       } else {
-        Add({1, 1, Severity::kNote,
-             "a byte order mark at the start of the file, kept with the lines before the first "
-             "material block"});
+        Add(Diagnose(1, 1, DiagnosticKind::kMarkKept));
       }
     }
     if (line_ > 1) {
-      Add({1, 1, Severity::kNote,
-           "the " + Lines(line_ - 1) + " before the first material block " +
-               (line_ == 2 ? "is kept as it is" : "are kept as they are") + " and not read"});
+      Add(Diagnose(1, 1,
+                   line_ == 2 ? DiagnosticKind::kLineBeforeFirstBlock
+                              : DiagnosticKind::kLinesBeforeFirstBlock,
+                   {Lines(line_ - 1)}));
     }
     if (!known_record) {
       StartBlock();
@@ -380,7 +237,7 @@ private:
 
   // --- Records -----------------------------------------------------------
 
-  void RecordLine(std::string_view content, const CommentMatch& match) {
+  void RecordLine(std::string_view content, const CommentMatch& match, bool blank_around) {
     const int record = match.record;
     const MaterialField& field = FieldOfRecord(record);
     BlockLine& entry = block_[count_++];
@@ -390,27 +247,25 @@ private:
     next_record_ = record < kRecordCount ? record + 1 : 1;
 
     if (match.mark_missing) {
-      Add({line_, kCommentOffset + 1, Severity::kError,
-           RecordName(record) + ": its comment does not begin with '!'"});
+      Add(Diagnose(line_, kCommentOffset + 1, DiagnosticKind::kCommentWithoutMark,
+                   {RecordName(record)}));
     } else if (match.mark != kCommentOffset) {
-      Add({line_, match.mark + 1, Severity::kError,
-           RecordName(record) + ": its comment starts in column " + std::to_string(match.mark + 1) +
-               ", not 23"});
+      Add(Diagnose(line_, match.mark + 1, DiagnosticKind::kCommentColumn,
+                   {RecordName(record), std::to_string(match.mark + 1)}));
     }
 
     // The value area: every column before the comment.
     std::string_view area = content.substr(0, match.mark);
     const std::size_t first = static_cast<std::size_t>(field.blanks_before);
     const std::size_t width = static_cast<std::size_t>(field.width());
-    if (!AllBlank(area.substr(0, std::min(first, area.size()))) ||
-        (first + width < area.size() && !AllBlank(area.substr(first + width)))) {
+    if (!blank_around && (!AllBlank(area.substr(0, std::min(first, area.size()))) ||
+                          (first + width < area.size() && !AllBlank(area.substr(first + width))))) {
       for (std::size_t i = 0; i < area.size(); ++i) {
         if (i >= first && i < first + width) continue;
         if (area[i] != ' ' && area[i] != '\r') {
-          Add({line_, i + 1, Severity::kError,
-               RecordName(record) + ": a non-blank in column " + std::to_string(i + 1) +
-                   ", outside the field's " +
-                   Columns(static_cast<int>(first + 1), static_cast<int>(first + width))});
+          Add(Diagnose(line_, i + 1, DiagnosticKind::kOutsideField,
+                       {RecordName(record), std::to_string(i + 1),
+                        Columns(static_cast<int>(first + 1), static_cast<int>(first + width))}));
           break;
         }
       }
@@ -449,8 +304,7 @@ private:
       name.fill(' ');
       std::copy_n(value.text.begin(), std::min(value.text.size(), name.size()), name.begin());
       if (&value != &scratch_) material_.name = name;
-      if (NameNeverGiven(name))
-        Add({line_, 1, Severity::kNote, "the name was never given (four NUL characters)"});
+      if (NameNeverGiven(name)) Add(Diagnose(line_, 1, DiagnosticKind::kNameNeverGiven));
       return;
     }
     const MaterialField& field = FieldOfRecord(record);
@@ -463,57 +317,22 @@ private:
       break;
     case FieldOutcome::kAsterisks:
       value.asterisks = true;
-      Add({line_, column, Severity::kWarning,
-           RecordName(record) +
-               ": the field is asterisks: the value was too wide for it and is lost"});
+      Add(Diagnose(line_, column, DiagnosticKind::kAsterisks, {RecordName(record)}));
       break;
     case FieldOutcome::kBlank:
-      Add({line_, column, Severity::kError,
-           RecordName(record) + ": no value in the field's " +
-               Columns(static_cast<int>(column), static_cast<int>(first + width))});
+      Add(Diagnose(line_, column, DiagnosticKind::kBlankField,
+                   {RecordName(record),
+                    Columns(static_cast<int>(column), static_cast<int>(first + width))}));
       break;
     case FieldOutcome::kMalformed:
-      Add({line_, column + reading.at, Severity::kError,
-           RecordName(record) + ": '" + value.text + "' does not read as " + LayoutName(field) +
-               ": " + std::string(reading.problem)});
+      Add(Diagnose(
+          line_, column + reading.at, DiagnosticKind::kMalformedField,
+          {RecordName(record), value.text, LayoutName(field), std::string(reading.problem)}));
       break;
     }
   }
 
   // --- Blocks ------------------------------------------------------------
-
-  // A block exactly as the program writes it, read at once: every line's
-  // comment, CR LF and the separator in their places, and in each value
-  // area nothing but blanks around the field and no line end. False, with
-  // nothing read, for anything else, which the line by line reading then
-  // takes apart.
-  bool WholeBlock(std::string_view bytes) {
-    const char* at = bytes.data();
-    constexpr std::uint64_t kCrs = 0x0D0D0D0D0D0D0D0DULL;
-    constexpr std::uint64_t kLfs = 0x0A0A0A0A0A0A0A0AULL;
-    const std::size_t count = template_.words.size();
-    for (std::size_t i = 0; i < count; ++i) {
-      const BlockTemplate::Word& expected = template_.words[i];
-      std::uint64_t word = 0;
-      std::memcpy(&word, at + template_.word_offsets[i], sizeof word);
-      if (((word ^ expected.bytes) & expected.fixed) != 0) return false;
-      if (((ZeroBytesExactly(word ^ kCrs) | ZeroBytesExactly(word ^ kLfs)) & expected.field) != 0)
-        return false;
-    }
-
-    saw_record_line_ = true;
-    StartBlock();
-    in_block_ = true;
-    for (int record = 1; record <= kRecordCount; ++record) {
-      const BlockTemplate::Line& line = template_.lines[static_cast<std::size_t>(record - 1)];
-      ++line_;
-      block_[count_++] = {line_, record, kCommentOffset + 1};
-      Value(std::string_view(at + line.offset, kCommentOffset), record);
-    }
-    ++line_; // the separator
-    Flush(BlockEnd::kSeparator);
-    return true;
-  }
 
   void Flush(BlockEnd end) {
     if (stop_ != ReadStop::kNone) return;
@@ -544,42 +363,37 @@ private:
       const BlockLine& at = lines[finding.at];
       switch (finding.kind) {
       case OrderFinding::kOutOfOrder:
-        Add({at.line, at.column, Severity::kError,
-             RecordName(finding.first) + ": out of order: it belongs after record " +
-                 std::to_string(finding.first - 1)});
+        Add(Diagnose(at.line, at.column, DiagnosticKind::kOutOfOrder,
+                     {RecordName(finding.first), std::to_string(finding.first - 1)}));
         break;
       case OrderFinding::kRepeated:
-        Add({at.line, at.column, Severity::kError,
-             RecordName(finding.first) + ": repeated: the block has it at line " +
-                 std::to_string(lines[finding.earlier].line) + " already"});
+        Add(Diagnose(at.line, at.column, DiagnosticKind::kRepeated,
+                     {RecordName(finding.first), std::to_string(lines[finding.earlier].line)}));
         break;
       case OrderFinding::kMissing:
-        Add({at.line, at.column, Severity::kError,
-             finding.first == finding.last
-                 ? RecordName(finding.first) + ": missing before this line"
-                 : "records " + std::to_string(finding.first) + " to " +
-                       std::to_string(finding.last) + ": missing before this line"});
+        Add(finding.first == finding.last
+                ? Diagnose(at.line, at.column, DiagnosticKind::kRecordMissing,
+                           {RecordName(finding.first)})
+                : Diagnose(at.line, at.column, DiagnosticKind::kRecordsMissing,
+                           {std::to_string(finding.first), std::to_string(finding.last)}));
         break;
       case OrderFinding::kCutShort:
-        Add({last_line, 1, Severity::kError,
-             "the material block is cut short after this line: " +
-                 (finding.first == finding.last
-                      ? "record " + std::to_string(finding.first) + " is missing"
-                      : "records " + std::to_string(finding.first) + " to " +
-                            std::to_string(finding.last) + " are missing")});
+        Add(finding.first == finding.last
+                ? Diagnose(last_line, 1, DiagnosticKind::kCutShortRecord,
+                           {std::to_string(finding.first)})
+                : Diagnose(last_line, 1, DiagnosticKind::kCutShortRecords,
+                           {std::to_string(finding.first), std::to_string(finding.last)}));
         break;
       case OrderFinding::kNoRecord:
-        Add({at.line, 1, Severity::kError,
-             "a line in the material block that is no record of it (its comment is none of "
-             "the 23)"});
+        Add(Diagnose(at.line, 1, DiagnosticKind::kNoRecord, {std::to_string(kRecordCount)}));
         break;
       case OrderFinding::kAfterBlock:
-        Add({at.line, 1, Severity::kError, std::string(kBetweenBlocks)});
+        Add(Diagnose(at.line, 1, DiagnosticKind::kBetweenBlocks));
         break;
       }
     }
     if (end != BlockEnd::kSeparator && !order.cut_short)
-      Add({last_line, 1, Severity::kWarning, "no separator line after the material block"});
+      Add(Diagnose(last_line, 1, DiagnosticKind::kNoSeparator));
 
     for (const Diagnostic& diagnostic : pending_)
       if (diagnostic.severity == Severity::kError) material.has_errors = true;
@@ -640,6 +454,7 @@ private:
   SoilFileSink& sink_;
   MaterialCheck* check_;
   const ReadLimits limits_;
+  const bool whole_blocks_; // blocks as the program writes them are read at once
   ReadStop stop_ = ReadStop::kNone;
   std::uint64_t preamble_bytes_ = 0; // fed before the first record line
   std::uint64_t errors_ = 0;         // handed on
@@ -651,12 +466,7 @@ private:
   bool preamble_ = true;
   bool reported_lf_only_ = false;
 
-  std::string partial_;
-  bool partial_open_ = false;
-  std::uint64_t partial_length_ = 0;
-  std::uint64_t partial_first_cr_ = 0;
-  bool partial_last_is_cr_ = false;
-  bool partial_tail_nonblank_ = false;
+  PartialLine partial_; // a line that came in pieces
 
   bool in_block_ = false;
   int next_record_ = 1;
@@ -668,11 +478,13 @@ private:
   Material material_;
   FieldValue scratch_; // a repeated record's value, read for its problems alone
   const BlockTemplate template_;
+  WholeBlock whole_block_; // the lines of a block matched at once
   FieldMemo memo_;
 };
 
-SoilFileReader::SoilFileReader(SoilFileSink& sink, MaterialCheck* check, ReadLimits limits)
-    : impl_(std::make_unique<Impl>(sink, check, limits)) {}
+SoilFileReader::SoilFileReader(SoilFileSink& sink, MaterialCheck* check, ReadLimits limits,
+                               ReadPath path)
+    : impl_(std::make_unique<Impl>(sink, check, limits, path)) {}
 SoilFileReader::~SoilFileReader() = default;
 void SoilFileReader::Feed(std::string_view bytes) {
   impl_->Feed(bytes);
@@ -709,10 +521,11 @@ private:
 
 } // namespace
 
-SoilFileContent ReadSoilFile(std::string_view bytes, MaterialCheck* check, ReadLimits limits) {
+SoilFileContent ReadSoilFile(std::string_view bytes, MaterialCheck* check, ReadLimits limits,
+                             ReadPath path) {
   SoilFileContent content;
   CollectingSink sink(content);
-  SoilFileReader reader(sink, check, limits);
+  SoilFileReader reader(sink, check, limits, path);
   reader.Feed(bytes);
   reader.Finish();
   content.saw_record_line = reader.SawRecordLine();

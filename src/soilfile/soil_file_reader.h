@@ -8,7 +8,7 @@
 // the first record line (the file's content before the program's first run)
 // is kept by the program and not read here. A record line is one known by
 // its comment or one with "!" in column 23: the first such line begins the
-// first block even when it is none of the 23 records.
+// first block even when it is none of the block's records.
 #pragma once
 
 #include <array>
@@ -21,19 +21,9 @@
 
 #include "format/material_fields.h"
 #include "format/name_text.h"
+#include "soilfile/diagnostic_kinds.h"
 
 namespace soil {
-
-enum class Severity { kNote, kWarning, kError };
-
-/// One problem, at a line and column counted from 1 (column 0: the whole
-/// line, or no line at all).
-struct Diagnostic {
-  std::uint64_t line = 0;
-  std::uint64_t column = 0;
-  Severity severity = Severity::kError;
-  std::string message;
-};
 
 /// One value field of a record as the file shows it.
 struct FieldValue {
@@ -100,12 +90,17 @@ enum class ReadStop {
   kLineTooLong,   ///< after the first record line, a line of more than 1 MiB (an error)
 };
 
+/// How the reader takes a block exactly as the program writes it, whole in
+/// one piece fed: at once, or line by line as any other block. Both read
+/// alike; the first is faster.
+enum class ReadPath { kWholeBlocks, kLineByLine };
+
 /// Feed the file's bytes in pieces of any size, then Finish.
 class SoilFileReader {
 public:
   /// `check`, when given, adds its findings about each material.
   explicit SoilFileReader(SoilFileSink& sink, MaterialCheck* check = nullptr,
-                          ReadLimits limits = {});
+                          ReadLimits limits = {}, ReadPath path = ReadPath::kWholeBlocks);
   ~SoilFileReader();
   SoilFileReader(const SoilFileReader&) = delete;
   SoilFileReader& operator=(const SoilFileReader&) = delete;
@@ -138,6 +133,6 @@ struct SoilFileContent {
   bool saw_record_line = false;
 };
 SoilFileContent ReadSoilFile(std::string_view bytes, MaterialCheck* check = nullptr,
-                             ReadLimits limits = {});
+                             ReadLimits limits = {}, ReadPath path = ReadPath::kWholeBlocks);
 
 } // namespace soil

@@ -31,43 +31,46 @@ TEST(MaterialChecks, TheSiltySandGetsNone) {
 }
 
 TEST(MaterialChecks, RangeAndConsistencyWarnings) {
+  using k = DiagnosticKind;
   struct Case {
     int record;
     RecordValue value;
+    std::uint64_t line;
     std::uint64_t column;
-    std::string_view words;
+    DiagnosticKind kind;
+    std::vector<std::string> arguments;
   };
   const Case cases[] = {
-      {11, 0.0F, 5, "dry_thermal_conductivity 0 is outside its range (above 0)"},
-      {7, 1.5F, 5, "albedo 1.5 is outside its range (from 0 to 1)"},
-      {17, 0.9F, 5, "van_genuchten_n 0.9 is outside its range (above 1)"},
-      {22, 250.0F, 3, "plastic_limit 250 is outside its range (from 0 to 200)"},
-      {23, 101.0F, 3, "passing_200 101 is outside its range (from 0 to 100)"},
-      {2, std::int32_t{50}, 5, "classification 50 is in neither the USCS list"},
-      {2, std::int32_t{0}, 5, "classification 0 is in neither"},
+      {11, 0.0F, 11, 5, k::kOutsideRange, {"dry_thermal_conductivity", "0", "above 0"}},
+      {7, 1.5F, 7, 5, k::kOutsideRange, {"albedo", "1.5", "from 0 to 1"}},
+      {17, 0.9F, 17, 5, k::kOutsideRange, {"van_genuchten_n", "0.9", "above 1"}},
+      {22, 250.0F, 22, 3, k::kOutsideRange, {"plastic_limit", "250", "from 0 to 200"}},
+      {23, 101.0F, 23, 3, k::kOutsideRange, {"passing_200", "101", "from 0 to 100"}},
+      {2, std::int32_t{50}, 2, 5, k::kUnlistedClassification, {"50"}},
+      {2, std::int32_t{0}, 2, 5, k::kUnlistedClassification, {"0"}},
       // 1.49 / 2.73 = 0.546; the other values agree with 0.546.
-      {3, 1.8F, 5, "solids_fraction 0.546 differs from bulk_density / intrinsic_density = 0.659"},
-      {4, 2.0F, 5, "solids_fraction 0.546 differs from bulk_density / intrinsic_density = 0.745"},
-      {6, 0.5F, 5, "porosity 0.5 differs from 1 - solids_fraction = 0.454 by more than 0.01"},
-      {14, 0.408F, 5, "residual_water_content 0.408 is not below maximum_water_content 0.408"},
-      {15, 0.47F, 5, "maximum_water_content 0.47 is above porosity 0.454 by more than 0.01"},
-      {18, 0.5F, 5, "sand + silt + clay = 0.68 differs from 1 by more than 0.01"},
-      {12, 8888.0F, 4, "specific_heat 8888 asks the dialogue for help: no reply can give it back"},
-      {18, 0.831F, 5, "sand + silt + clay = 1.011 differs from 1 by more than 0.01"},
-      {18, 0.805F, 5, "sand + silt + clay = 0.985 differs from 1 by more than 0.01"},
+      {3, 1.8F, 5, 5, k::kSolidsFraction, {"0.546", "0.659", "0.01"}},
+      {4, 2.0F, 5, 5, k::kSolidsFraction, {"0.546", "0.745", "0.01"}},
+      {6, 0.5F, 6, 5, k::kPorosity, {"0.5", "0.454", "0.01"}},
+      {14, 0.408F, 14, 5, k::kResidualWater, {"0.408", "0.408"}},
+      {15, 0.47F, 15, 5, k::kMaximumWater, {"0.47", "0.454", "0.01"}},
+      {18, 0.5F, 18, 5, k::kTextureSum, {"0.68", "1", "0.01"}},
+      {12, 8888.0F, 12, 4, k::kAsksForHelp, {"specific_heat", "8888"}},
+      {18, 0.831F, 18, 5, k::kTextureSum, {"1.011", "1", "0.01"}},
+      {18, 0.805F, 18, 5, k::kTextureSum, {"0.985", "1", "0.01"}},
   };
   for (const Case& c : cases) {
     MaterialValues values = SiltySand();
     values[static_cast<std::size_t>(c.record - 1)] = c.value;
     std::vector<Diagnostic> found = Checked(Block(values));
-    ASSERT_EQ(found.size(), 1U) << c.words << ":\n" << Describe(found);
+    const std::string what = RenderDiagnostic(c.kind, c.arguments);
+    ASSERT_EQ(found.size(), 1U) << what << ":\n" << Describe(found);
     const Diagnostic& d = found[0];
-    const MaterialField* named = FieldOfKey(c.words.substr(0, c.words.find(' ')));
-    std::uint64_t line = named != nullptr ? static_cast<std::uint64_t>(named->record) : 2;
-    EXPECT_EQ(d.severity, Severity::kWarning) << c.words;
-    EXPECT_EQ(d.line, line) << c.words;
-    EXPECT_EQ(d.column, c.column) << c.words;
-    EXPECT_NE(d.message.find(c.words), std::string::npos) << d.message;
+    EXPECT_EQ(d.kind, c.kind) << what << ":\n" << Describe(found);
+    EXPECT_EQ(d.arguments, c.arguments) << what << ":\n" << Describe(found);
+    EXPECT_EQ(d.severity, Severity::kWarning) << what;
+    EXPECT_EQ(d.line, c.line) << what;
+    EXPECT_EQ(d.column, c.column) << what;
   }
 }
 
@@ -117,16 +120,16 @@ TEST(MaterialChecks, UnknownValuesAreOneNoteAndSkipTheirChecks) {
   values[19] = 999.0F;           // clay: no texture sum
   std::vector<Diagnostic> found = Checked(Block(values));
   ASSERT_EQ(found.size(), 1U) << Describe(found);
-  EXPECT_EQ(found[0].severity, Severity::kNote);
-  EXPECT_EQ(found[0].message,
-            "unknown (999.0): classification, bulk_density, van_genuchten_n, clay");
+  EXPECT_EQ(found[0].kind, DiagnosticKind::kUnknownValues);
+  EXPECT_EQ(found[0].arguments,
+            std::vector<std::string>{"classification, bulk_density, van_genuchten_n, clay"});
   EXPECT_EQ(found[0].line, 2U);
   EXPECT_EQ(found[0].column, 5U);
 
   values[1] = std::int32_t{7};
   found = Checked(Block(values));
   ASSERT_EQ(found.size(), 1U) << Describe(found);
-  EXPECT_EQ(found[0].message, "unknown (999.0): bulk_density, van_genuchten_n, clay");
+  EXPECT_EQ(found[0].arguments, std::vector<std::string>{"bulk_density, van_genuchten_n, clay"});
   EXPECT_EQ(found[0].line, 3U);
   EXPECT_EQ(found[0].column, 4U);
 }
@@ -145,8 +148,8 @@ TEST(MaterialChecks, NamesGivenTwice) {
   // A name never given is no name: given twice, it is only noted twice.
   ASSERT_EQ(warnings.size(), 1U) << Describe(found);
   EXPECT_EQ(warnings[0].line, 4U * 24 + 1);
-  EXPECT_NE(warnings[0].message.find("the name 'SM01' is given to an earlier material"),
-            std::string::npos);
+  EXPECT_EQ(warnings[0].kind, DiagnosticKind::kNameRepeated);
+  EXPECT_EQ(warnings[0].arguments, std::vector<std::string>{"SM01"});
 }
 
 // A name that replies cannot write is warned of: export and replies could
@@ -156,9 +159,9 @@ TEST(MaterialChecks, NameThatNoReplyCanGive) {
   values[0] = NameText{'S', '\t', 'M', '1'};
   std::vector<Diagnostic> found = Checked(Block(values));
   ASSERT_EQ(found.size(), 1U) << Describe(found);
-  EXPECT_EQ(found[0].severity, Severity::kWarning);
-  EXPECT_EQ(found[0].message,
-            "the name 'S\\tM1' holds a control character, which no reply can give back");
+  EXPECT_EQ(found[0].kind, DiagnosticKind::kNameRefused);
+  EXPECT_EQ(found[0].arguments,
+            std::vector<std::string>{"the name 'S\\tM1' holds a control character"});
 }
 
 TEST(NameSet, ManyDistinctNamesAndTheirRepeats) {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "dialogue/messages.h"
 #include "format/memory_source.h"
 #include "format/reply_reader.h"
 

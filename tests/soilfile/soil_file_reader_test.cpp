@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "soilfile/read_paths.h"
 #include "soilfile/soil_file_text.h"
 
 namespace soil {
@@ -32,20 +33,38 @@ std::string Describe(const std::vector<Diagnostic>& diagnostics) {
   return text.empty() ? "(none)\n" : text;
 }
 
+// A diagnostic expected: its place, its kind and its arguments (the kind
+// gives the severity and the text).
 struct Expected {
   std::uint64_t line;
   std::uint64_t column;
-  Severity severity;
-  std::string_view words; // part of the message
+  DiagnosticKind kind;
+  std::vector<std::string> arguments;
 };
+using k = DiagnosticKind;
+
+std::string Describe(const Expected& expected) {
+  Diagnostic d{expected.line,
+               expected.column,
+               TextOf(expected.kind).severity,
+               RenderDiagnostic(expected.kind, expected.arguments),
+               expected.kind,
+               expected.arguments};
+  return Describe(std::vector<Diagnostic>{d});
+}
 
 bool Holds(const std::vector<Diagnostic>& diagnostics, const Expected& expected) {
   for (const Diagnostic& d : diagnostics)
-    if (d.line == expected.line && d.column == expected.column && d.severity == expected.severity &&
-        d.message.find(expected.words) != std::string::npos)
+    if (d.line == expected.line && d.column == expected.column && d.kind == expected.kind &&
+        d.arguments == expected.arguments)
       return true;
   return false;
 }
+
+// Problems the field reader names.
+constexpr char kNoPoint[] = "no decimal point (a Fortran reader would scale the digits)";
+constexpr char kBeyondSinglePrecision[] =
+    "a number beyond single precision, which a reader of the file cannot hold";
 
 // A good file of two blocks, broken by `edit` on its lines.
 struct BrokenCase {
@@ -59,89 +78,98 @@ TEST(SoilFileReader, HandBrokenFiles) {
   const BrokenCase cases[] = {
       {"comment moved one column",
        [](auto& lines) { lines[4].insert(22, " "); },
-       {{5, 24, Severity::kError, "record 5 (solids_fraction): its comment starts in column 24"}}},
+       {{5, 24, k::kCommentColumn, {"record 5 (solids_fraction)", "24"}}}},
       {"comment without its mark",
        [](auto& lines) { lines[5][22] = ' '; },
-       {{6, 23, Severity::kError, "record 6 (porosity): its comment does not begin with '!'"}}},
+       {{6, 23, k::kCommentWithoutMark, {"record 6 (porosity)"}}}},
       {"record deleted",
        [](auto& lines) { lines.erase(lines.begin() + 3); },
-       {{4, 23, Severity::kError, "record 4 (intrinsic_density): missing before this line"}}},
+       {{4, 23, k::kRecordMissing, {"record 4 (intrinsic_density)"}}}},
       {"name record deleted",
        [](auto& lines) { lines.erase(lines.begin()); },
-       {{1, 23, Severity::kError, "record 1 (name): missing before this line"}}},
+       {{1, 23, k::kRecordMissing, {"record 1 (name)"}}}},
       {"two records deleted",
        [](auto& lines) { lines.erase(lines.begin() + 10, lines.begin() + 12); },
-       {{11, 23, Severity::kError, "records 11 to 12: missing before this line"}}},
+       {{11, 23, k::kRecordsMissing, {"11", "12"}}}},
       {"two records swapped",
        [](auto& lines) { std::swap(lines[3], lines[4]); },
-       {{5, 23, Severity::kError, "record 4 (intrinsic_density): out of order"}}},
+       {{5, 23, k::kOutOfOrder, {"record 4 (intrinsic_density)", "3"}}}},
       {"record repeated",
        [](auto& lines) { lines.insert(lines.begin() + 7, lines[6]); },
-       {{8, 23, Severity::kError, "record 7 (albedo): repeated: the block has it at line 7"}}},
+       {{8, 23, k::kRepeated, {"record 7 (albedo)", "7"}}}},
       {"value too wide for its field",
        [](auto& lines) { lines[2].replace(0, 22, "   12345.6789         "); },
-       {{3, 12, Severity::kError,
-         "a non-blank in column 12, outside the field's columns 4 to 11"}}},
+       {{3, 12, k::kOutsideField, {"record 3 (bulk_density)", "12", "columns 4 to 11"}}}},
       {"field of asterisks",
        [](auto& lines) { lines[2].replace(3, 8, "********"); },
-       {{3, 4, Severity::kWarning, "record 3 (bulk_density): the field is asterisks"}}},
+       {{3, 4, k::kAsterisks, {"record 3 (bulk_density)"}}}},
       {"not a number",
        [](auto& lines) { lines[2].replace(3, 8, "   1.4x0"); },
-       {{3, 10, Severity::kError, "'   1.4x0' does not read as F8.3: not a number"}}},
+       {{3,
+         10,
+         k::kMalformedField,
+         {"record 3 (bulk_density)", "   1.4x0", "F8.3", "not a number"}}}},
       {"real without its decimal point",
        [](auto& lines) { lines[2].replace(3, 8, "    1490"); },
-       {{3, 8, Severity::kError, "does not read as F8.3: no decimal point"}}},
+       {{3, 8, k::kMalformedField, {"record 3 (bulk_density)", "    1490", "F8.3", kNoPoint}}}},
       {"sign out of place",
        [](auto& lines) { lines[2].replace(3, 8, "  1.49- "); },
-       {{3, 10, Severity::kError, "a sign out of place"}}},
+       {{3,
+         10,
+         k::kMalformedField,
+         {"record 3 (bulk_density)", "  1.49- ", "F8.3", "a sign out of place"}}}},
       {"point in the classification",
        [](auto& lines) { lines[1].replace(4, 3, "7.0"); },
-       {{2, 6, Severity::kError, "'7.0' does not read as I3: a decimal point in an integer"}}},
+       {{2,
+         6,
+         k::kMalformedField,
+         {"record 2 (classification)", "7.0", "I3", "a decimal point in an integer"}}}},
       {"blank field",
        [](auto& lines) { lines[8].replace(4, 7, "       "); },
-       {{9, 5, Severity::kError,
-         "record 9 (quartz_content): no value in the field's columns 5 to 11"}}},
+       {{9, 5, k::kBlankField, {"record 9 (quartz_content)", "columns 5 to 11"}}}},
       {"stray carriage return",
        [](auto& lines) { lines[6][14] = '\r'; },
-       {{7, 15, Severity::kError, "a carriage return inside a line"}}},
+       {{7, 15, k::kCarriageReturnInLine, {}}}},
       {"value beyond single precision",
        [](auto& lines) { lines[2].replace(3, 8, "  1.0e99"); },
-       {{3, 6, Severity::kError, "'  1.0e99' does not read as F8.3: a number beyond single"}}},
+       {{3,
+         6,
+         k::kMalformedField,
+         {"record 3 (bulk_density)", "  1.0e99", "F8.3", kBeyondSinglePrecision}}}},
       {"LF-only line ends",
        [](auto& lines) {
          for (auto& line : lines)
            line.erase(line.size() - 2, 1);
        },
-       {{1, 37, Severity::kWarning, "the line ends with LF alone"}}},
+       {{1, 37, k::kLineFeedAlone, {}}}},
       {"block cut short",
        [](auto& lines) { lines.erase(lines.begin() + 10, lines.begin() + 24); },
-       {{10, 1, Severity::kError, "cut short after this line: records 11 to 23 are missing"}}},
+       {{10, 1, k::kCutShortRecords, {"11", "23"}}}},
       {"truncated last line",
        [](auto& lines) {
          lines.resize(34);
          lines.back().resize(9);
        },
-       {{34, 1, Severity::kError, "a line in the material block that is no record of it"},
-        {34, 10, Severity::kWarning, "no line end after the last line"},
-        {34, 1, Severity::kError, "cut short after this line: records 10 to 23 are missing"}}},
+       {{34, 1, k::kNoRecord, {"23"}},
+        {34, 10, k::kNoLastLineEnd, {}},
+        {34, 1, k::kCutShortRecords, {"10", "23"}}}},
       {"line between blocks",
        [](auto& lines) { lines.insert(lines.begin() + 24, "not a separator\r\n"); },
-       {{25, 1, Severity::kError, "a line between material blocks that is neither a separator"}}},
+       {{25, 1, k::kBetweenBlocks, {}}}},
       {"no separator between blocks",
        [](auto& lines) { lines.erase(lines.begin() + 23); },
-       {{23, 1, Severity::kWarning, "no separator line after the material block"}}},
+       {{23, 1, k::kNoSeparator, {}}}},
   };
   for (const BrokenCase& c : cases) {
     std::vector<std::string> lines = SplitLines(good);
     c.edit(lines);
-    SoilFileContent content = ReadSoilFile(JoinLines(lines));
+    SoilFileContent content = test::ReadBothWays(JoinLines(lines));
     std::vector<Diagnostic> problems;
     for (const Diagnostic& d : content.diagnostics)
       if (d.severity != Severity::kNote) problems.push_back(d);
     for (const Expected& expected : c.expected)
       EXPECT_TRUE(Holds(problems, expected))
-          << c.what << ": expected " << expected.line << ":" << expected.column << ": "
-          << expected.words << "\ngot:\n"
+          << c.what << ": expected " << Describe(expected) << "got:\n"
           << Describe(problems);
     EXPECT_EQ(problems.size(), c.expected.size()) << c.what << ":\n" << Describe(problems);
     EXPECT_TRUE(content.saw_record_line) << c.what;
@@ -151,7 +179,7 @@ TEST(SoilFileReader, HandBrokenFiles) {
 TEST(SoilFileReader, ErrorsMarkTheirMaterialAlone) {
   std::vector<std::string> lines = SplitLines(Block(SiltySand()) + Block(SiltySand()));
   lines[30].replace(4, 7, "  x.xxx"); // record 7 of the second block
-  SoilFileContent content = ReadSoilFile(JoinLines(lines));
+  SoilFileContent content = test::ReadBothWays(JoinLines(lines));
   ASSERT_EQ(content.materials.size(), 2U);
   EXPECT_FALSE(content.materials[0].has_errors);
   EXPECT_TRUE(content.materials[1].has_errors);
@@ -164,10 +192,9 @@ TEST(SoilFileReader, WhatStandsBeforeTheFirstBlockIsANote) {
   // What a second run leaves: earlier content without a last line end,
   // continued by the opening separator, then the block.
   const std::string file = "abc\r\ndef  \r\n" + Block(SiltySand());
-  SoilFileContent content = ReadSoilFile(file);
+  SoilFileContent content = test::ReadBothWays(file);
   ASSERT_EQ(content.diagnostics.size(), 1U) << Describe(content.diagnostics);
-  EXPECT_TRUE(Holds(content.diagnostics,
-                    {1, 1, Severity::kNote, "the 2 lines before the first material block"}));
+  EXPECT_TRUE(Holds(content.diagnostics, {1, 1, k::kLinesBeforeFirstBlock, {"2 lines"}}));
   ASSERT_EQ(content.materials.size(), 1U);
   EXPECT_EQ(content.materials[0].line, 3U);
   EXPECT_FALSE(content.materials[0].has_errors);
@@ -187,33 +214,31 @@ TEST(SoilFileReader, RecordLinesWithoutACompleteBlockAreErrors) {
   const Case cases[] = {
       {"CR-only line ends",
        cr_only,
-       {{1, 37, Severity::kError, "a carriage return inside a line"},
-        {1, 1, Severity::kError, "cut short after this line: records 1 to 23 are missing"}}},
+       {{1, 37, k::kCarriageReturnInLine, {}}, {1, 1, k::kCutShortRecords, {"1", "23"}}}},
       {"cut inside line 1's comment",
        two.substr(0, 30),
-       {{1, 1, Severity::kError, "no record of it"},
-        {1, 1, Severity::kError, "cut short after this line: records 1 to 23 are missing"}}},
+       {{1, 1, k::kNoRecord, {"23"}}, {1, 1, k::kCutShortRecords, {"1", "23"}}}},
       {"one record line alone",
        test::SplitLines(two)[0],
-       {{1, 1, Severity::kError, "cut short after this line: records 2 to 23 are missing"}}},
+       {{1, 1, k::kCutShortRecords, {"2", "23"}}}},
       {"a preamble, then a broken record line",
        "text\r\n" + two.substr(0, 30),
-       {{2, 1, Severity::kError, "cut short after this line: records 1 to 23 are missing"}}},
+       {{2, 1, k::kCutShortRecords, {"1", "23"}}}},
   };
   for (const Case& c : cases) {
-    SoilFileContent content = ReadSoilFile(c.file);
+    SoilFileContent content = test::ReadBothWays(c.file);
     EXPECT_TRUE(content.saw_record_line) << c.what;
     ASSERT_EQ(content.materials.size(), 1U) << c.what << ":\n" << Describe(content.diagnostics);
     EXPECT_TRUE(content.materials[0].has_errors) << c.what;
     for (const Expected& expected : c.expected)
       EXPECT_TRUE(Holds(content.diagnostics, expected))
-          << c.what << ": expected " << expected.words << "\ngot:\n"
+          << c.what << ": expected " << Describe(expected) << "got:\n"
           << Describe(content.diagnostics);
   }
 }
 
 TEST(SoilFileReader, CarriageReturnsBeforeTheFirstRecordLineAreKept) {
-  SoilFileContent content = ReadSoilFile("a\rb\r\nc\r\r\n" + Block(SiltySand()));
+  SoilFileContent content = test::ReadBothWays("a\rb\r\nc\r\r\n" + Block(SiltySand()));
   EXPECT_EQ(Describe(content.diagnostics),
             "1:1: note: the 2 lines before the first material block are kept as they are and "
             "not read\n");
@@ -223,16 +248,13 @@ TEST(SoilFileReader, ByteOrderMark) {
   const std::string bom = "\xEF\xBB\xBF";
   // Before record 1 it is an error of its own (and the record's comment
   // then stands in column 26, since columns are counted in bytes).
-  SoilFileContent before_record = ReadSoilFile(bom + Block(SiltySand()));
-  EXPECT_TRUE(Holds(before_record.diagnostics,
-                    {1, 1, Severity::kError,
-                     "a byte order mark before the first record: a reader of the file sees it "
-                     "as three characters"}))
+  SoilFileContent before_record = test::ReadBothWays(bom + Block(SiltySand()));
+  EXPECT_TRUE(Holds(before_record.diagnostics, {1, 1, k::kMarkBeforeFirstRecord, {}}))
       << Describe(before_record.diagnostics);
-  EXPECT_TRUE(Holds(before_record.diagnostics,
-                    {1, 26, Severity::kError, "its comment starts in column 26, not 23"}));
+  EXPECT_TRUE(
+      Holds(before_record.diagnostics, {1, 26, k::kCommentColumn, {"record 1 (name)", "26"}}));
   // Before lines kept as they are, a note; the singular for one line.
-  SoilFileContent before_lines = ReadSoilFile(bom + "kept\r\n" + Block(SiltySand()));
+  SoilFileContent before_lines = test::ReadBothWays(bom + "kept\r\n" + Block(SiltySand()));
   EXPECT_EQ(Describe(before_lines.diagnostics),
             "1:1: note: a byte order mark at the start of the file, kept with the lines before "
             "the first material block\n"
@@ -332,8 +354,7 @@ TEST(SoilFileReader, ALineOfMoreThanAMebibyteStopsTheReading) {
     read = ReadLimited(error, {}, piece);
     EXPECT_EQ(read.stop, ReadStop::kNone);
     EXPECT_EQ(read.content.materials.size(), 2U);
-    EXPECT_TRUE(Holds(read.content.diagnostics,
-                      {25, 1, Severity::kError, "a line between material blocks"}));
+    EXPECT_TRUE(Holds(read.content.diagnostics, {25, 1, k::kBetweenBlocks, {}}));
     read = ReadLimited(stop, {}, piece);
     EXPECT_EQ(read.stop, ReadStop::kLineTooLong) << piece;
     EXPECT_EQ(read.stop_line, 25U);
@@ -343,13 +364,52 @@ TEST(SoilFileReader, ALineOfMoreThanAMebibyteStopsTheReading) {
   }
 }
 
+TEST(SoilFileReader, ABlockIsCutOffAfterThreeTimesItsRecords) {
+  // Records 1 to 22, then record 22 again until the block has 69 lines: the
+  // block ends there, cut short, and what follows begins the next one.
+  const std::vector<std::string> records = test::RecordLines(SiltySand());
+  const std::size_t most = 3 * kRecordCount;
+  std::vector<std::string> lines(records.begin(), records.end() - 1);
+  lines.resize(most, records[kRecordCount - 2]);
+  const std::string block = JoinLines(lines);
+  struct Case {
+    std::string_view what;
+    std::string file;
+    std::size_t materials;
+  };
+  const Case cases[] = {
+      {"at the end of the file", block, 1},
+      {"before two more lines and a good block",
+       block + records[kRecordCount - 2] + records[kRecordCount - 1] + std::string(kSeparatorLine) +
+           Block(SiltySand()),
+       3},
+  };
+  for (const Case& c : cases) {
+    SoilFileContent content = test::ReadBothWays(c.file);
+    ASSERT_EQ(content.materials.size(), c.materials) << c.what << Describe(content.diagnostics);
+    EXPECT_EQ(content.materials[0].line, 1U) << c.what;
+    EXPECT_TRUE(content.materials[0].has_errors) << c.what;
+    EXPECT_FALSE(content.materials[0].fields[kRecordCount - 1].present) << c.what;
+    std::size_t cut = 0;
+    for (const Diagnostic& d : content.diagnostics)
+      if (d.message.find("cut short") != std::string::npos) ++cut;
+    EXPECT_EQ(cut, 1U) << c.what << Describe(content.diagnostics);
+    EXPECT_TRUE(Holds(content.diagnostics, {most, 1, k::kCutShortRecord, {"23"}}))
+        << c.what << Describe(content.diagnostics);
+    if (c.materials == 1) continue;
+    EXPECT_EQ(content.materials[1].line, most + 1) << c.what;
+    EXPECT_TRUE(Holds(content.diagnostics, {most + 1, 23, k::kRecordsMissing, {"1", "21"}}))
+        << c.what << Describe(content.diagnostics);
+    EXPECT_FALSE(content.materials[2].has_errors) << c.what << Describe(content.diagnostics);
+  }
+}
+
 TEST(SoilFileReader, NameNeverGivenIsANote) {
   auto values = SiltySand();
   values[0] = NameText{};
-  SoilFileContent content = ReadSoilFile(Block(values));
+  SoilFileContent content = test::ReadBothWays(Block(values));
   ASSERT_EQ(content.diagnostics.size(), 1U) << Describe(content.diagnostics);
-  EXPECT_TRUE(Holds(content.diagnostics,
-                    {1, 1, Severity::kNote, "the name was never given (four NUL characters)"}));
+  EXPECT_TRUE(Holds(content.diagnostics, {1, 1, k::kNameNeverGiven, {}}));
   EXPECT_TRUE(NameNeverGiven(content.materials.at(0).name));
 }
 
@@ -362,7 +422,7 @@ TEST(SoilFileReader, OtherFilesAreNoUserSoilFiles) {
     if (c == '!') c = '?';
   }
   for (const std::string& text : {std::string(), std::string("hello\nworld\n"), bytes}) {
-    SoilFileContent content = ReadSoilFile(text);
+    SoilFileContent content = test::ReadBothWays(text);
     EXPECT_FALSE(content.saw_record_line);
     EXPECT_TRUE(content.materials.empty());
   }
@@ -377,7 +437,7 @@ TEST(SoilFileReader, PiecesOfAnySizeReadAlike) {
   lines[40].erase(lines[40].size() - 2, 1);
   const std::string file = std::string(5000, 'x') + "\n" + std::string(3000, ' ') + "\r\n" +
                            JoinLines(lines) + Block(SiltySand()) + "tail";
-  const SoilFileContent whole = ReadSoilFile(file);
+  const SoilFileContent whole = test::ReadBothWays(file);
   ASSERT_EQ(whole.materials.size(), 3U);
   for (std::size_t piece : {1U, 2U, 3U, 7U, 64U, 1000U, 4096U}) {
     const SoilFileContent content = ReadLimited(file, {}, piece).content;
