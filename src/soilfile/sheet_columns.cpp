@@ -286,8 +286,10 @@ std::string SheetColumnsHelp(SheetKind kind) {
     help += "  " + std::string(column.key);
     if (!units.empty()) help += " [" + units + "]";
     std::string names;
-    for (std::string_view synonym : column.synonyms)
-      names += (names.empty() ? "" : ", ") + std::string(synonym);
+    for (std::string_view synonym : column.synonyms) {
+      if (!names.empty()) names += ", ";
+      names += synonym;
+    }
     if (!names.empty()) help += ": " + names;
     help += '\n';
   }
