@@ -46,7 +46,7 @@ enum class FitProblem {
   kNoWaterContent,  ///< no point has a water content
   kTooFewValues,    ///< values < free parameters + 1
   kTooFewHeads,     ///< distinct heads with a water content < free retention parameters
-  kNoConvergence,   ///< the solver did not converge
+  kNoConvergence,   ///< the solver ended in values that are not finite from every start
   kNotFinite,       ///< it did, but a value, error or limit in the file's terms is not finite
   kNotIdentifiable, ///< the Jacobian at the optimum is rank-deficient
 };
@@ -72,7 +72,6 @@ struct CurveFit {
   int retention_free = 0;     ///< of theta_r, theta_s, alpha and n, those not held
   int degrees_of_freedom = 0; ///< values - free parameters
   int distinct_heads = 0;     ///< of the water content points
-  int solver_status = 0;      ///< of the solver's last run
   std::array<FittedParameter, kCurveParameterCount> parameters{};
   /// Between the free parameters (in the file's terms, log10 Ks).
   std::array<std::array<std::optional<double>, kCurveParameterCount>, kCurveParameterCount>

@@ -33,7 +33,7 @@ std::string ProblemText(const CurveFit& fit) {
            CountText(static_cast<std::uint64_t>(fit.retention_free), "free retention parameter",
                      "free retention parameters");
   case FitProblem::kNoConvergence:
-    return "the fit did not converge (solver status " + std::to_string(fit.solver_status) + ")";
+    return "the fit did not converge from any start";
   case FitProblem::kNotFinite:
     return "the fit did not converge: its values are not finite";
   case FitProblem::kNotIdentifiable:
