@@ -7,6 +7,7 @@
 #include "soilscience/curve_residuals.h"
 #include "soilscience/curve_solver.h"
 #include "soilscience/fit_uncertainty.h"
+#include "soilscience/profile_interval.h"
 #include "soilscience/start_grid.h"
 
 namespace soil {
@@ -43,24 +44,6 @@ double DefaultWeight(std::span<const double> thetas, std::span<const double> log
 
 int Count(const CurveMask& mask) {
   return static_cast<int>(std::count(mask.begin(), mask.end(), true));
-}
-
-// Where one start leads: the bounded solver, and then, when theta_r and
-// theta_s (and log10 Ks), solved exactly for the shape it found, fit
-// better, on from those; at most kMostJumps times.
-constexpr int kMostJumps = 2;
-constexpr double kWorthAJump = 1e-6;
-
-SolvedCurve Resolve(const CurveResiduals& rows, const CurveValues& start, const CurveMask& free) {
-  CurveValues v = start;
-  for (int jump = 0;; ++jump) {
-    SolvedCurve solved = SolveCurve(rows, v, free);
-    if (solved.status == SolveStatus::kFailed || jump == kMostJumps) return solved;
-    ShapeScore exact =
-        BestAtShape(rows, solved.values[kLogAlpha], solved.values[kShapeN], solved.values, free);
-    if (!(exact.sum_of_squares < solved.sum_of_squares * (1 - kWorthAJump))) return solved;
-    v = exact.values;
-  }
 }
 
 } // namespace
@@ -136,23 +119,21 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
   CurveResiduals rows(points, weight);
 
   if (fit.free_parameters > 0) {
-    std::optional<SolvedCurve> best;
-    for (const CurveValues& start : CoarseStarts(rows, values, free, kPolishedStarts)) {
-      SolvedCurve candidate = Resolve(rows, start, free);
-      if (candidate.status != SolveStatus::kFailed &&
-          (!best || candidate.sum_of_squares < best->sum_of_squares))
-        best = candidate;
-    }
-    if (!best) {
+    SolvedCurve best = SolveFromGrid(rows, values, free, kPolishedStarts);
+    if (best.status == SolveStatus::kFailed) {
       fit.problem = FitProblem::kNoConvergence;
       return fit;
     }
-    values = best->values;
-    at_bound = best->at_bound;
+    values = best.values;
+    at_bound = best.at_bound;
     for (std::size_t j = 0; j < kCurveParameterCount; ++j)
       free[j] = free[j] && !at_bound[j];
   }
-  fit.free_parameters = Count(free);
+  fit.interval_method = settings.intervals;
+  CurveMask estimated{};
+  for (std::size_t j = 0; j < kCurveParameterCount; ++j)
+    estimated[j] = free[j] || at_bound[j];
+  fit.free_parameters = Count(fit.interval_method == IntervalMethod::kProfile ? estimated : free);
   fit.degrees_of_freedom = value_count - fit.free_parameters;
 
   // theta_r up against theta_s is a flat curve, whose shape (alpha and n)
@@ -161,7 +142,7 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
               (free[kLogAlpha] || free[kShapeN]);
   CurveUncertainty uncertainty;
   if (fit.free_parameters > 0) {
-    uncertainty = EstimateUncertainty(rows, values, free, fit.degrees_of_freedom);
+    uncertainty = EstimateUncertainty(rows, values, free, value_count - Count(free));
     if (flat || !uncertainty.identifiable) {
       fit.problem = FitProblem::kNotIdentifiable;
       return fit;
@@ -179,6 +160,7 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
     if (parameter.interval)
       for (double& limit : *parameter.interval)
         limit = kParameterForms[j].file_of_interval(limit);
+    if (fit.interval_method == IntervalMethod::kProfile) parameter.interval.reset();
   }
   for (const FittedParameter& p : fit.parameters) {
     bool finite =
@@ -190,6 +172,17 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
     }
   }
   fit.correlations = uncertainty.correlations;
+  if (fit.interval_method == IntervalMethod::kProfile) {
+    double threshold = ProfileThreshold(rows.WeightedSumOfSquares(values), fit.degrees_of_freedom);
+    for (std::size_t j = 0; j < kCurveParameterCount; ++j) {
+      if (!estimated[j]) continue;
+      ProfileInterval profile = ProfileIntervalOf(rows, values, estimated, j, threshold);
+      FittedParameter& parameter = fit.parameters[j];
+      parameter.interval = profile.interval;
+      parameter.one_sided = profile.one_sided;
+      parameter.upper_limit_not_identified = profile.upper_limit_not_identified;
+    }
+  }
   Eigen::VectorXd residuals(rows.rows());
   rows.Evaluate(values, residuals);
   fit.weighted_sum_of_squares = residuals.squaredNorm();

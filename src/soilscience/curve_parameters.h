@@ -59,6 +59,24 @@ struct ParameterForm {
   double upper;
   double near_lower;
   double near_upper;
+  /// The scale of its profile-likelihood interval, and back: theta_r,
+  /// theta_s and log10 Ks as they are, log hb, and log(n - 1).
+  double (*profile)(double fit);
+  double (*fit_of_profile)(double profile);
+  /// The ends of the profile's search on that scale, and the file's value
+  /// that an interval reaching each is closed at: the limits of theta_r,
+  /// theta_s and n; a practical cap for hb and Ks, which have none.
+  double profile_lower;
+  double profile_upper;
+  double file_lower;
+  double file_upper;
+  /// An interval that reaches its upper end there says nothing of the
+  /// value's upper limit (n = 20, the caps of hb and Ks).
+  bool upper_end_unidentified;
+  /// The first step of the profile's search from the estimate, doubled
+  /// while the profile stays within the interval, up to the largest.
+  double profile_step;
+  double largest_profile_step;
 };
 
 namespace parameter_form {
@@ -83,20 +101,41 @@ inline double PowerOfTen(double v) {
 inline double Log10(double v) {
   return std::log10(v);
 }
+inline double Negated(double v) {
+  return -v;
+}
+inline double LogNMinusOne(double n) {
+  return std::log(n - kLowestN);
+}
+inline double NOfLog(double u) {
+  return kLowestN + std::exp(u);
+}
+// The practical caps of hb (cm) and log10 Ks (Ks in cm/s).
+inline constexpr double kLowestHead = 1e-3;
+inline constexpr double kHighestHead = 1e6;
+inline constexpr double kLowestLog10Ks = -15;
+inline constexpr double kHighestLog10Ks = 3;
 inline constexpr double kNone = std::numeric_limits<double>::infinity();
 } // namespace parameter_form
 
 /// The forms of the five values, in the order of CurveParameter.
-inline constexpr std::array<ParameterForm, kCurveParameterCount> kParameterForms = [] {
+inline const std::array<ParameterForm, kCurveParameterCount> kParameterForms = [] {
   using namespace parameter_form;
   return std::array<ParameterForm, kCurveParameterCount>{{
       // theta_r's upper limit is theta_s, kept by the solver of the curve.
-      {Same, Same, Same, One, Same, 0.0, 1.0, kNearLimit, 0.0}, // theta_r
-      {Same, Same, Same, One, Same, 0.0, 1.0, 0.0, kNearLimit}, // theta_s
-      {HeadOfLogAlpha, LogAlphaOfHead, HeadOfLogAlpha, HeadSlope, Same, -kNone, kNone, 0.0,
-       0.0},                                                                      // ln alpha
-      {Same, Same, Same, One, Same, kLowestN, kHighestN, kNearLimit, kNearLimit}, // n
-      {PowerOfTen, Log10, Same, One, PowerOfTen, -kNone, kNone, 0.0, 0.0},        // log10 Ks
+      {Same, Same, Same, One, Same, 0.0, 1.0, kNearLimit, 0.0, // theta_r
+       Same, Same, 0.0, 1.0, 0.0, 1.0, false, 0.02, 0.2},
+      {Same, Same, Same, One, Same, 0.0, 1.0, 0.0, kNearLimit, // theta_s
+       Same, Same, 0.0, 1.0, 0.0, 1.0, false, 0.02, 0.2},
+      {HeadOfLogAlpha, LogAlphaOfHead, HeadOfLogAlpha, HeadSlope, Same, -kNone, kNone, 0.0, 0.0,
+       Negated, Negated, std::log(kLowestHead), std::log(kHighestHead), kLowestHead, kHighestHead,
+       true, 0.2, 2.0}, // ln alpha; its profile in log hb = -ln alpha
+      {Same, Same, Same, One, Same, kLowestN, kHighestN, kNearLimit, kNearLimit, // n
+       LogNMinusOne, NOfLog, std::log(kNearLimit), std::log(kHighestN - kLowestN), kLowestN,
+       kHighestN, true, 0.2, 2.0},
+      {PowerOfTen, Log10, Same, One, PowerOfTen, -kNone, kNone, 0.0, 0.0, // log10 Ks
+       Same, Same, kLowestLog10Ks, kHighestLog10Ks, std::pow(10.0, kLowestLog10Ks),
+       std::pow(10.0, kHighestLog10Ks), true, 0.2, 2.0},
   }};
 }();
 

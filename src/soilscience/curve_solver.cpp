@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "soilscience/start_grid.h"
+
 namespace soil {
 
 namespace {
@@ -77,6 +79,48 @@ SolvedCurve SolveCurve(const CurveResiduals& residuals, const CurveValues& start
   // rho held at 1 is theta_r on theta_s, not on a limit of its own.
   if (share && result.values[kResidualContent] > 0) result.at_bound[kResidualContent] = false;
   return result;
+}
+
+} // namespace soil
+
+namespace soil {
+
+namespace {
+
+// After a solve, theta_r and theta_s (and log10 Ks) solved exactly for the
+// shape it found may fit better: then on from those, at most kMostJumps
+// times.
+constexpr int kMostJumps = 2;
+constexpr double kWorthAJump = 1e-6;
+
+} // namespace
+
+SolvedCurve SolveFrom(const CurveResiduals& residuals, const CurveValues& start,
+                      const CurveMask& free) {
+  CurveValues v = start;
+  for (int jump = 0;; ++jump) {
+    SolvedCurve solved = SolveCurve(residuals, v, free);
+    if (solved.status == SolveStatus::kFailed || jump == kMostJumps) return solved;
+    ShapeScore exact = BestAtShape(residuals, solved.values[kLogAlpha], solved.values[kShapeN],
+                                   solved.values, free);
+    if (!(exact.sum_of_squares < solved.sum_of_squares * (1 - kWorthAJump))) return solved;
+    v = exact.values;
+  }
+}
+
+SolvedCurve SolveFromGrid(const CurveResiduals& residuals, const CurveValues& held,
+                          const CurveMask& free, std::size_t starts) {
+  SolvedCurve best;
+  bool any = false;
+  for (const CurveValues& start : CoarseStarts(residuals, held, free, starts)) {
+    SolvedCurve candidate = SolveFrom(residuals, start, free);
+    if (candidate.status != SolveStatus::kFailed &&
+        (!any || candidate.sum_of_squares < best.sum_of_squares)) {
+      best = candidate;
+      any = true;
+    }
+  }
+  return best;
 }
 
 } // namespace soil

@@ -26,4 +26,15 @@ struct SolvedCurve {
 SolvedCurve SolveCurve(const CurveResiduals& residuals, const CurveValues& start,
                        const CurveMask& free);
 
+/// The best of SolveCurve from the `starts` best shapes of the coarse grid
+/// (CoarseStarts), each followed, when theta_r and theta_s (and log10 Ks)
+/// solved exactly for its shape fit better, by at most two more solves from
+/// those; a failed status when every start failed.
+SolvedCurve SolveFromGrid(const CurveResiduals& residuals, const CurveValues& held,
+                          const CurveMask& free, std::size_t starts);
+
+/// SolveCurve and the same exact steps from one start.
+SolvedCurve SolveFrom(const CurveResiduals& residuals, const CurveValues& start,
+                      const CurveMask& free);
+
 } // namespace soil

@@ -84,7 +84,8 @@ std::optional<std::string> Annotate(FittedSample& sample) {
     if (Unwritable(rounded.fit)) return FieldWarning(field, p.value, rounded);
     if (p.at_bound)
       sample.warnings.push_back(std::string(field.key) + " ended at its bound " +
-                                Readable(p.value) + " and was held there: no interval");
+                                Readable(p.value) + " and was held there" +
+                                (p.interval ? ": its interval is one-sided" : ": no interval"));
     if (rounded.fit != FieldFit::kHolds)
       sample.warnings.push_back(FieldWarning(field, p.value, rounded));
     if (PoorlyDetermined(j, p))

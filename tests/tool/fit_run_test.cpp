@@ -222,10 +222,12 @@ TEST(RunFit, PoorlyDeterminedValuesAreWarnings) {
                                 "R,3000,0.1282\nR,5000,0.1085\nR,10000,0.3507\nR,15000,0.2298\n",
                                 FitFormat::kJson);
   EXPECT_EQ(outcome.status, 0);
+  // The profile intervals span the whole of each value's range: closed at
+  // the caps of the bubbling pressure head and at n's limits.
   std::regex warnings("points.csv:2: warning: sample 'R': bubbling_pressure_head is poorly "
-                      "determined by the points: its 95% interval is -[0-9.e+]+ to [0-9.e+]+\n"
+                      "determined by the points: its 95% interval is 0.001 to 1e\\+06\n"
                       "points.csv:2: warning: sample 'R': van_genuchten_n is poorly determined "
-                      "by the points: its 95% interval is -[0-9.e+]+ to [0-9.e+]+\n"
+                      "by the points: its 95% interval is 1 to 20\n"
                       "user_soil_file fit: 1 fitted, 0 left out, 2 warnings\n");
   EXPECT_TRUE(std::regex_match(outcome.err, warnings)) << outcome.err;
   EXPECT_EQ(nlohmann::json::parse(outcome.out)[0]["warnings"].size(), 2U);
@@ -285,18 +287,33 @@ TEST(RunFit, CountsOfOneInTheSingular) {
             "user_soil_file fit: 0 fitted, 2 left out, 0 warnings\n");
 }
 
+// With Wald intervals a value at its bound has none; its profile interval
+// is closed at the bound.
 TEST(RunFit, AValueAtItsBoundIsAWarning) {
-  FitOutcome outcome =
-      FitTable(ExactTable({"", 0.0, 0.41, 0.075, 1.89, 1.0}, false), FitFormat::kTable);
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_NE(outcome.err.find("points.csv:2: warning: sample 'S': residual_water_content ended "
-                             "at its bound 0 and was held there: no interval\n"),
-            std::string::npos)
-      << outcome.err;
-  EXPECT_NE(outcome.out.find(
-                "  residual_water_content (vol/vol)                    0        at its bound\n"),
-            std::string::npos)
-      << outcome.out;
+  struct Case {
+    IntervalMethod intervals;
+    const char* warning;
+    const char* row;
+  };
+  const Case cases[] = {
+      {IntervalMethod::kWald, "no interval",
+       "  residual_water_content (vol/vol)                    0        at its bound\n"},
+      {IntervalMethod::kProfile, "its interval is one-sided",
+       "  residual_water_content (vol/vol)                    0        at its bound  0 to "},
+  };
+  for (const Case& c : cases) {
+    FitSettings settings;
+    settings.intervals = c.intervals;
+    FitOutcome outcome =
+        FitTable(ExactTable({"", 0.0, 0.41, 0.075, 1.89, 1.0}, false), FitFormat::kTable, settings);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.err.find("points.csv:2: warning: sample 'S': residual_water_content ended "
+                               "at its bound 0 and was held there: " +
+                               std::string(c.warning) + "\n"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_NE(outcome.out.find(c.row), std::string::npos) << outcome.out;
+  }
 }
 
 TEST(AddHeldValue, KeysValuesAndLimits) {
