@@ -46,6 +46,26 @@ int Count(const CurveMask& mask) {
   return static_cast<int>(std::count(mask.begin(), mask.end(), true));
 }
 
+// The share of the way from theta_r to theta_s of every water content
+// point, at `values`: on a plateau when all are within kPlateau of one end.
+constexpr double kPlateau = 0.05;
+
+Undetermined WhyUndetermined(const CurveResiduals& rows, const CurveValues& values,
+                             std::size_t parameter) {
+  double lowest = 1;
+  double highest = 0;
+  for (double log_head : rows.theta_log_heads()) {
+    double se = EffectiveSaturationAt(values[kShapeN], values[kLogAlpha] + log_head);
+    lowest = std::min(lowest, se);
+    highest = std::max(highest, se);
+  }
+  if (highest <= kPlateau) return Undetermined::kDryPlateau;
+  if (lowest >= 1 - kPlateau) return Undetermined::kWetPlateau;
+  if (parameter == kSaturatedContent) return Undetermined::kNoWetPoint;
+  if (parameter == kResidualContent) return Undetermined::kNoDryPoint;
+  return Undetermined::kDependent;
+}
+
 } // namespace
 
 std::optional<HeldValueProblem> CheckHeldValues(const FitSettings& settings) {
@@ -82,6 +102,10 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
   fit.theta_values = static_cast<int>(thetas.size());
   fit.conductivity_values = static_cast<int>(log_k.size());
   std::sort(heads.begin(), heads.end());
+  if (!heads.empty()) {
+    fit.wettest_head = heads.front();
+    fit.driest_head = heads.back();
+  }
   fit.distinct_heads = static_cast<int>(std::unique(heads.begin(), heads.end()) - heads.begin());
   const bool conductivities = fit.conductivity_values > 0;
 
@@ -145,6 +169,10 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
     uncertainty = EstimateUncertainty(rows, values, free, value_count - Count(free));
     if (flat || !uncertainty.identifiable) {
       fit.problem = FitProblem::kNotIdentifiable;
+      if (!flat && uncertainty.dependent) {
+        fit.undetermined = uncertainty.dependent;
+        fit.undetermined_why = WhyUndetermined(rows, values, *uncertainty.dependent);
+      }
       return fit;
     }
   }

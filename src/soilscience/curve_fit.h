@@ -56,6 +56,15 @@ enum class FitProblem {
   kNotIdentifiable, ///< the Jacobian at the optimum is rank-deficient
 };
 
+/// Why the points do not determine a parameter (FitProblem::kNotIdentifiable).
+enum class Undetermined {
+  kNoWetPoint, ///< theta_s: no point near saturation
+  kNoDryPoint, ///< theta_r: no point near the dry end
+  kDryPlateau, ///< every point within 5% of the way from theta_r to theta_s
+  kWetPlateau, ///< every point within 5% of theta_s
+  kDependent,  ///< the points do not tell it apart from the other values
+};
+
 /// One of the five values, in the file's units: theta_r, theta_s, the
 /// bubbling pressure head (cm), n, Ks (cm/s).
 struct FittedParameter {
@@ -87,6 +96,12 @@ struct CurveFit {
   int retention_free = 0;     ///< of theta_r, theta_s, alpha and n, those not held
   int degrees_of_freedom = 0; ///< values - free parameters
   int distinct_heads = 0;     ///< of the water content points
+  double wettest_head = 0;    ///< the least head of a water content, cm
+  double driest_head = 0;     ///< the largest
+  /// For kNotIdentifiable: the parameter its points do not determine and
+  /// why, when the rank test names one (none for a flat curve).
+  std::optional<std::size_t> undetermined;
+  Undetermined undetermined_why = Undetermined::kDependent;
   std::array<FittedParameter, kCurveParameterCount> parameters{};
   /// Between the free parameters (in the file's terms, log10 Ks).
   std::array<std::array<std::optional<double>, kCurveParameterCount>, kCurveParameterCount>

@@ -54,8 +54,11 @@ CurveUncertainty EstimateUncertainty(const CurveResiduals& residuals, const Curv
   Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(scaled);
   Eigen::MatrixXd r = qr.matrixR().topLeftCorner(k, k).triangularView<Eigen::Upper>();
   double largest = std::abs(r(0, 0));
-  for (Eigen::Index c = 0; c < k; ++c)
-    if (!(std::abs(r(c, c)) > kRankTolerance * largest)) return result;
+  for (Eigen::Index c = 0; c < k; ++c) {
+    if (std::abs(r(c, c)) > kRankTolerance * largest) continue;
+    result.dependent = columns[static_cast<std::size_t>(qr.colsPermutation().indices()[c])];
+    return result;
+  }
   result.identifiable = true;
 
   // (JsᵀJs)⁻¹ = P·R⁻¹·R⁻ᵀ·Pᵀ, then J = Js·D gives (JᵀJ)⁻¹ = D⁻¹·(JsᵀJs)⁻¹·D⁻¹.

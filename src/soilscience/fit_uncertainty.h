@@ -16,6 +16,9 @@ struct CurveUncertainty {
   /// scaled to unit length, are dependent to within kRankTolerance): then
   /// nothing below is set.
   bool identifiable = false;
+  /// When it is not: the parameter whose column depends on those before it
+  /// (in the QR's pivot order), the first one found.
+  std::optional<std::size_t> dependent;
   /// s²·(JᵀJ)⁻¹ on its diagonal, square-rooted, for each free parameter.
   std::array<std::optional<double>, kCurveParameterCount> standard_errors{};
   /// value ± t·standard error, t the 97.5% quantile of Student's t for the

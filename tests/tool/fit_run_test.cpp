@@ -351,3 +351,48 @@ TEST(AddHeldValue, KeysValuesAndLimits) {
 
 } // namespace
 } // namespace soil::tool
+
+namespace soil::tool {
+namespace {
+
+// A sample its points do not determine names the parameter, why, and the
+// way out; a flat curve keeps the general message.
+TEST(UndeterminedText, NamesTheParameterAndTheWayOut) {
+  struct Case {
+    std::optional<std::size_t> parameter;
+    Undetermined why;
+    const char* text;
+  };
+  const Case cases[] = {
+      {kSaturatedContent, Undetermined::kNoWetPoint,
+       "maximum_water_content is not determined: no point wetter than 20 cm; fix it with --fix "
+       "maximum_water_content=VALUE"},
+      {kResidualContent, Undetermined::kNoDryPoint,
+       "residual_water_content is not determined: no point drier than 1000 cm; fix it with "
+       "--fix residual_water_content=VALUE"},
+      {kShapeN, Undetermined::kDryPlateau,
+       "the points lie on the dry plateau of the curve, all within 5% of the residual water "
+       "content: van_genuchten_n is not determined; fix it with --fix van_genuchten_n=VALUE"},
+      {kLogAlpha, Undetermined::kWetPlateau,
+       "the points lie on the wet plateau of the curve, all within 5% of the maximum water "
+       "content: bubbling_pressure_head is not determined; fix it with --fix "
+       "bubbling_pressure_head=VALUE"},
+      {kLogAlpha, Undetermined::kDependent,
+       "bubbling_pressure_head is not determined: the points do not tell it apart from the "
+       "other values; fix it with --fix bubbling_pressure_head=VALUE"},
+      {std::nullopt, Undetermined::kDependent,
+       "not identifiable: the points do not determine the free parameters"},
+  };
+  for (const Case& c : cases) {
+    CurveFit fit;
+    fit.problem = FitProblem::kNotIdentifiable;
+    fit.wettest_head = 20;
+    fit.driest_head = 1000;
+    fit.undetermined = c.parameter;
+    fit.undetermined_why = c.why;
+    EXPECT_EQ(UndeterminedText(fit), c.text);
+  }
+}
+
+} // namespace
+} // namespace soil::tool
