@@ -226,11 +226,13 @@ TEST(RunFit, PoorlyDeterminedValuesAreWarnings) {
   // the caps of the bubbling pressure head and at n's limits.
   std::regex warnings("points.csv:2: warning: sample 'R': bubbling_pressure_head is poorly "
                       "determined by the points: its 95% interval is 0.001 to 1e\\+06\n"
+                      "points.csv:2: warning: sample 'R': van_genuchten_n ended at its bound 20 "
+                      "and was held there: its interval is one-sided\n"
                       "points.csv:2: warning: sample 'R': van_genuchten_n is poorly determined "
                       "by the points: its 95% interval is 1 to 20\n"
-                      "user_soil_file fit: 1 fitted, 0 left out, 2 warnings\n");
+                      "user_soil_file fit: 1 fitted, 0 left out, 3 warnings\n");
   EXPECT_TRUE(std::regex_match(outcome.err, warnings)) << outcome.err;
-  EXPECT_EQ(nlohmann::json::parse(outcome.out)[0]["warnings"].size(), 2U);
+  EXPECT_EQ(nlohmann::json::parse(outcome.out)[0]["warnings"].size(), 3U);
 }
 
 // Each sample's part of the report goes out once it is fitted, before the
