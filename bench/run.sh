@@ -441,18 +441,20 @@ row "Reading 23 replies and rendering 23 records (micro-benchmarks), per materia
   "$(calc "%.1f%% (%.1f-%.1f)" "$(median <<<"$shares"), $(head -1 <<<"$shares"), $(tail -1 <<<"$shares")")" "under 5%"
 
 # --- Fitting curves ------------------------------------------------------------------
-log "fitting curves to 10,000 samples, twice"
+log "fitting curves to 10,000 samples twice (Wald) and 1,200 twice (profile)"
 one_core=()
 command -v taskset >/dev/null && one_core=(taskset -c 0)
 fit_times=$("${one_core[@]}" "$build/bench/fit_bench")
-fit_row() { # LABEL KIND
+fit_row() { # LABEL KIND TARGET
   local mean p99
   read -r mean p99 < <(awk -v kind="$2" '$1 == kind { print $2, $3 }' <<<"$fit_times")
   row "Fit of one sample, $1: time per sample" "mean $mean µs, 99th percentile $p99 µs" \
-    "-" "-" "mean well under 100 µs"
+    "-" "-" "$3"
 }
-fit_row "12 water contents" retention
-fit_row "12 water contents and 6 conductivities" conductivity
+fit_row "12 water contents, Wald intervals" retention "mean under 50 µs"
+fit_row "12 water contents and 6 conductivities, Wald intervals" conductivity "mean under 50 µs"
+fit_row "12 water contents, profile intervals" retention-profile "mean under 10 ms"
+fit_row "12 water contents and 6 conductivities, profile intervals" conductivity-profile "mean under 10 ms"
 
 # --- Rosetta 3 ------------------------------------------------------------------------
 log "Rosetta 3 estimates of 100,000 samples per model"

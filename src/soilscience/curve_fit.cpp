@@ -7,6 +7,7 @@
 #include "soilscience/curve_residuals.h"
 #include "soilscience/curve_solver.h"
 #include "soilscience/fit_uncertainty.h"
+#include "soilscience/profile_interval.h"
 #include "soilscience/start_grid.h"
 
 namespace soil {
@@ -41,121 +42,28 @@ double DefaultWeight(std::span<const double> thetas, std::span<const double> log
   return Spread(thetas) / Spread(log_k);
 }
 
-// The fit's form of a value held in the file's units.
-double FitForm(std::size_t j, double file_value) {
-  if (j == kLogAlpha) return -std::log(file_value);
-  if (j == kLog10Conductivity) return std::log10(file_value);
-  return file_value;
-}
-
 int Count(const CurveMask& mask) {
   return static_cast<int>(std::count(mask.begin(), mask.end(), true));
 }
 
-// Holds each free value j within stop_within[j] of its limit at that limit.
-void HoldAtBounds(CurveValues& values, CurveMask& free, CurveMask& at_bound,
-                  const CurveValues& stop_within) {
-  for (std::size_t j = 0; j < kCurveParameterCount; ++j) {
-    NearestLimit nearest = NearestLimitOf(values, j);
-    if (!free[j] || nearest.distance > stop_within[j]) continue;
-    values[j] = nearest.limit;
-    free[j] = false;
-    at_bound[j] = true;
+// The share of the way from theta_r to theta_s of every water content
+// point, at `values`: on a plateau when all are within kPlateau of one end.
+constexpr double kPlateau = 0.05;
+
+Undetermined WhyUndetermined(const CurveResiduals& rows, const CurveValues& values,
+                             std::size_t parameter) {
+  double lowest = 1;
+  double highest = 0;
+  for (double log_head : rows.theta_log_heads()) {
+    double se = EffectiveSaturationAt(values[kShapeN], values[kLogAlpha] + log_head);
+    lowest = std::min(lowest, se);
+    highest = std::max(highest, se);
   }
-}
-
-// Where one start leads. The change of variables keeps every value within
-// its limits, but near a limit it works on the log of the distance to it:
-// the solver creeps towards an optimum on a limit and never reaches it, and
-// may stop short of one just inside. So a search stops as soon as a value
-// comes within kNearLimit of its limit, and the value is held there while
-// the rest is polished again. Then a held value is let go (once, and then
-// held only within kBoundTolerance) when the slope of the sum of squares
-// says that moving it inside lowers the sum; and a result whose water
-// contents and Ks, solved exactly for its shape, fit better goes on from
-// those. At most kMostRounds such rounds, each a new polish.
-constexpr double kNearLimit = 1e-3;
-constexpr int kMostRounds = 8;
-constexpr double kWorthARound = 1e-6;
-
-struct Candidate {
-  PolishedCurve polished;
-  CurveMask free;
-  CurveMask at_bound;
-};
-
-// The direction from a limit into the allowed values.
-double Inward(std::size_t j, double value) {
-  if (j == kResidualContent) return 1.0;
-  if (j == kSaturatedContent) return -1.0;
-  return value == kLowestN ? 1.0 : -1.0;
-}
-
-// The values held at a limit whose release would lower the sum of squares
-// by more than its rounding: the slope into the allowed values is negative
-// and a Newton step along it gains more than 1e-9 of the sum.
-CurveMask WorthReleasing(const CurveResiduals& rows, const CurveValues& values,
-                         const CurveMask& at_bound) {
-  CurveMask release{};
-  Eigen::VectorXd r(rows.rows());
-  Eigen::MatrixXd slopes(rows.rows(), 5);
-  rows.Evaluate(values, r, slopes);
-  double sum = r.squaredNorm();
-  for (std::size_t j = 0; j < kCurveParameterCount; ++j) {
-    if (!at_bound[j]) continue;
-    auto column = slopes.col(static_cast<Eigen::Index>(j));
-    double slope = 2.0 * column.dot(r) * Inward(j, values[j]);
-    double curvature = 2.0 * column.squaredNorm();
-    release[j] = slope < 0 && curvature > 0 && slope * slope / (2.0 * curvature) > 1e-9 * sum;
-  }
-  return release;
-}
-
-Candidate Resolve(const CurveResiduals& rows, const CurveValues& start, const CurveMask& free) {
-  Candidate c{{}, free, {}};
-  CurveValues stop_within;
-  stop_within.fill(kNearLimit);
-  CurveValues v = start;
-  // A start on a limit (the grid's water contents can be) begins held there.
-  HoldAtBounds(v, c.free, c.at_bound, stop_within);
-  for (int round = 0;; ++round) {
-    if (Count(c.free) == 0) {
-      c.polished.values = v;
-      c.polished.sum_of_squares = rows.WeightedSumOfSquares(v);
-      c.polished.converged = std::isfinite(c.polished.sum_of_squares);
-      return c;
-    }
-    c.polished = PolishCurve(rows, v, c.free, stop_within);
-    if (!c.polished.converged) return c;
-    v = c.polished.values;
-    if (c.polished.reached_bound) {
-      HoldAtBounds(v, c.free, c.at_bound, stop_within);
-      continue;
-    }
-    if (round >= kMostRounds) return c;
-
-    CurveMask at_bound_not_released{};
-    for (std::size_t j = 0; j < kCurveParameterCount; ++j)
-      at_bound_not_released[j] = c.at_bound[j] && stop_within[j] == kNearLimit;
-    CurveMask release = WorthReleasing(rows, v, at_bound_not_released);
-    bool any = false;
-    for (std::size_t j = 0; j < kCurveParameterCount; ++j) {
-      if (!release[j]) continue;
-      any = true;
-      stop_within[j] = kBoundTolerance;
-      c.at_bound[j] = false;
-      c.free[j] = true;
-      // Off the limit, where the change of variables is not flat; the
-      // water contents move off it by their exact solution below.
-      if (j == kShapeN) v[j] += Inward(j, v[j]) * 10 * kNearLimit;
-    }
-    ShapeScore exact = BestAtShape(rows, v[kLogAlpha], v[kShapeN], v, c.free);
-    if (any || exact.sum_of_squares < c.polished.sum_of_squares * (1 - kWorthARound)) {
-      if (exact.sum_of_squares < rows.WeightedSumOfSquares(v)) v = exact.values;
-      continue;
-    }
-    return c;
-  }
+  if (highest <= kPlateau) return Undetermined::kDryPlateau;
+  if (lowest >= 1 - kPlateau) return Undetermined::kWetPlateau;
+  if (parameter == kSaturatedContent) return Undetermined::kNoWetPoint;
+  if (parameter == kResidualContent) return Undetermined::kNoDryPoint;
+  return Undetermined::kDependent;
 }
 
 } // namespace
@@ -194,6 +102,10 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
   fit.theta_values = static_cast<int>(thetas.size());
   fit.conductivity_values = static_cast<int>(log_k.size());
   std::sort(heads.begin(), heads.end());
+  if (!heads.empty()) {
+    fit.wettest_head = heads.front();
+    fit.driest_head = heads.back();
+  }
   fit.distinct_heads = static_cast<int>(std::unique(heads.begin(), heads.end()) - heads.begin());
   const bool conductivities = fit.conductivity_values > 0;
 
@@ -202,7 +114,7 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
   CurveMask at_bound{};
   for (std::size_t j = 0; j < kCurveParameterCount; ++j) {
     if (settings.held[j]) {
-      values[j] = FitForm(j, *settings.held[j]);
+      values[j] = kParameterForms[j].fit(*settings.held[j]);
       fit.parameters[j].held = true;
     } else {
       free[j] = j != kLog10Conductivity || conductivities;
@@ -231,26 +143,21 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
   CurveResiduals rows(points, weight);
 
   if (fit.free_parameters > 0) {
-    std::optional<Candidate> best;
-    int first_status = 0;
-    for (const CurveValues& start : CoarseStarts(rows, values, free, kPolishedStarts)) {
-      Candidate candidate = Resolve(rows, start, free);
-      if (!best && first_status == 0) first_status = candidate.polished.status;
-      if (candidate.polished.converged &&
-          (!best || candidate.polished.sum_of_squares < best->polished.sum_of_squares))
-        best = candidate;
-    }
-    if (!best) {
+    SolvedCurve best = SolveFromGrid(rows, values, free, kPolishedStarts);
+    if (best.status == SolveStatus::kFailed) {
       fit.problem = FitProblem::kNoConvergence;
-      fit.solver_status = first_status;
       return fit;
     }
-    values = best->polished.values;
-    fit.solver_status = best->polished.status;
-    free = best->free;
-    at_bound = best->at_bound;
+    values = best.values;
+    at_bound = best.at_bound;
+    for (std::size_t j = 0; j < kCurveParameterCount; ++j)
+      free[j] = free[j] && !at_bound[j];
   }
-  fit.free_parameters = Count(free);
+  fit.interval_method = settings.intervals;
+  CurveMask estimated{};
+  for (std::size_t j = 0; j < kCurveParameterCount; ++j)
+    estimated[j] = free[j] || at_bound[j];
+  fit.free_parameters = Count(fit.interval_method == IntervalMethod::kProfile ? estimated : free);
   fit.degrees_of_freedom = value_count - fit.free_parameters;
 
   // theta_r up against theta_s is a flat curve, whose shape (alpha and n)
@@ -259,9 +166,13 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
               (free[kLogAlpha] || free[kShapeN]);
   CurveUncertainty uncertainty;
   if (fit.free_parameters > 0) {
-    uncertainty = EstimateUncertainty(rows, values, free, fit.degrees_of_freedom);
+    uncertainty = EstimateUncertainty(rows, values, free, value_count - Count(free));
     if (flat || !uncertainty.identifiable) {
       fit.problem = FitProblem::kNotIdentifiable;
+      if (!flat && uncertainty.dependent) {
+        fit.undetermined = uncertainty.dependent;
+        fit.undetermined_why = WhyUndetermined(rows, values, *uncertainty.dependent);
+      }
       return fit;
     }
   }
@@ -270,17 +181,14 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
     FittedParameter& parameter = fit.parameters[j];
     parameter.present = parameter.held || free[j] || at_bound[j];
     parameter.at_bound = at_bound[j];
-    parameter.value = FileParameter(values, j);
+    parameter.value = parameter.held ? *settings.held[j] // as given, not through its fit form
+                                     : kParameterForms[j].file(values[j]);
     parameter.standard_error = uncertainty.standard_errors[j];
     parameter.interval = uncertainty.intervals[j];
-    if (parameter.held) {
-      parameter.value = *settings.held[j]; // as given, not through its fit form
-    } else if (j == kLog10Conductivity) {
-      parameter.value = std::pow(10.0, values[j]);
-      if (parameter.interval)
-        for (double& limit : *parameter.interval)
-          limit = std::pow(10.0, limit);
-    }
+    if (parameter.interval)
+      for (double& limit : *parameter.interval)
+        limit = kParameterForms[j].file_of_interval(limit);
+    if (fit.interval_method == IntervalMethod::kProfile) parameter.interval.reset();
   }
   for (const FittedParameter& p : fit.parameters) {
     bool finite =
@@ -292,6 +200,17 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
     }
   }
   fit.correlations = uncertainty.correlations;
+  if (fit.interval_method == IntervalMethod::kProfile) {
+    double threshold = ProfileThreshold(rows.WeightedSumOfSquares(values), fit.degrees_of_freedom);
+    for (std::size_t j = 0; j < kCurveParameterCount; ++j) {
+      if (!estimated[j]) continue;
+      ProfileInterval profile = ProfileIntervalOf(rows, values, estimated, j, threshold);
+      FittedParameter& parameter = fit.parameters[j];
+      parameter.interval = profile.interval;
+      parameter.one_sided = profile.one_sided;
+      parameter.upper_limit_not_identified = profile.upper_limit_not_identified;
+    }
+  }
   Eigen::VectorXd residuals(rows.rows());
   rows.Evaluate(values, residuals);
   fit.weighted_sum_of_squares = residuals.squaredNorm();

@@ -17,8 +17,13 @@
 
 namespace soil {
 
+/// How the 95% intervals are worked out: by the profile of the sum of
+/// squares (ProfileIntervalOf), or as value ± t·standard error (Wald).
+enum class IntervalMethod { kProfile, kWald };
+
 /// What the fit is told beyond the points.
 struct FitSettings {
+  IntervalMethod intervals = IntervalMethod::kProfile;
   /// The values to hold, in the file's units: theta_r, theta_s, the
   /// bubbling pressure head in cm (in the place of ln alpha), n, and Ks in
   /// cm/s (in the place of log10 Ks).
@@ -46,9 +51,18 @@ enum class FitProblem {
   kNoWaterContent,  ///< no point has a water content
   kTooFewValues,    ///< values < free parameters + 1
   kTooFewHeads,     ///< distinct heads with a water content < free retention parameters
-  kNoConvergence,   ///< the solver did not converge
+  kNoConvergence,   ///< the solver ended in values that are not finite from every start
   kNotFinite,       ///< it did, but a value, error or limit in the file's terms is not finite
   kNotIdentifiable, ///< the Jacobian at the optimum is rank-deficient
+};
+
+/// Why the points do not determine a parameter (FitProblem::kNotIdentifiable).
+enum class Undetermined {
+  kNoWetPoint, ///< theta_s: no point near saturation
+  kNoDryPoint, ///< theta_r: no point near the dry end
+  kDryPlateau, ///< every point within 5% of the way from theta_r to theta_s
+  kWetPlateau, ///< every point within 5% of theta_s
+  kDependent,  ///< the points do not tell it apart from the other values
 };
 
 /// One of the five values, in the file's units: theta_r, theta_s, the
@@ -59,20 +73,35 @@ struct FittedParameter {
   bool held = false;     ///< held by the settings
   bool at_bound = false; ///< ended at a limit and was held there
   /// For a fitted value: its standard error (Ks: that of log10 Ks) and its
-  /// 95% interval (Ks: symmetric in log10 Ks, shown back-transformed).
+  /// 95% interval: its profile interval, which a value at its bound has
+  /// too, or value ± t·standard error (Ks: symmetric in log10 Ks, shown
+  /// back-transformed).
   std::optional<double> standard_error;
   std::optional<std::array<double, 2>> interval;
+  /// A profile interval closed at a limit of the value (or at the practical
+  /// cap of the bubbling pressure head or Ks); one closed at the upper
+  /// limit of n or the cap says nothing of the value's upper limit.
+  bool one_sided = false;
+  bool upper_limit_not_identified = false;
 };
 
 struct CurveFit {
   FitProblem problem = FitProblem::kNone;
   int theta_values = 0;
   int conductivity_values = 0;
-  int free_parameters = 0;    ///< those that stay free at the end
+  IntervalMethod interval_method = IntervalMethod::kProfile;
+  /// Those estimated: with profile intervals those at their bound too, with
+  /// Wald intervals those that stay free at the end.
+  int free_parameters = 0;
   int retention_free = 0;     ///< of theta_r, theta_s, alpha and n, those not held
   int degrees_of_freedom = 0; ///< values - free parameters
   int distinct_heads = 0;     ///< of the water content points
-  int solver_status = 0;      ///< of the solver's last run
+  double wettest_head = 0;    ///< the least head of a water content, cm
+  double driest_head = 0;     ///< the largest
+  /// For kNotIdentifiable: the parameter its points do not determine and
+  /// why, when the rank test names one (none for a flat curve).
+  std::optional<std::size_t> undetermined;
+  Undetermined undetermined_why = Undetermined::kDependent;
   std::array<FittedParameter, kCurveParameterCount> parameters{};
   /// Between the free parameters (in the file's terms, log10 Ks).
   std::array<std::array<std::optional<double>, kCurveParameterCount>, kCurveParameterCount>

@@ -27,18 +27,16 @@ double TQuantile(int dof) {
 
 } // namespace
 
-double FileParameter(const CurveValues& values, std::size_t j) {
-  return j == kLogAlpha ? std::exp(-values[kLogAlpha]) : values[j];
-}
-
 CurveUncertainty EstimateUncertainty(const CurveResiduals& residuals, const CurveValues& values,
                                      const CurveMask& free, int degrees_of_freedom) {
   CurveUncertainty result;
   Eigen::VectorXd rows(residuals.rows());
   Eigen::MatrixXd slopes(residuals.rows(), 5);
   residuals.Evaluate(values, rows, slopes);
-  // In hb = exp(-ln alpha): d/d hb = d/d ln alpha · (-1/hb).
-  slopes.col(kLogAlpha) *= -1.0 / FileParameter(values, kLogAlpha);
+  // On each value's interval scale u: d/du = d/d fit / (du/d fit); for
+  // hb = exp(-ln alpha), d/d hb = d/d ln alpha · (-1/hb).
+  for (std::size_t j = 0; j < kCurveParameterCount; ++j)
+    slopes.col(static_cast<Eigen::Index>(j)) /= kParameterForms[j].interval_slope(values[j]);
 
   std::vector<std::size_t> columns;
   for (std::size_t j = 0; j < kCurveParameterCount; ++j)
@@ -56,8 +54,11 @@ CurveUncertainty EstimateUncertainty(const CurveResiduals& residuals, const Curv
   Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(scaled);
   Eigen::MatrixXd r = qr.matrixR().topLeftCorner(k, k).triangularView<Eigen::Upper>();
   double largest = std::abs(r(0, 0));
-  for (Eigen::Index c = 0; c < k; ++c)
-    if (!(std::abs(r(c, c)) > kRankTolerance * largest)) return result;
+  for (Eigen::Index c = 0; c < k; ++c) {
+    if (std::abs(r(c, c)) > kRankTolerance * largest) continue;
+    result.dependent = columns[static_cast<std::size_t>(qr.colsPermutation().indices()[c])];
+    return result;
+  }
   result.identifiable = true;
 
   // (JsᵀJs)⁻¹ = P·R⁻¹·R⁻ᵀ·Pᵀ, then J = Js·D gives (JᵀJ)⁻¹ = D⁻¹·(JsᵀJs)⁻¹·D⁻¹.
@@ -74,7 +75,7 @@ CurveUncertainty EstimateUncertainty(const CurveResiduals& residuals, const Curv
   for (Eigen::Index a = 0; a < k; ++a) {
     std::size_t ja = columns[static_cast<std::size_t>(a)];
     double se = std::sqrt(s2 * inverse(a, a));
-    double value = FileParameter(values, ja);
+    double value = kParameterForms[ja].interval(values[ja]);
     result.standard_errors[ja] = se;
     result.intervals[ja] = std::array<double, 2>{value - t * se, value + t * se};
     for (Eigen::Index b = a; b < k; ++b) {

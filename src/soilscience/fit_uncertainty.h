@@ -1,5 +1,6 @@
-// How sure a fit is, in the parameters the file holds: theta_r, theta_s,
-// the bubbling pressure head hb = 1/alpha (cm), n, and Ks as log10 Ks.
+// How sure a fit is, on each value's interval scale (kParameterForms):
+// theta_r, theta_s, the bubbling pressure head hb = 1/alpha (cm), n, and Ks
+// as log10 Ks.
 #pragma once
 
 #include <array>
@@ -10,19 +11,18 @@
 
 namespace soil {
 
-/// The file's form of values[j]: hb = exp(-ln alpha) in place of ln alpha;
-/// the others as they are (Ks stays log10 Ks).
-double FileParameter(const CurveValues& values, std::size_t j);
-
 struct CurveUncertainty {
   /// False when the Jacobian at the optimum is rank-deficient (its columns,
   /// scaled to unit length, are dependent to within kRankTolerance): then
   /// nothing below is set.
   bool identifiable = false;
+  /// When it is not: the parameter whose column depends on those before it
+  /// (in the QR's pivot order), the first one found.
+  std::optional<std::size_t> dependent;
   /// s²·(JᵀJ)⁻¹ on its diagonal, square-rooted, for each free parameter.
   std::array<std::optional<double>, kCurveParameterCount> standard_errors{};
   /// value ± t·standard error, t the 97.5% quantile of Student's t for the
-  /// degrees of freedom; in the file's parameters (log10 Ks), not clipped.
+  /// degrees of freedom; on the interval scale (log10 Ks), not clipped.
   std::array<std::optional<std::array<double, 2>>, kCurveParameterCount> intervals{};
   /// (JᵀJ)⁻¹ scaled to a unit diagonal, between free parameters; s² plays no
   /// part, so exact data gives numbers too.

@@ -10,15 +10,16 @@ namespace soil {
 
 namespace {
 
-// The coarse grid: log10 alpha from -4.5 to 0.5 (bubbling pressure heads
-// from 0.3 cm to 30,000 cm, beyond the heads a laboratory measures at), n - 1
-// from 0.01 to 15, log spaced.
+// The coarse grid: log10 alpha from -4.5 to 1 (bubbling pressure heads
+// from 0.1 cm to 30,000 cm, beyond the heads a laboratory measures at), n - 1
+// from 0.001 to 19, log spaced; fine enough that sharp curves (n up to 12)
+// and sparse heads find their basin.
 constexpr double kLowestLog10Alpha = -4.5;
-constexpr double kHighestLog10Alpha = 0.5;
-constexpr int kAlphaSteps = 9;
-constexpr double kLowestNMinusOne = 0.01;
-constexpr double kHighestNMinusOne = 15.0;
-constexpr int kNSteps = 7;
+constexpr double kHighestLog10Alpha = 1.0;
+constexpr int kAlphaSteps = 12;
+constexpr double kLowestNMinusOne = 0.001;
+constexpr double kHighestNMinusOne = 19.0;
+constexpr int kNSteps = 12;
 
 // The sums of the normal equations of theta = r·a + s·b, a = 1 - Se, b = Se.
 struct ContentSums {
@@ -151,6 +152,17 @@ std::vector<CurveValues> CoarseStarts(const CurveResiduals& residuals, const Cur
       log_alphas.push_back(
           std::numbers::ln10 *
           (kLowestLog10Alpha + (kHighestLog10Alpha - kLowestLog10Alpha) * i / (kAlphaSteps - 1)));
+    // A sharp curve is nearly a step, whose sum of squares hardly changes
+    // while the step stays between the same two heads: so a step between
+    // each two neighbouring heads too, at alpha = 1 / their geometric mean.
+    std::vector<double> log_heads;
+    for (double log_head : residuals.theta_log_heads())
+      if (std::isfinite(log_head)) log_heads.push_back(log_head);
+    std::sort(log_heads.begin(), log_heads.end());
+    log_heads.erase(std::unique(log_heads.begin(), log_heads.end()), log_heads.end());
+    for (std::size_t i = 1; i < log_heads.size(); ++i)
+      log_alphas.push_back(-0.5 * (log_heads[i - 1] + log_heads[i]));
+    std::sort(log_alphas.begin(), log_alphas.end());
   } else {
     log_alphas.push_back(held[kLogAlpha]);
   }
@@ -188,6 +200,16 @@ std::vector<CurveValues> CoarseStarts(const CurveResiduals& residuals, const Cur
       if (lowest && std::isfinite(at(i, j))) minima.push_back(i * columns + j);
     }
   }
+  // The best step-like shape (the column of the largest n) as well: its
+  // sum of squares is flat between heads, where no neighbour is lower.
+  if (free[kShapeN] && columns > 1) {
+    std::size_t best = columns - 1;
+    for (std::size_t i = 1; i < rows; ++i)
+      if (at(i, columns - 1) < at(best / columns, columns - 1)) best = i * columns + columns - 1;
+    if (std::isfinite(grid[best].sum_of_squares) &&
+        std::find(minima.begin(), minima.end(), best) == minima.end())
+      minima.push_back(best);
+  }
   std::sort(minima.begin(), minima.end(), [&](std::size_t a, std::size_t b) {
     return grid[a].sum_of_squares < grid[b].sum_of_squares;
   });
@@ -209,7 +231,8 @@ std::vector<CurveValues> CoarseStarts(const CurveResiduals& residuals, const Cur
     double log_alpha = log_alphas[i];
     double n = ns[j];
     if (i > 0 && i + 1 < rows)
-      log_alpha += vertex(at(i - 1, j), at(i, j), at(i + 1, j)) * (log_alphas[1] - log_alphas[0]);
+      log_alpha += vertex(at(i - 1, j), at(i, j), at(i + 1, j)) *
+                   std::min(log_alphas[i] - log_alphas[i - 1], log_alphas[i + 1] - log_alphas[i]);
     if (j > 0 && j + 1 < columns) {
       double step = std::log((ns[1] - kLowestN) / (ns[0] - kLowestN));
       n = kLowestN + (n - kLowestN) * std::exp(vertex(at(i, j - 1), at(i, j), at(i, j + 1)) * step);

@@ -28,6 +28,7 @@ struct FitOptions {
   std::vector<std::string> fixes;
   std::string conductivity_weight;
   std::string format = "table";
+  std::string intervals = "profile";
 };
 
 std::vector<std::string> Names(std::span<const std::string_view> names) {
@@ -57,6 +58,8 @@ void RunFitCommand(const FitOptions& options, ToolRun& run) {
   if (!options.conductivity_unit.empty())
     request.sheet.conductivity_unit = &LabUnitOf(*ConductivityUnitNamed(options.conductivity_unit));
   request.format = FormatNamed(options.format);
+  request.settings.intervals =
+      options.intervals == "wald" ? IntervalMethod::kWald : IntervalMethod::kProfile;
   for (const std::string& fix : options.fixes)
     if (std::optional<std::string> problem = AddHeldValue(fix, request.settings))
       throw ToolFailure("--fix " + fix + ": " + *problem);
@@ -102,6 +105,12 @@ void AddFitCommand(CLI::App& app, ToolRun& run) {
                   "Weight w of the log10 K residuals (default: the ratio of the spreads of "
                   "theta and of log10 K)")
       ->type_name("W");
+  fit->add_option("--intervals", options->intervals,
+                  "95% intervals: profile (of the sum of squares, the others fitted again at "
+                  "each value; within each value's limits) or wald (value +- t * standard "
+                  "error: faster, and wrong for fine textures)")
+      ->check(CLI::IsMember({"profile", "wald"}))
+      ->capture_default_str();
   fit->add_option("--format", options->format, "Output: table, csv (for replies --from) or json")
       ->check(CLI::IsMember({"table", "csv", "json"}))
       ->capture_default_str();

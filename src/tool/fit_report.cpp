@@ -32,12 +32,14 @@ void TableBlock(std::string& out, const FittedSample& sample) {
          count(fit.conductivity_values, "conductivity", "conductivities") + ", " +
          count(fit.free_parameters, "free parameter", "free parameters") + ", " +
          count(fit.degrees_of_freedom, "degree of freedom", "degrees of freedom") + "\n";
+  const bool profile = fit.interval_method == IntervalMethod::kProfile;
   // Columns: the key and unit, the value, the standard error, the interval.
   constexpr std::size_t kKeyWidth = 40;
   constexpr std::size_t kValueWidth = 13;
   constexpr std::size_t kErrorWidth = 20;
   out += "  " + Padded("parameter (unit)", kKeyWidth, false) + Padded("value", kValueWidth, true) +
-         Padded("standard error", kErrorWidth, true) + "  95% interval\n";
+         Padded("standard error", kErrorWidth, true) +
+         (profile ? "  95% interval (profile)\n" : "  95% interval (Wald)\n");
   for (std::size_t j : ParametersInRecordOrder()) {
     const FittedParameter& p = fit.parameters[j];
     if (!p.present) continue;
@@ -50,10 +52,16 @@ void TableBlock(std::string& out, const FittedSample& sample) {
       error = "fixed";
     } else if (p.at_bound) {
       error = "at its bound";
-    } else if (p.standard_error && p.interval) {
+    } else if (p.standard_error) {
       error = Readable(*p.standard_error);
       if (j == kLog10Conductivity) error += " (log10)";
+    }
+    if (!p.held && p.interval) {
       interval = Readable((*p.interval)[0]) + " to " + Readable((*p.interval)[1]);
+      if (p.upper_limit_not_identified)
+        interval += ", one-sided, upper limit not identified";
+      else if (p.one_sided)
+        interval += ", one-sided";
     }
     out += "  " + Padded(key, kKeyWidth, false) + Padded(Readable(p.value), kValueWidth, true) +
            Padded(error, kErrorWidth, true) + "  " + interval;
@@ -85,6 +93,8 @@ void JsonSample(std::string& out, const FittedSample& sample) {
   out += "  {\n";
   out += "    \"name\": " + JsonString(sample.name) + ",\n";
   out += "    \"values\": " + std::to_string(fit.theta_values + fit.conductivity_values) + ",\n";
+  out += std::string("    \"interval_method\": ") +
+         (fit.interval_method == IntervalMethod::kProfile ? "\"profile\"" : "\"wald\"") + ",\n";
   out += "    \"parameters\": {";
   for (std::size_t i = 0; i < present.size(); ++i) {
     const FittedParameter& p = fit.parameters[present[i]];
@@ -94,7 +104,9 @@ void JsonSample(std::string& out, const FittedSample& sample) {
     out += i == 0 ? "\n" : ",\n";
     out += "      " + key(present[i]) + ": {\"value\": " + JsonNumber(p.value) +
            ", \"standard_error\": " + JsonNumber(p.standard_error) + ", \"interval\": " + interval +
-           ", \"fixed\": " + JsonBool(p.held) + ", \"at_bound\": " + JsonBool(p.at_bound) + "}";
+           ", \"fixed\": " + JsonBool(p.held) + ", \"at_bound\": " + JsonBool(p.at_bound) +
+           ", \"one_sided\": " + JsonBool(p.one_sided) +
+           ", \"upper_limit_not_identified\": " + JsonBool(p.upper_limit_not_identified) + "}";
   }
   out += present.empty() ? "},\n" : "\n    },\n";
   out += "    \"correlations\": {";

@@ -13,6 +13,32 @@
 
 namespace soil::tool {
 
+namespace {} // namespace
+
+std::string UndeterminedText(const CurveFit& fit) {
+  if (!fit.undetermined) return "not identifiable: the points do not determine the free parameters";
+  std::string key(FieldOfParameter(*fit.undetermined).key);
+  std::string way_out = "; fix it with --fix " + key + "=VALUE";
+  std::string what = key + " is not determined";
+  switch (fit.undetermined_why) {
+  case Undetermined::kDryPlateau:
+    return "the points lie on the dry plateau of the curve, all within 5% of the residual "
+           "water content: " +
+           what + way_out;
+  case Undetermined::kWetPlateau:
+    return "the points lie on the wet plateau of the curve, all within 5% of the maximum "
+           "water content: " +
+           what + way_out;
+  case Undetermined::kNoWetPoint:
+    return what + ": no point wetter than " + Readable(fit.wettest_head) + " cm" + way_out;
+  case Undetermined::kNoDryPoint:
+    return what + ": no point drier than " + Readable(fit.driest_head) + " cm" + way_out;
+  case Undetermined::kDependent:
+    break;
+  }
+  return what + ": the points do not tell it apart from the other values" + way_out;
+}
+
 namespace {
 
 std::string ProblemText(const CurveFit& fit) {
@@ -34,11 +60,11 @@ std::string ProblemText(const CurveFit& fit) {
            CountText(static_cast<std::uint64_t>(fit.retention_free), "free retention parameter",
                      "free retention parameters");
   case FitProblem::kNoConvergence:
-    return "the fit did not converge (solver status " + std::to_string(fit.solver_status) + ")";
+    return "the fit did not converge from any start";
   case FitProblem::kNotFinite:
     return "the fit did not converge: its values are not finite";
   case FitProblem::kNotIdentifiable:
-    return "not identifiable: the points do not determine the free parameters";
+    return UndeterminedText(fit);
   case FitProblem::kNone:
     break;
   }
@@ -85,7 +111,8 @@ std::optional<std::string> Annotate(FittedSample& sample) {
     if (Unwritable(rounded.fit)) return FieldWarning(field, p.value, rounded);
     if (p.at_bound)
       sample.warnings.push_back(std::string(field.key) + " ended at its bound " +
-                                Readable(p.value) + " and was held there: no interval");
+                                Readable(p.value) + " and was held there" +
+                                (p.interval ? ": its interval is one-sided" : ": no interval"));
     if (rounded.fit != FieldFit::kHolds)
       sample.warnings.push_back(FieldWarning(field, p.value, rounded));
     if (PoorlyDetermined(j, p))

@@ -64,4 +64,9 @@ std::string FieldWarning(const MaterialField& field, double value, const FieldRo
 /// values held before it too).
 std::optional<std::string> AddHeldValue(std::string_view fix, FitSettings& settings);
 
+/// Why a sample's points do not determine its parameters
+/// (FitProblem::kNotIdentifiable): the parameter the rank test names, why,
+/// and the way out, `fix it with --fix KEY=VALUE`.
+std::string UndeterminedText(const CurveFit& fit);
+
 } // namespace soil::tool

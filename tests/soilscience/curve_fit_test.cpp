@@ -1,7 +1,7 @@
 // The fit of one sample: what it gives back from exact points, how it
 // treats limits, held values and samples it cannot fit, and, over seeded
-// noisy samples, that its intervals hold the truth as often as they claim
-// and that it never does worse than a dense grid.
+// noisy samples, that it never does worse than a dense grid (the intervals'
+// coverage: profile_coverage_test.cpp).
 #include "soilscience/curve_fit.h"
 
 #include <cmath>
@@ -55,7 +55,9 @@ TEST(FitCurves, ValuesOnALimitAreHeldThere) {
       {"n = 20", {0.05, 0.4, 0.03, 20.0}, kShapeN, 20.0},
   };
   for (const Case& c : cases) {
-    CurveFit fit = FitCurves(ExactPoints(c.curve), {});
+    FitSettings wald;
+    wald.intervals = IntervalMethod::kWald;
+    CurveFit fit = FitCurves(ExactPoints(c.curve), wald);
     ASSERT_EQ(fit.problem, FitProblem::kNone) << c.what;
     const FittedParameter& held = fit.parameters[c.at_bound];
     EXPECT_TRUE(held.present && held.at_bound && !held.held) << c.what;
@@ -63,6 +65,17 @@ TEST(FitCurves, ValuesOnALimitAreHeldThere) {
     EXPECT_FALSE(held.standard_error || held.interval) << c.what;
     EXPECT_EQ(fit.free_parameters, 3) << c.what;
     EXPECT_EQ(fit.degrees_of_freedom, 12 - 3) << c.what;
+    // With profile intervals (the default) it has one, closed at the bound,
+    // and still counts as estimated.
+    CurveFit profile = FitCurves(ExactPoints(c.curve), {});
+    ASSERT_EQ(profile.problem, FitProblem::kNone) << c.what;
+    const FittedParameter& bounded = profile.parameters[c.at_bound];
+    ASSERT_TRUE(bounded.interval) << c.what;
+    EXPECT_TRUE(bounded.one_sided) << c.what;
+    EXPECT_TRUE((*bounded.interval)[0] == c.bound || (*bounded.interval)[1] == c.bound) << c.what;
+    EXPECT_EQ(bounded.upper_limit_not_identified, c.at_bound == kShapeN) << c.what;
+    EXPECT_EQ(profile.free_parameters, 4) << c.what;
+    EXPECT_EQ(profile.degrees_of_freedom, 12 - 4) << c.what;
     EXPECT_NEAR(fit.parameters[kLogAlpha].value, 1 / c.curve.alpha, 1e-6 / c.curve.alpha) << c.what;
     for (std::size_t j = 0; j < 4; ++j)
       EXPECT_EQ(fit.correlations[c.at_bound][j].has_value(), false) << c.what;
@@ -269,33 +282,6 @@ TEST(PoorlyDetermined, IntervalEdges) {
     EXPECT_EQ(PoorlyDetermined(c.parameter, fitted), c.poorly)
         << c.parameter << " " << (c.interval ? (*c.interval)[0] : 0.0) << " to "
         << (c.interval ? (*c.interval)[1] : 0.0);
-  }
-}
-
-TEST(FitCurves, IntervalsHoldTheTruthAsOftenAsTheyClaim) {
-  for (const char* name : {"loam", "sandy loam", "silt loam"}) {
-    const SoilClass& soil = ClassNamed(name);
-    const double truth[4] = {soil.theta_r, soil.theta_s, soil.hb(), soil.n};
-    NormalNoise noise(20240601);
-    int held[4] = {};
-    int counted[4] = {};
-    const int samples = 2000;
-    for (int s = 0; s < samples; ++s) {
-      CurveFit fit = FitCurves(NoisySample(soil, 0.01, noise), {});
-      ASSERT_EQ(fit.problem, FitProblem::kNone) << name << " sample " << s;
-      for (std::size_t j = 0; j < 4; ++j) {
-        if (fit.parameters[j].at_bound) continue;
-        ++counted[j];
-        const auto& interval = *fit.parameters[j].interval;
-        if (interval[0] <= truth[j] && truth[j] <= interval[1]) ++held[j];
-      }
-    }
-    for (std::size_t j = 0; j < 4; ++j) {
-      ASSERT_GT(counted[j], samples / 2) << name << " parameter " << j;
-      double share = static_cast<double>(held[j]) / counted[j];
-      EXPECT_GE(share, 0.925) << name << " parameter " << j;
-      EXPECT_LE(share, 0.975) << name << " parameter " << j;
-    }
   }
 }
 

@@ -222,13 +222,17 @@ TEST(RunFit, PoorlyDeterminedValuesAreWarnings) {
                                 "R,3000,0.1282\nR,5000,0.1085\nR,10000,0.3507\nR,15000,0.2298\n",
                                 FitFormat::kJson);
   EXPECT_EQ(outcome.status, 0);
+  // The profile intervals span the whole of each value's range: closed at
+  // the caps of the bubbling pressure head and at n's limits.
   std::regex warnings("points.csv:2: warning: sample 'R': bubbling_pressure_head is poorly "
-                      "determined by the points: its 95% interval is -[0-9.e+]+ to [0-9.e+]+\n"
+                      "determined by the points: its 95% interval is 0.001 to 1e\\+06\n"
+                      "points.csv:2: warning: sample 'R': van_genuchten_n ended at its bound 20 "
+                      "and was held there: its interval is one-sided\n"
                       "points.csv:2: warning: sample 'R': van_genuchten_n is poorly determined "
-                      "by the points: its 95% interval is -[0-9.e+]+ to [0-9.e+]+\n"
-                      "user_soil_file fit: 1 fitted, 0 left out, 2 warnings\n");
+                      "by the points: its 95% interval is 1 to 20\n"
+                      "user_soil_file fit: 1 fitted, 0 left out, 3 warnings\n");
   EXPECT_TRUE(std::regex_match(outcome.err, warnings)) << outcome.err;
-  EXPECT_EQ(nlohmann::json::parse(outcome.out)[0]["warnings"].size(), 2U);
+  EXPECT_EQ(nlohmann::json::parse(outcome.out)[0]["warnings"].size(), 3U);
 }
 
 // Each sample's part of the report goes out once it is fitted, before the
@@ -305,18 +309,33 @@ TEST(RunFit, CountsOfOneInTheSingular) {
             "user_soil_file fit: 0 fitted, 2 left out, 0 warnings\n");
 }
 
+// With Wald intervals a value at its bound has none; its profile interval
+// is closed at the bound.
 TEST(RunFit, AValueAtItsBoundIsAWarning) {
-  FitOutcome outcome =
-      FitTable(ExactTable({"", 0.0, 0.41, 0.075, 1.89, 1.0}, false), FitFormat::kTable);
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_NE(outcome.err.find("points.csv:2: warning: sample 'S': residual_water_content ended "
-                             "at its bound 0 and was held there: no interval\n"),
-            std::string::npos)
-      << outcome.err;
-  EXPECT_NE(outcome.out.find(
-                "  residual_water_content (vol/vol)                    0        at its bound\n"),
-            std::string::npos)
-      << outcome.out;
+  struct Case {
+    IntervalMethod intervals;
+    const char* warning;
+    const char* row;
+  };
+  const Case cases[] = {
+      {IntervalMethod::kWald, "no interval",
+       "  residual_water_content (vol/vol)                    0        at its bound\n"},
+      {IntervalMethod::kProfile, "its interval is one-sided",
+       "  residual_water_content (vol/vol)                    0        at its bound  0 to "},
+  };
+  for (const Case& c : cases) {
+    FitSettings settings;
+    settings.intervals = c.intervals;
+    FitOutcome outcome =
+        FitTable(ExactTable({"", 0.0, 0.41, 0.075, 1.89, 1.0}, false), FitFormat::kTable, settings);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.err.find("points.csv:2: warning: sample 'S': residual_water_content ended "
+                               "at its bound 0 and was held there: " +
+                               std::string(c.warning) + "\n"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_NE(outcome.out.find(c.row), std::string::npos) << outcome.out;
+  }
 }
 
 TEST(AddHeldValue, KeysValuesAndLimits) {
@@ -350,6 +369,51 @@ TEST(AddHeldValue, KeysValuesAndLimits) {
   FitSettings settings;
   EXPECT_FALSE(AddHeldValue("bubbling_pressure_head=27.8", settings));
   EXPECT_EQ(settings.held[kLogAlpha], 27.8); // in cm, whatever the head unit
+}
+
+} // namespace
+} // namespace soil::tool
+
+namespace soil::tool {
+namespace {
+
+// A sample its points do not determine names the parameter, why, and the
+// way out; a flat curve keeps the general message.
+TEST(UndeterminedText, NamesTheParameterAndTheWayOut) {
+  struct Case {
+    std::optional<std::size_t> parameter;
+    Undetermined why;
+    const char* text;
+  };
+  const Case cases[] = {
+      {kSaturatedContent, Undetermined::kNoWetPoint,
+       "maximum_water_content is not determined: no point wetter than 20 cm; fix it with --fix "
+       "maximum_water_content=VALUE"},
+      {kResidualContent, Undetermined::kNoDryPoint,
+       "residual_water_content is not determined: no point drier than 1000 cm; fix it with "
+       "--fix residual_water_content=VALUE"},
+      {kShapeN, Undetermined::kDryPlateau,
+       "the points lie on the dry plateau of the curve, all within 5% of the residual water "
+       "content: van_genuchten_n is not determined; fix it with --fix van_genuchten_n=VALUE"},
+      {kLogAlpha, Undetermined::kWetPlateau,
+       "the points lie on the wet plateau of the curve, all within 5% of the maximum water "
+       "content: bubbling_pressure_head is not determined; fix it with --fix "
+       "bubbling_pressure_head=VALUE"},
+      {kLogAlpha, Undetermined::kDependent,
+       "bubbling_pressure_head is not determined: the points do not tell it apart from the "
+       "other values; fix it with --fix bubbling_pressure_head=VALUE"},
+      {std::nullopt, Undetermined::kDependent,
+       "not identifiable: the points do not determine the free parameters"},
+  };
+  for (const Case& c : cases) {
+    CurveFit fit;
+    fit.problem = FitProblem::kNotIdentifiable;
+    fit.wettest_head = 20;
+    fit.driest_head = 1000;
+    fit.undetermined = c.parameter;
+    fit.undetermined_why = c.why;
+    EXPECT_EQ(UndeterminedText(fit), c.text);
+  }
 }
 
 } // namespace

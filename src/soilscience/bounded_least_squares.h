@@ -1,0 +1,74 @@
+// Nonlinear least squares within limits: minimises |r(x)|² over the values
+// that are not held, each within [lower, upper] (either may be infinite).
+// The local search is Levenberg–Marquardt on unbounded variables; a value
+// that comes within its stopping distance of a limit is held there and the
+// rest searched again, and a value held at a limit is let go when the
+// slope of the sum of squares says that moving it inside lowers the sum.
+#pragma once
+
+#include <limits>
+#include <vector>
+
+#include <Eigen/Core>
+
+namespace soil {
+
+/// The residuals r(x) of a problem and their slopes dr/dx.
+class LeastSquaresProblem {
+public:
+  LeastSquaresProblem() = default;
+  LeastSquaresProblem(const LeastSquaresProblem&) = delete;
+  LeastSquaresProblem& operator=(const LeastSquaresProblem&) = delete;
+  virtual ~LeastSquaresProblem() = default;
+
+  virtual Eigen::Index values() const = 0;
+  virtual Eigen::Index residuals() const = 0;
+  /// r(x) into `r` (residuals() long) and dr/dx into `slopes`
+  /// (residuals() × values()).
+  virtual void Evaluate(const Eigen::VectorXd& x, Eigen::Ref<Eigen::VectorXd> r,
+                        Eigen::Ref<Eigen::MatrixXd> slopes) const = 0;
+};
+
+/// The limits of one value and how close to each counts as on it: a free
+/// value that comes within `near_lower` of `lower` (`near_upper` of
+/// `upper`) is held there. 0 never holds it before it reaches the limit.
+struct ValueLimits {
+  double lower = -std::numeric_limits<double>::infinity();
+  double upper = std::numeric_limits<double>::infinity();
+  double near_lower = 0;
+  double near_upper = 0;
+};
+
+/// How a search ended.
+enum class SolveStatus {
+  kConverged,       ///< a step no longer changes the values or the sum of squares
+  kEvaluationLimit, ///< the evaluations ran out; the values are where it stood
+  kFailed,          ///< the residuals or the values stopped being finite
+};
+
+struct BoundedSolution {
+  Eigen::VectorXd x;
+  /// Values not held by the caller that ended on a limit and were held there.
+  std::vector<bool> at_limit;
+  SolveStatus status = SolveStatus::kFailed;
+  double sum_of_squares = 0;
+  int rounds = 0; ///< local searches run
+};
+
+/// How many evaluations one local search may take.
+inline constexpr int kMostEvaluations = 4000;
+/// A value let go from a limit is then held only within this share of its
+/// first stopping distance.
+inline constexpr double kReleasedShare = 1e-3;
+
+/// Minimises |r(x)|² from `start` over the values that `held` does not mark,
+/// holding the others at their values in `start`. A start outside its limits
+/// is taken to the nearest one. Each value can pass at most three times
+/// between free and held (held at a limit, let go once, held again within
+/// kReleasedShare of its stopping distances), and each round but the last
+/// makes one such pass, so at most 3·values() + 1 local searches run, each of
+/// at most kMostEvaluations evaluations.
+BoundedSolution SolveBounded(const LeastSquaresProblem& problem, const Eigen::VectorXd& start,
+                             const std::vector<ValueLimits>& limits, const std::vector<bool>& held);
+
+} // namespace soil

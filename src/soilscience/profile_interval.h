@@ -1,0 +1,34 @@
+// Profile-likelihood intervals: the values p of one parameter whose best
+// fit with p held, the others fitted again, has a sum of squares within
+// SSE_min·(1 + F(0.95; 1, dof) / dof) (Venzon and Moolgavkar 1988; Bates
+// and Watts 1988, ch. 6). Inside the parameter's domain by construction,
+// and closed where they reach one of its limits.
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "soilscience/curve_parameters.h"
+#include "soilscience/curve_residuals.h"
+
+namespace soil {
+
+struct ProfileInterval {
+  std::array<double, 2> interval{}; ///< in the file's form
+  bool one_sided = false;           ///< closed at a limit or a practical cap
+  bool upper_limit_not_identified = false;
+};
+
+/// The largest sum of squares within the 95% interval, for a fit of
+/// minimum `sum_of_squares` with `degrees_of_freedom` (> 0).
+double ProfileThreshold(double sum_of_squares, int degrees_of_freedom);
+
+/// The 95% profile interval of parameter j of the fit at `best`, whose
+/// estimated parameters `estimated` marks (j among them: free, or fitted at
+/// its limit). `best_sum` is its sum of squares; `threshold` that of
+/// ProfileThreshold. Each profile point restarts from the coarse grid and
+/// from the last point, and keeps the lower.
+ProfileInterval ProfileIntervalOf(const CurveResiduals& residuals, const CurveValues& best,
+                                  const CurveMask& estimated, std::size_t j, double threshold);
+
+} // namespace soil

@@ -1,0 +1,107 @@
+// The fit on sharp and sparse samples never ends worse than a dense grid
+// polished within the same limits, and never leaves a sample out for a
+// limit of its solver. The samples: theta_r in [0, 0.2], theta_s in [0.3,
+// 0.55], alpha in [0.001, 1] /cm and n in [1.05, 12] (both log-uniform);
+// 5 to 9 heads from the lab heads and 5, 15, 50, 150, 500, 2000 and 10,000
+// cm; normal noise of 0.003, 0.01 or 0.02, water contents clipped to
+// [0.001, 0.999]. The grid: alpha in [1e-4, 10] /cm and n - 1 in [1e-3, 19],
+// 160 log-spaced steps each, theta_r and theta_s solved exactly within
+// 0 <= theta_r <= theta_s <= 1, its 4 best cells polished by the bounded
+// solver.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "soilscience/curve_fit.h"
+#include "soilscience/curve_residuals.h"
+#include "soilscience/curve_samples.h"
+#include "soilscience/curve_solver.h"
+#include "soilscience/start_grid.h"
+
+namespace soil {
+namespace {
+
+using testing::kLabHeads;
+using testing::NormalNoise;
+
+#ifdef SOIL_SANITIZED
+constexpr int kSamplesPerBlock = 10;
+#else
+constexpr int kSamplesPerBlock = 50;
+#endif
+constexpr int kGridSteps = 160;
+
+double Uniform(NormalNoise& noise, double low, double high) {
+  constexpr std::size_t kSteps = 1 << 20;
+  return low + (high - low) * static_cast<double>(noise.Below(kSteps)) / kSteps;
+}
+
+std::vector<CurvePoint> SharpSparseSample(NormalNoise& noise) {
+  VanGenuchten curve{Uniform(noise, 0, 0.2), Uniform(noise, 0.3, 0.55),
+                     std::exp(Uniform(noise, std::log(0.001), std::log(1.0))),
+                     std::exp(Uniform(noise, std::log(1.05), std::log(12.0)))};
+  std::vector<double> heads(kLabHeads.begin(), kLabHeads.end());
+  for (double h : {5.0, 15.0, 50.0, 150.0, 500.0, 2000.0, 10000.0})
+    heads.push_back(h);
+  std::size_t count = 5 + noise.Below(5);
+  for (std::size_t i = 0; i < count; ++i) // a partial shuffle: the first `count` heads
+    std::swap(heads[i], heads[i + noise.Below(heads.size() - i)]);
+  const double sigmas[] = {0.003, 0.01, 0.02};
+  double sigma = sigmas[noise.Below(3)];
+  std::vector<CurvePoint> points;
+  for (std::size_t i = 0; i < count; ++i) {
+    double theta = std::clamp(WaterContent(curve, heads[i]) + sigma * noise.Next(), 0.001, 0.999);
+    points.push_back({heads[i], theta, {}});
+  }
+  return points;
+}
+
+double DenseGrid(const CurveResiduals& rows) {
+  const CurveMask free = {true, true, true, true, false};
+  const CurveValues none{};
+  std::vector<ShapeScore> cells;
+  for (int i = 0; i < kGridSteps; ++i) {
+    double log_alpha = std::log(1e-4) + (std::log(10.0) - std::log(1e-4)) * i / (kGridSteps - 1);
+    for (int j = 0; j < kGridSteps; ++j) {
+      double n =
+          1 + std::exp(std::log(1e-3) + (std::log(19.0) - std::log(1e-3)) * j / (kGridSteps - 1));
+      cells.push_back(BestAtShape(rows, log_alpha, n, none, free));
+    }
+  }
+  std::partial_sort(
+      cells.begin(), cells.begin() + 4, cells.end(),
+      [](const ShapeScore& a, const ShapeScore& b) { return a.sum_of_squares < b.sum_of_squares; });
+  double best = cells.front().sum_of_squares;
+  for (int k = 0; k < 4; ++k) {
+    SolvedCurve polished = SolveCurve(rows, cells[static_cast<std::size_t>(k)].values, free);
+    if (polished.status != SolveStatus::kFailed) best = std::min(best, polished.sum_of_squares);
+  }
+  return best;
+}
+
+class SharpSparseSamples : public ::testing::TestWithParam<int> {};
+
+TEST_P(SharpSparseSamples, NeverWorseThanThePolishedGrid) {
+  NormalNoise noise(91000 + static_cast<std::uint64_t>(GetParam()));
+  FitSettings wald;
+  wald.intervals = IntervalMethod::kWald;
+  for (int s = 0; s < kSamplesPerBlock; ++s) {
+    std::vector<CurvePoint> points = SharpSparseSample(noise);
+    CurveFit fit = FitCurves(points, wald);
+    ASSERT_NE(fit.problem, FitProblem::kNoConvergence) << "sample " << s;
+    if (fit.problem != FitProblem::kNone) continue; // not determined, or too few heads
+    CurveResiduals rows(points, 1.0);
+    double grid = DenseGrid(rows);
+    EXPECT_LE(fit.weighted_sum_of_squares, grid * (1 + 1e-6) + 1e-13)
+        << "sample " << s << ": theta_r " << fit.parameters[0].value << " theta_s "
+        << fit.parameters[1].value << " hb " << fit.parameters[2].value << " n "
+        << fit.parameters[3].value;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, SharpSparseSamples, ::testing::Range(0, 6));
+
+} // namespace
+} // namespace soil
