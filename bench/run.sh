@@ -426,7 +426,9 @@ status=0
 [ "$status" -eq 2 ] && [ ! -s "$work/bad-last.out" ] || die "replies with a bad last row: status $status, $(stat -c %s "$work/bad-last.out") bytes out"
 rm -f "$work/bad-last.csv" "$work/bad-last.out"
 for format in table csv json; do
-  /usr/bin/time -v -o "$work/fit-$format.time" "$tool" fit "$work/points.csv" --format "$format" >/dev/null 2>&1 || true
+  # Wald intervals: the memory of reading and writing, in minutes instead of hours.
+  /usr/bin/time -v -o "$work/fit-$format.time" "$tool" fit "$work/points.csv" --format "$format" \
+    --intervals wald >/dev/null 2>&1 || true
   table_row "user_soil_file fit on 100,000 samples of 12 points, --format $format" "$work/fit-$format.time" "$work/points.csv"
 done
 rm -f "$work/materials.csv" "$work/points.csv"
