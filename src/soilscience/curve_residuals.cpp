@@ -30,7 +30,7 @@ void CurveResiduals::Evaluate(const CurveValues& values, Eigen::Ref<Eigen::Vecto
     out[row++] = theta_r + range * se - theta_[i];
   }
   for (std::size_t i = 0; i < log_k_.size(); ++i) {
-    double log_kr = Log10RelativeConductivityWithSlopesAt(n, log_alpha + k_log_heads_[i]).log10_kr;
+    double log_kr = Log10RelativeConductivityAt(n, log_alpha + k_log_heads_[i]);
     out[row++] = root_weight_ * (values[kLog10Conductivity] + log_kr - log_k_[i]);
   }
 }

@@ -112,8 +112,7 @@ ShapeScore Score(const CurveResiduals& residuals, double log_alpha, double n,
     offsets.resize(k_heads.size());
     double mean = 0;
     for (std::size_t i = 0; i < k_heads.size(); ++i) {
-      offsets[i] =
-          log_k[i] - Log10RelativeConductivityWithSlopesAt(n, log_alpha + k_heads[i]).log10_kr;
+      offsets[i] = log_k[i] - Log10RelativeConductivityAt(n, log_alpha + k_heads[i]);
       mean += offsets[i];
     }
     mean /= static_cast<double>(k_heads.size());

@@ -75,6 +75,13 @@ Saturation SaturationOf(double log_se) {
   return {se, 1.0 - se};
 }
 
+// log B, B = 1 - e^-y with y = m·log1p(1/u) and g = y / expm1(y). Near y = 0
+// its log is log m + log log1p(1/u) - y - log g, which stays finite where y
+// itself underflows.
+double LogBracket(double m, double y, double g, const SuctionTerms& s) {
+  return y > 1 ? std::log1p(-std::exp(-y)) : std::log(m) + LogOfLog1pV(s) - y - std::log(g);
+}
+
 bool AtSaturation(double t) {
   return t == -std::numeric_limits<double>::infinity();
 }
@@ -140,18 +147,24 @@ WaterContentSlopes WaterContentWithSlopesAt(const VanGenuchten& curve, double lo
           range * se * d_log_se_n};
 }
 
+double Log10RelativeConductivityAt(double n, double log_scaled_head) {
+  if (AtSaturation(log_scaled_head)) return 0.0;
+  SuctionTerms s = Terms(n, log_scaled_head);
+  double m = ShapeM(n);
+  double y = m * s.log1p_v;
+  double g = y > 1 ? 0.0 : OverExpm1(y); // g is used only for y <= 1
+  return (-0.5 * m * s.log1p_u + 2.0 * LogBracket(m, y, g, s)) * std::numbers::log10e;
+}
+
 ConductivitySlopes Log10RelativeConductivityWithSlopesAt(double n, double log_scaled_head) {
   if (AtSaturation(log_scaled_head)) return {0.0, 0.0, 0.0};
   double t = log_scaled_head;
   SuctionTerms s = Terms(n, t);
   double m = ShapeM(n);
-  // The bracket B = 1 - e^-y with y = m·log1p(1/u). Near y = 0 its log is
-  // log m + log log1p(1/u) - y - log(y / expm1(y)), which stays finite where
-  // y itself underflows.
+  // The bracket B = 1 - e^-y with y = m·log1p(1/u).
   double y = m * s.log1p_v;
   double g = OverExpm1(y);
-  double log_b = y > 1 ? std::log1p(-std::exp(-y)) : std::log(m) + LogOfLog1pV(s) - y - std::log(g);
-  double log_kr = -0.5 * m * s.log1p_u + 2.0 * log_b;
+  double log_kr = -0.5 * m * s.log1p_u + 2.0 * LogBracket(m, y, g, s);
 
   // d log B / dx = (dy/dx) / expm1(y), with dy/d ln alpha = -m·n/(1+u) and
   // dy/dn = log1p(1/u)/n² - m·t/(1+u), rewritten over y / expm1(y) so that

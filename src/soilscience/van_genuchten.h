@@ -80,6 +80,8 @@ struct Saturation {
 Saturation SaturationAt(double n, double log_scaled_head);
 /// theta and its slopes at t.
 WaterContentSlopes WaterContentWithSlopesAt(const VanGenuchten& curve, double log_scaled_head);
+/// log10 Kr at t, as Log10RelativeConductivityWithSlopesAt gives it.
+double Log10RelativeConductivityAt(double n, double log_scaled_head);
 /// log10 Kr and its slopes at t.
 ConductivitySlopes Log10RelativeConductivityWithSlopesAt(double n, double log_scaled_head);
 
