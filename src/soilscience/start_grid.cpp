@@ -58,7 +58,7 @@ double BestOnSegment(double c2, double c1, double low, double high) {
 struct Scratch {
   std::vector<Saturation> saturations;
   std::vector<double> offsets;
-  Eigen::ArrayXd log_u, log1p_u, log_se, se;
+  Eigen::ArrayXd log_u, log1p_u, log_se, se, drained;
 };
 
 // SaturationAt over all heads at once: log(1 + u) as max(log u, 0) +
@@ -70,17 +70,14 @@ void SaturationsAt(double n, double log_alpha, std::span<const double> heads, Sc
   scratch.log_u = n * (log_alpha + log_heads);
   scratch.log1p_u = scratch.log_u.max(0.0) + (-scratch.log_u.abs()).exp().log1p();
   scratch.log_se = -ShapeM(n) * scratch.log1p_u;
+  scratch.drained = -scratch.log_se.expm1();
   scratch.se = scratch.log_se.exp();
   scratch.saturations.resize(heads.size());
   for (Eigen::Index i = 0; i < count; ++i) {
-    const double log_se = scratch.log_se[i];
-    Saturation& saturation = scratch.saturations[static_cast<std::size_t>(i)];
-    if (log_se > -std::numbers::ln2) {
-      const double drained = -std::expm1(log_se);
-      saturation = {1.0 - drained, drained};
-    } else {
-      saturation = {scratch.se[i], 1.0 - scratch.se[i]};
-    }
+    const bool wet = scratch.log_se[i] > -std::numbers::ln2;
+    const double small = wet ? scratch.drained[i] : scratch.se[i];
+    scratch.saturations[static_cast<std::size_t>(i)] =
+        wet ? Saturation{1.0 - small, small} : Saturation{small, 1.0 - small};
   }
 }
 
