@@ -6,8 +6,6 @@
 #include <limits>
 #include <numbers>
 
-#include <Eigen/Core>
-
 namespace soil {
 
 namespace {
@@ -58,28 +56,7 @@ double BestOnSegment(double c2, double c1, double low, double high) {
 struct Scratch {
   std::vector<Saturation> saturations;
   std::vector<double> offsets;
-  Eigen::ArrayXd log_u, log1p_u, log_se, se, drained;
 };
-
-// SaturationAt over all heads at once: log(1 + u) as max(log u, 0) +
-// log1p(e^-|log u|), and Se and 1 - Se from one exponential of log Se, the
-// smaller from exp or expm1 and the larger as 1 less it.
-void SaturationsAt(double n, double log_alpha, std::span<const double> heads, Scratch& scratch) {
-  const auto count = static_cast<Eigen::Index>(heads.size());
-  Eigen::Map<const Eigen::ArrayXd> log_heads(heads.data(), count);
-  scratch.log_u = n * (log_alpha + log_heads);
-  scratch.log1p_u = scratch.log_u.max(0.0) + (-scratch.log_u.abs()).exp().log1p();
-  scratch.log_se = -ShapeM(n) * scratch.log1p_u;
-  scratch.drained = -scratch.log_se.expm1();
-  scratch.se = scratch.log_se.exp();
-  scratch.saturations.resize(heads.size());
-  for (Eigen::Index i = 0; i < count; ++i) {
-    const bool wet = scratch.log_se[i] > -std::numbers::ln2;
-    const double small = wet ? scratch.drained[i] : scratch.se[i];
-    scratch.saturations[static_cast<std::size_t>(i)] =
-        wet ? Saturation{1.0 - small, small} : Saturation{small, 1.0 - small};
-  }
-}
 
 // The score of shape (log_alpha, n).
 ShapeScore Score(const CurveResiduals& residuals, double log_alpha, double n,
@@ -89,8 +66,10 @@ ShapeScore Score(const CurveResiduals& residuals, double log_alpha, double n,
   values[kShapeN] = n;
   std::span<const double> heads = residuals.theta_log_heads();
   std::span<const double> thetas = residuals.thetas();
-  SaturationsAt(n, log_alpha, heads, scratch);
-  const std::vector<Saturation>& saturations = scratch.saturations;
+  std::vector<Saturation>& saturations = scratch.saturations;
+  saturations.resize(heads.size());
+  for (std::size_t i = 0; i < heads.size(); ++i)
+    saturations[i] = SaturationAt(n, log_alpha + heads[i]);
   std::optional<double> held_r;
   std::optional<double> held_s;
   if (!free[kResidualContent]) held_r = held[kResidualContent];
