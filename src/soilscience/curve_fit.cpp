@@ -202,9 +202,10 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
   fit.correlations = uncertainty.correlations;
   if (fit.interval_method == IntervalMethod::kProfile) {
     double threshold = ProfileThreshold(rows.WeightedSumOfSquares(values), fit.degrees_of_freedom);
+    ShapeCells cells(rows);
     for (std::size_t j = 0; j < kCurveParameterCount; ++j) {
       if (!estimated[j]) continue;
-      ProfileInterval profile = ProfileIntervalOf(rows, values, estimated, j, threshold);
+      ProfileInterval profile = ProfileIntervalOf(rows, cells, values, estimated, j, threshold);
       FittedParameter& parameter = fit.parameters[j];
       parameter.interval = profile.interval;
       parameter.one_sided = profile.one_sided;

@@ -1,8 +1,12 @@
-// Each end is found in two stages: steps out from the estimate, doubled up
-// to a largest step, until the profile leaves the interval or the search
-// reaches the end of the parameter's scale (kParameterForms); then the
-// Illinois variant of regula falsi between the last point inside and the
-// first outside.
+// Each end is found in two stages: steps out from the estimate until the
+// profile leaves the interval or the search reaches the end of the
+// parameter's scale (kParameterForms); then the Illinois variant of regula
+// falsi between the last point inside and the first outside. Both work on
+// the signed root of the profile, sqrt(SSE(p) - SSE_min), which is close to
+// linear in p where the curve is (exactly so for a linear model): each step
+// out aims a little beyond where the line through the estimate and the last
+// point reaches the threshold, within a largest step, and regula falsi on it
+// needs few steps.
 #include "soilscience/profile_interval.h"
 
 #include <algorithm>
@@ -10,14 +14,10 @@
 
 #include <boost/math/distributions/fisher_f.hpp>
 
-#include "soilscience/curve_solver.h"
-
 namespace soil {
 
 namespace {
 
-// How many grid shapes each profile point restarts from.
-constexpr std::size_t kProfileStarts = 2;
 // Steps out, and steps of the root search, at most.
 constexpr int kMostSteps = 24;
 constexpr int kMostRootSteps = 30;
@@ -25,38 +25,40 @@ constexpr int kMostRootSteps = 30;
 // scale, or the profile this close to the threshold, as a share of it.
 constexpr double kScaleTolerance = 1e-7;
 constexpr double kSumTolerance = 1e-9;
+// Each step out aims this share beyond the line's crossing, so that it
+// lands just outside, and grows at most this many times over the last.
+constexpr double kAimBeyond = 1.1;
+constexpr double kMostGrowth = 4.0;
 
 class Profile {
 public:
-  Profile(const CurveResiduals& residuals, const CurveValues& best, const CurveMask& estimated,
-          std::size_t j)
-      : residuals_(residuals), form_(kParameterForms[j]), j_(j), warm_(best), free_(estimated) {
-    free_[j] = false;
-    any_free_ = std::find(free_.begin(), free_.end(), true) != free_.end();
+  Profile(const CurveResiduals& residuals, ShapeCells& cells, const CurveValues& best,
+          const CurveMask& estimated, std::size_t j)
+      : residuals_(residuals), form_(kParameterForms[j]), j_(j), held_(best),
+        point_(residuals, cells, best, FreeOf(estimated, j), j) {
+    CurveMask free = FreeOf(estimated, j);
+    any_free_ = std::find(free.begin(), free.end(), true) != free.end();
   }
 
   // The least sum of squares with parameter j at u on its profile scale.
   double At(double u) {
-    CurveValues held = warm_;
-    held[j_] = std::clamp(form_.fit_of_profile(u), form_.lower, form_.upper);
-    if (!any_free_) return residuals_.WeightedSumOfSquares(held);
-    SolvedCurve grid = SolveFromGrid(residuals_, held, free_, kProfileStarts);
-    SolvedCurve warm = SolveFrom(residuals_, held, free_);
-    const SolvedCurve* best = nullptr;
-    for (const SolvedCurve* s : {&grid, &warm})
-      if (s->status != SolveStatus::kFailed && (!best || s->sum_of_squares < best->sum_of_squares))
-        best = s;
-    if (!best) return std::numeric_limits<double>::infinity();
-    warm_ = best->values;
-    return best->sum_of_squares;
+    double value = std::clamp(form_.fit_of_profile(u), form_.lower, form_.upper);
+    if (any_free_) return point_.At(value);
+    held_[j_] = value;
+    return residuals_.WeightedSumOfSquares(held_);
   }
 
 private:
+  static CurveMask FreeOf(CurveMask estimated, std::size_t j) {
+    estimated[j] = false;
+    return estimated;
+  }
+
   const CurveResiduals& residuals_;
   const ParameterForm& form_;
   std::size_t j_;
-  CurveValues warm_;
-  CurveMask free_;
+  CurveValues held_;
+  ProfilePoint point_;
   bool any_free_ = false;
 };
 
@@ -65,15 +67,21 @@ struct End {
   bool at_end; ///< closed at the end of the scale
 };
 
-// One end of the interval, on the profile's scale, searching in `direction`.
-End FindEnd(Profile& profile, const ParameterForm& form, double u0, double threshold,
+// One end of the interval, on the profile's scale, searching in `direction`
+// from the estimate u0 of sum of squares `least`.
+End FindEnd(Profile& profile, const ParameterForm& form, double u0, double least, double threshold,
             double direction) {
   const double limit = direction > 0 ? form.profile_upper : form.profile_lower;
   if ((limit - u0) * direction <= 0) return {limit, true};
+  // The signed root less its value at the threshold: < 0 inside.
+  const double root = std::sqrt(std::max(threshold - least, 0.0));
+  auto gap = [&](double p) {
+    return std::isfinite(p) ? std::sqrt(std::max(p - least, 0.0)) - root : root;
+  };
   double inside = u0;
   double outside = u0;
-  double p_inside = 0;
-  double p_outside = 0;
+  double f_in = -root;
+  double f_out = 0;
   double step = form.profile_step;
   bool bracketed = false;
   for (int k = 0; k < kMostSteps; ++k) {
@@ -82,20 +90,21 @@ End FindEnd(Profile& profile, const ParameterForm& form, double u0, double thres
     double p = profile.At(u);
     if (p > threshold) {
       outside = u;
-      p_outside = p;
+      f_out = gap(p);
       bracketed = true;
       break;
     }
     inside = u;
-    p_inside = p;
+    f_in = gap(p);
     if (u == limit) return {limit, true};
-    step = std::min(2 * step, form.largest_profile_step);
+    double reach = std::abs(inside - u0);
+    double grown = std::min(kMostGrowth * step, form.largest_profile_step);
+    step =
+        f_in + root > 0 ? std::min(reach * (kAimBeyond * root / (f_in + root) - 1), grown) : grown;
+    step = std::max(step, kScaleTolerance * (1 + std::abs(inside)));
   }
   if (!bracketed) return {inside, true};
-  if (inside == u0) p_inside = profile.At(u0);
   // Illinois: regula falsi that halves the weight of an end kept twice.
-  double f_in = p_inside - threshold;
-  double f_out = std::isfinite(p_outside) ? p_outside - threshold : 1.0;
   int side = 0; // which end moved last: -1 the outside, +1 the inside
   for (int k = 0; k < kMostRootSteps; ++k) {
     if (std::abs(outside - inside) <= kScaleTolerance * (1 + std::abs(inside))) break;
@@ -103,8 +112,8 @@ End FindEnd(Profile& profile, const ParameterForm& form, double u0, double thres
     if (!(std::min(inside, outside) < u && u < std::max(inside, outside)))
       u = 0.5 * (inside + outside);
     double p = profile.At(u);
-    double f = std::isfinite(p) ? p - threshold : 1.0;
-    if (f > 0) {
+    double f = gap(p);
+    if (p > threshold) {
       outside = u;
       f_out = f;
       if (side == -1) f_in /= 2;
@@ -112,7 +121,7 @@ End FindEnd(Profile& profile, const ParameterForm& form, double u0, double thres
     } else {
       inside = u;
       f_in = f;
-      if (std::abs(f) <= kSumTolerance * threshold) break;
+      if (std::abs(p - threshold) <= kSumTolerance * threshold) break;
       if (side == 1) f_out /= 2;
       side = 1;
     }
@@ -128,14 +137,16 @@ double ProfileThreshold(double sum_of_squares, int degrees_of_freedom) {
   return sum_of_squares * (1.0 + f / dof);
 }
 
-ProfileInterval ProfileIntervalOf(const CurveResiduals& residuals, const CurveValues& best,
-                                  const CurveMask& estimated, std::size_t j, double threshold) {
+ProfileInterval ProfileIntervalOf(const CurveResiduals& residuals, ShapeCells& cells,
+                                  const CurveValues& best, const CurveMask& estimated,
+                                  std::size_t j, double threshold) {
   const ParameterForm& form = kParameterForms[j];
-  Profile profile(residuals, best, estimated, j);
+  Profile profile(residuals, cells, best, estimated, j);
   double u0 = std::clamp(form.profile(best[j]), form.profile_lower, form.profile_upper);
+  double least = std::min(residuals.WeightedSumOfSquares(best), threshold);
   ProfileInterval result;
-  std::array<End, 2> ends{FindEnd(profile, form, u0, threshold, -1.0),
-                          FindEnd(profile, form, u0, threshold, 1.0)};
+  std::array<End, 2> ends{FindEnd(profile, form, u0, least, threshold, -1.0),
+                          FindEnd(profile, form, u0, least, threshold, 1.0)};
   // The profile's scale rises with the file's form for every parameter.
   result.interval[0] = ends[0].at_end ? form.file_lower : form.file(form.fit_of_profile(ends[0].u));
   result.interval[1] = ends[1].at_end ? form.file_upper : form.file(form.fit_of_profile(ends[1].u));

@@ -10,6 +10,7 @@
 
 #include "soilscience/curve_parameters.h"
 #include "soilscience/curve_residuals.h"
+#include "soilscience/profile_point.h"
 
 namespace soil {
 
@@ -25,10 +26,11 @@ double ProfileThreshold(double sum_of_squares, int degrees_of_freedom);
 
 /// The 95% profile interval of parameter j of the fit at `best`, whose
 /// estimated parameters `estimated` marks (j among them: free, or fitted at
-/// its limit). `best_sum` is its sum of squares; `threshold` that of
-/// ProfileThreshold. Each profile point restarts from the coarse grid and
-/// from the last point, and keeps the lower.
-ProfileInterval ProfileIntervalOf(const CurveResiduals& residuals, const CurveValues& best,
-                                  const CurveMask& estimated, std::size_t j, double threshold);
+/// its limit). `threshold` is that of ProfileThreshold; `cells` the grid of
+/// the fit's residuals, shared by its profiles. Each profile point is the
+/// least sum of squares of ProfilePoint.
+ProfileInterval ProfileIntervalOf(const CurveResiduals& residuals, ShapeCells& cells,
+                                  const CurveValues& best, const CurveMask& estimated,
+                                  std::size_t j, double threshold);
 
 } // namespace soil

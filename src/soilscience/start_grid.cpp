@@ -21,30 +21,6 @@ constexpr double kLowestNMinusOne = 0.001;
 constexpr double kHighestNMinusOne = 19.0;
 constexpr int kNSteps = 12;
 
-// The sums of the normal equations of theta = r·a + s·b, a = 1 - Se, b = Se.
-struct ContentSums {
-  double aa = 0, ab = 0, bb = 0, at = 0, bt = 0;
-
-  // The sum of squares at (r, s), less the constant sum of theta².
-  double Score(double r, double s) const {
-    return aa * r * r + 2 * ab * r * s + bb * s * s - 2 * (at * r + bt * s);
-  }
-};
-
-ContentSums SumsOf(std::span<const Saturation> saturations, std::span<const double> theta) {
-  ContentSums sums;
-  for (std::size_t i = 0; i < saturations.size(); ++i) {
-    double a = saturations[i].drained;
-    double b = saturations[i].se;
-    sums.aa += a * a;
-    sums.ab += a * b;
-    sums.bb += b * b;
-    sums.at += a * theta[i];
-    sums.bt += b * theta[i];
-  }
-  return sums;
-}
-
 // The best value of x on [low, high] for the one-dimensional quadratic
 // c2·x² - 2·c1·x; the middle when it does not depend on x.
 double BestOnSegment(double c2, double c1, double low, double high) {
@@ -109,9 +85,27 @@ ShapeScore Score(const CurveResiduals& residuals, double log_alpha, double n,
 
 } // namespace
 
+ContentSums SumsOf(std::span<const Saturation> saturations, std::span<const double> theta) {
+  ContentSums sums;
+  for (std::size_t i = 0; i < saturations.size(); ++i) {
+    double a = saturations[i].drained;
+    double b = saturations[i].se;
+    sums.aa += a * a;
+    sums.ab += a * b;
+    sums.bb += b * b;
+    sums.at += a * theta[i];
+    sums.bt += b * theta[i];
+  }
+  return sums;
+}
+
 ContentPair FitWaterContents(std::span<const Saturation> saturations, std::span<const double> theta,
                              std::optional<double> held_r, std::optional<double> held_s) {
-  ContentSums sums = SumsOf(saturations, theta);
+  return FitWaterContents(SumsOf(saturations, theta), held_r, held_s);
+}
+
+ContentPair FitWaterContents(const ContentSums& sums, std::optional<double> held_r,
+                             std::optional<double> held_s) {
   if (held_r && held_s) return {*held_r, *held_s};
   if (held_r) return {*held_r, BestOnSegment(sums.bb, sums.bt - *held_r * sums.ab, *held_r, 1.0)};
   if (held_s) return {BestOnSegment(sums.aa, sums.at - *held_s * sums.ab, 0.0, *held_s), *held_s};
@@ -139,41 +133,51 @@ ContentPair FitWaterContents(std::span<const Saturation> saturations, std::span<
 
 ShapeScore BestAtShape(const CurveResiduals& residuals, double log_alpha, double n,
                        const CurveValues& held, const CurveMask& free) {
-  Scratch scratch;
+  thread_local Scratch scratch; // no allocation per call in the profiles' searches
   return Score(residuals, log_alpha, n, held, free, scratch);
+}
+
+std::vector<double> GridLogAlphas(const CurveResiduals& residuals) {
+  std::vector<double> log_alphas;
+  for (int i = 0; i < kAlphaSteps; ++i)
+    log_alphas.push_back(
+        std::numbers::ln10 *
+        (kLowestLog10Alpha + (kHighestLog10Alpha - kLowestLog10Alpha) * i / (kAlphaSteps - 1)));
+  // A sharp curve is nearly a step, whose sum of squares hardly changes
+  // while the step stays between the same two heads: so a step between
+  // each two neighbouring heads too, at alpha = 1 / their geometric mean.
+  std::vector<double> log_heads;
+  for (double log_head : residuals.theta_log_heads())
+    if (std::isfinite(log_head)) log_heads.push_back(log_head);
+  std::sort(log_heads.begin(), log_heads.end());
+  log_heads.erase(std::unique(log_heads.begin(), log_heads.end()), log_heads.end());
+  for (std::size_t i = 1; i < log_heads.size(); ++i)
+    log_alphas.push_back(-0.5 * (log_heads[i - 1] + log_heads[i]));
+  std::sort(log_alphas.begin(), log_alphas.end());
+  return log_alphas;
+}
+
+std::vector<double> GridNs() {
+  std::vector<double> ns;
+  double low = std::log(kLowestNMinusOne);
+  double high = std::log(kHighestNMinusOne);
+  for (int j = 0; j < kNSteps; ++j)
+    ns.push_back(kLowestN + std::exp(low + (high - low) * j / (kNSteps - 1)));
+  return ns;
 }
 
 std::vector<CurveValues> CoarseStarts(const CurveResiduals& residuals, const CurveValues& held,
                                       const CurveMask& free, std::size_t count) {
   std::vector<double> log_alphas;
-  if (free[kLogAlpha]) {
-    for (int i = 0; i < kAlphaSteps; ++i)
-      log_alphas.push_back(
-          std::numbers::ln10 *
-          (kLowestLog10Alpha + (kHighestLog10Alpha - kLowestLog10Alpha) * i / (kAlphaSteps - 1)));
-    // A sharp curve is nearly a step, whose sum of squares hardly changes
-    // while the step stays between the same two heads: so a step between
-    // each two neighbouring heads too, at alpha = 1 / their geometric mean.
-    std::vector<double> log_heads;
-    for (double log_head : residuals.theta_log_heads())
-      if (std::isfinite(log_head)) log_heads.push_back(log_head);
-    std::sort(log_heads.begin(), log_heads.end());
-    log_heads.erase(std::unique(log_heads.begin(), log_heads.end()), log_heads.end());
-    for (std::size_t i = 1; i < log_heads.size(); ++i)
-      log_alphas.push_back(-0.5 * (log_heads[i - 1] + log_heads[i]));
-    std::sort(log_alphas.begin(), log_alphas.end());
-  } else {
+  if (free[kLogAlpha])
+    log_alphas = GridLogAlphas(residuals);
+  else
     log_alphas.push_back(held[kLogAlpha]);
-  }
   std::vector<double> ns;
-  if (free[kShapeN]) {
-    double low = std::log(kLowestNMinusOne);
-    double high = std::log(kHighestNMinusOne);
-    for (int j = 0; j < kNSteps; ++j)
-      ns.push_back(kLowestN + std::exp(low + (high - low) * j / (kNSteps - 1)));
-  } else {
+  if (free[kShapeN])
+    ns = GridNs();
+  else
     ns.push_back(held[kShapeN]);
-  }
 
   const std::size_t rows = log_alphas.size();
   const std::size_t columns = ns.size();

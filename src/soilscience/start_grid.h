@@ -25,6 +25,21 @@ struct ContentPair {
 ContentPair FitWaterContents(std::span<const Saturation> saturations, std::span<const double> theta,
                              std::optional<double> held_r, std::optional<double> held_s);
 
+/// The sums of the normal equations of theta = theta_r·a + theta_s·b, a =
+/// 1 - Se, b = Se, over the points; and FitWaterContents from them, for
+/// callers that keep the sums of a shape and vary the held values.
+struct ContentSums {
+  double aa = 0, ab = 0, bb = 0, at = 0, bt = 0;
+
+  /// The sum of squares at (r, s), less the constant sum of theta².
+  double Score(double r, double s) const {
+    return aa * r * r + 2 * ab * r * s + bb * s * s - 2 * (at * r + bt * s);
+  }
+};
+ContentSums SumsOf(std::span<const Saturation> saturations, std::span<const double> theta);
+ContentPair FitWaterContents(const ContentSums& sums, std::optional<double> held_r,
+                             std::optional<double> held_s);
+
 /// The values at ln alpha and n that fit best: theta_r and theta_s by
 /// FitWaterContents, log10 Ks the mean offset of the conductivity rows, each
 /// unless `free` says it is held at its value in `held`; and the weighted sum
@@ -35,6 +50,13 @@ struct ShapeScore {
 };
 ShapeScore BestAtShape(const CurveResiduals& residuals, double log_alpha, double n,
                        const CurveValues& held, const CurveMask& free);
+
+/// The coarse grid's axes, rising: ln alpha at 12 log-spaced steps of
+/// alpha from 10^-4.5 to 10 /cm and one between each two neighbouring heads
+/// of the water contents; n with n - 1 at 12 log-spaced steps from 0.001 to
+/// 19.
+std::vector<double> GridLogAlphas(const CurveResiduals& residuals);
+std::vector<double> GridNs();
 
 /// The starts: the `count` lowest local minima of a coarse grid over log10
 /// alpha in [-4.5, 0.5] and n - 1 in [0.01, 15] (log spaced), best first;

@@ -1,0 +1,259 @@
+#include "soilscience/profile_point.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include <boost/math/tools/minima.hpp>
+
+#include "soilscience/curve_solver.h"
+
+namespace soil {
+
+namespace {
+
+// The grid is the start grid's (GridLogAlphas, GridNs); a free n is
+// searched within its span, n - 1 from 0.001 to 19.
+const double kLowestLogNMinusOne = std::log(GridNs().front() - kLowestN);
+const double kHighestLogNMinusOne = std::log(GridNs().back() - kLowestN);
+// A free ln alpha is searched within the practical caps of hb.
+const double kLowestLogAlpha = -std::log(parameter_form::kHighestHead);
+const double kHighestLogAlpha = -std::log(parameter_form::kLowestHead);
+
+// How many of the grid's lowest local minima each point starts from.
+constexpr std::size_t kGridStarts = 2;
+// Brent's method to half the digits of a double (the least sum of squares
+// is flat to the rest), in at most this many steps.
+constexpr int kBrentBits = std::numeric_limits<double>::digits / 2;
+constexpr std::uintmax_t kMostBrentSteps = 60;
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// A search over one free shape value k: ln alpha as it is, n as log(n - 1).
+double ScaleOf(std::size_t k, double value) {
+  return k == kShapeN ? std::log(value - kLowestN) : value;
+}
+double ValueOf(std::size_t k, double scale) {
+  return k == kShapeN ? kLowestN + std::exp(scale) : scale;
+}
+
+// The grid's axis of k, rising, on its scale.
+std::vector<double> AxisOf(std::size_t k, const CurveResiduals& residuals) {
+  if (k == kLogAlpha) return GridLogAlphas(residuals);
+  std::vector<double> axis = GridNs();
+  for (double& n : axis)
+    n = ScaleOf(kShapeN, n);
+  return axis;
+}
+
+// The lowest sum seen, and its values.
+struct Lowest {
+  double sum = kInfinity;
+  CurveValues values{};
+
+  void Offer(double s, const CurveValues& v) {
+    if (s < sum) {
+      sum = s;
+      values = v;
+    }
+  }
+};
+
+} // namespace
+
+void ShapeCells::Build() {
+  built_ = true;
+  log_alphas_ = AxisOf(kLogAlpha, residuals_);
+  std::vector<double> n_axis = AxisOf(kShapeN, residuals_);
+  n_steps_ = n_axis.size();
+  std::span<const double> heads = residuals_.theta_log_heads();
+  std::span<const double> thetas = residuals_.thetas();
+  std::span<const double> k_heads = residuals_.conductivity_log_heads();
+  std::span<const double> log_k = residuals_.log10_conductivities();
+  theta_square_sum_ = 0;
+  for (double theta : thetas)
+    theta_square_sum_ += theta * theta;
+  std::vector<Saturation> saturations(heads.size());
+  cells_.reserve(log_alphas_.size() * n_axis.size());
+  for (double log_alpha : log_alphas_) {
+    for (double scale : n_axis) {
+      Cell cell{log_alpha, ValueOf(kShapeN, scale), {}, 0, 0};
+      for (std::size_t i = 0; i < heads.size(); ++i)
+        saturations[i] = SaturationAt(cell.n, log_alpha + heads[i]);
+      cell.contents = SumsOf(saturations, thetas);
+      for (std::size_t i = 0; i < k_heads.size(); ++i) {
+        double offset = log_k[i] - Log10RelativeConductivityAt(cell.n, log_alpha + k_heads[i]);
+        cell.offset_sum += offset;
+        cell.offset_square_sum += offset * offset;
+      }
+      cells_.push_back(cell);
+    }
+  }
+}
+
+const std::vector<ShapeCells::Cell>& ShapeCells::cells() {
+  if (!built_) Build();
+  return cells_;
+}
+
+std::size_t ShapeCells::columns() const {
+  return n_steps_;
+}
+
+double ShapeCells::AlphaSpacing(std::size_t row) {
+  if (!built_) Build();
+  double gap = 0;
+  if (row > 0) gap = log_alphas_[row] - log_alphas_[row - 1];
+  if (row + 1 < log_alphas_.size()) gap = std::max(gap, log_alphas_[row + 1] - log_alphas_[row]);
+  return gap;
+}
+
+double ShapeCells::NSpacing() const {
+  return (kHighestLogNMinusOne - kLowestLogNMinusOne) / static_cast<double>(n_steps_ - 1);
+}
+
+double ShapeCells::ScoreOf(const Cell& cell, const CurveValues& held, const CurveMask& free,
+                           CurveValues& values) const {
+  values = held;
+  values[kLogAlpha] = cell.log_alpha;
+  values[kShapeN] = cell.n;
+  std::optional<double> held_r;
+  std::optional<double> held_s;
+  if (!free[kResidualContent]) held_r = held[kResidualContent];
+  if (!free[kSaturatedContent]) held_s = held[kSaturatedContent];
+  ContentPair pair = FitWaterContents(cell.contents, held_r, held_s);
+  values[kResidualContent] = pair.theta_r;
+  values[kSaturatedContent] = pair.theta_s;
+  double sum = theta_square_sum_ + cell.contents.Score(pair.theta_r, pair.theta_s);
+  const auto rows = static_cast<double>(residuals_.conductivity_log_heads().size());
+  if (rows > 0) {
+    if (free[kLog10Conductivity]) values[kLog10Conductivity] = cell.offset_sum / rows;
+    double k = values[kLog10Conductivity];
+    sum += residuals_.weight() * (cell.offset_square_sum - 2 * k * cell.offset_sum + rows * k * k);
+  }
+  return std::isfinite(sum) ? sum : kInfinity;
+}
+
+ProfilePoint::ProfilePoint(const CurveResiduals& residuals, ShapeCells& cells,
+                           const CurveValues& best, const CurveMask& free, std::size_t j)
+    : residuals_(residuals), cells_(cells), j_(j), warm_(best), free_(free) {}
+
+double ProfilePoint::At(double value) {
+  CurveValues held = warm_;
+  held[j_] = value;
+  const bool alpha = free_[kLogAlpha];
+  const bool n = free_[kShapeN];
+  if (alpha && n) return BothShapes(held);
+  if (alpha || n) return OneShape(held, alpha ? kLogAlpha : kShapeN);
+  ShapeScore exact = BestAtShape(residuals_, held[kLogAlpha], held[kShapeN], held, free_);
+  if (std::isfinite(exact.sum_of_squares)) warm_ = exact.values;
+  return exact.sum_of_squares;
+}
+
+double ProfilePoint::OneShape(CurveValues held, std::size_t k) {
+  Lowest lowest;
+  auto sum_at = [&](double scale) {
+    held[k] = ValueOf(k, scale);
+    ShapeScore exact = BestAtShape(residuals_, held[kLogAlpha], held[kShapeN], held, free_);
+    lowest.Offer(exact.sum_of_squares, exact.values);
+    return exact.sum_of_squares;
+  };
+  const double low = k == kShapeN ? kLowestLogNMinusOne : kLowestLogAlpha;
+  const double high = k == kShapeN ? kHighestLogNMinusOne : kHighestLogAlpha;
+  auto polish = [&](double from, double to) {
+    std::uintmax_t steps = kMostBrentSteps;
+    boost::math::tools::brent_find_minima(sum_at, from, to, kBrentBits, steps);
+  };
+
+  std::vector<double> axis = AxisOf(k, residuals_);
+  std::vector<double> sums(axis.size());
+  for (std::size_t i = 0; i < axis.size(); ++i)
+    sums[i] = sum_at(axis[i]);
+  // The lowest local minima, each polished between its neighbours.
+  std::vector<std::size_t> minima;
+  for (std::size_t i = 0; i < axis.size(); ++i)
+    if (std::isfinite(sums[i]) && (i == 0 || sums[i] <= sums[i - 1]) &&
+        (i + 1 == axis.size() || sums[i] <= sums[i + 1]))
+      minima.push_back(i);
+  std::sort(minima.begin(), minima.end(),
+            [&](std::size_t a, std::size_t b) { return sums[a] < sums[b]; });
+  if (minima.size() > kGridStarts) minima.resize(kGridStarts);
+  const double warm = std::clamp(ScaleOf(k, warm_[k]), low, high);
+  bool warm_polished = false;
+  for (std::size_t i : minima) {
+    double from = i > 0 ? axis[i - 1] : low;
+    double to = i + 1 < axis.size() ? axis[i + 1] : high;
+    if (from < to) polish(from, to);
+    warm_polished = warm_polished || (from <= warm && warm <= to);
+  }
+  // The last point's basin, unless a polished cell holds it.
+  if (!warm_polished) {
+    double reach = (axis.back() - axis.front()) / static_cast<double>(axis.size() - 1);
+    double from = std::max(low, warm - reach);
+    double to = std::min(high, warm + reach);
+    if (from < to) polish(from, to);
+  }
+  if (!std::isfinite(lowest.sum)) return kInfinity;
+  warm_ = lowest.values;
+  return lowest.sum;
+}
+
+double ProfilePoint::BothShapes(const CurveValues& held) {
+  Lowest lowest;
+  auto offer = [&](const SolvedCurve& solved) {
+    if (solved.status != SolveStatus::kFailed) lowest.Offer(solved.sum_of_squares, solved.values);
+  };
+  // From the last point's shape, its other values solved exactly there.
+  ShapeScore start = BestAtShape(residuals_, held[kLogAlpha], held[kShapeN], held, free_);
+  lowest.Offer(start.sum_of_squares, start.values);
+  offer(SolveFrom(residuals_, start.values, free_));
+
+  const std::vector<ShapeCells::Cell>& cells = cells_.cells();
+  const std::size_t columns = cells_.columns();
+  const std::size_t rows = cells.size() / columns;
+  std::vector<double> sums(cells.size());
+  CurveValues values{};
+  for (std::size_t c = 0; c < cells.size(); ++c)
+    sums[c] = cells_.ScoreOf(cells[c], held, free_, values);
+  // The local minima, no higher than any of their eight neighbours, and the
+  // lowest step-like shape (largest n), whose sum is flat between heads.
+  std::vector<std::size_t> minima;
+  for (std::size_t r = 0; r < rows; ++r)
+    for (std::size_t col = 0; col < columns; ++col) {
+      double here = sums[r * columns + col];
+      bool lowest_near = std::isfinite(here);
+      for (std::size_t dr = r == 0 ? 0 : r - 1; dr <= std::min(r + 1, rows - 1); ++dr)
+        for (std::size_t dc = col == 0 ? 0 : col - 1; dc <= std::min(col + 1, columns - 1); ++dc)
+          lowest_near = lowest_near && !(sums[dr * columns + dc] < here);
+      if (lowest_near) minima.push_back(r * columns + col);
+    }
+  std::size_t step_like = columns - 1;
+  for (std::size_t r = 1; r < rows; ++r)
+    if (sums[r * columns + columns - 1] < sums[step_like]) step_like = r * columns + columns - 1;
+  if (std::isfinite(sums[step_like]) &&
+      std::find(minima.begin(), minima.end(), step_like) == minima.end())
+    minima.push_back(step_like);
+  std::sort(minima.begin(), minima.end(),
+            [&](std::size_t a, std::size_t b) { return sums[a] < sums[b]; });
+  if (minima.size() > kGridStarts) minima.resize(kGridStarts);
+
+  for (std::size_t c : minima) {
+    // A cell next to where the search already ended is its basin, when that
+    // end is lower than the cell.
+    const ShapeCells::Cell& cell = cells[c];
+    bool same_basin =
+        lowest.sum <= sums[c] &&
+        std::abs(lowest.values[kLogAlpha] - cell.log_alpha) <= cells_.AlphaSpacing(c / columns) &&
+        std::abs(ScaleOf(kShapeN, lowest.values[kShapeN]) - ScaleOf(kShapeN, cell.n)) <=
+            cells_.NSpacing();
+    if (same_basin) continue;
+    cells_.ScoreOf(cell, held, free_, values);
+    offer(SolveFrom(residuals_, values, free_));
+  }
+  if (!std::isfinite(lowest.sum)) return kInfinity;
+  warm_ = lowest.values;
+  return lowest.sum;
+}
+
+} // namespace soil
