@@ -1,12 +1,12 @@
 // Each end is found in two stages: steps out from the estimate until the
 // profile leaves the interval or the search reaches the end of the
-// parameter's scale (kParameterForms); then the Illinois variant of regula
-// falsi between the last point inside and the first outside. Both work on
+// parameter's scale (kParameterForms); then a root search between the last
+// point inside and the first outside. Both work on
 // the signed root of the profile, sqrt(SSE(p) - SSE_min), which is close to
 // linear in p where the curve is (exactly so for a linear model): each step
 // out aims a little beyond where the line through the estimate and the last
-// point reaches the threshold, within a largest step, and regula falsi on it
-// needs few steps.
+// point reaches the threshold, within a largest step, and interpolation on
+// it needs few steps.
 #include "soilscience/profile_interval.h"
 
 #include <algorithm>
@@ -104,27 +104,45 @@ End FindEnd(Profile& profile, const ParameterForm& form, double u0, double least
     step = std::max(step, kScaleTolerance * (1 + std::abs(inside)));
   }
   if (!bracketed) return {inside, true};
-  // Illinois: regula falsi that halves the weight of an end kept twice.
-  int side = 0; // which end moved last: -1 the outside, +1 the inside
+  // The root: inverse quadratic interpolation through the last three
+  // points, the signed root nearly linear, kept within the bracket; regula
+  // falsi between its ends where that leaves it, and halving after an end
+  // kept three times. A point whose profile is this close to the threshold
+  // is the end, on either side of it.
+  std::array<double, 3> us{u0, inside, outside};
+  std::array<double, 3> fs{-root, f_in, f_out};
+  int kept = 0; // steps in a row that moved the same end
+  int last_side = 0;
   for (int k = 0; k < kMostRootSteps; ++k) {
     if (std::abs(outside - inside) <= kScaleTolerance * (1 + std::abs(inside))) break;
-    double u = (inside * f_out - outside * f_in) / (f_out - f_in);
-    if (!(std::min(inside, outside) < u && u < std::max(inside, outside)))
-      u = 0.5 * (inside + outside);
+    const double low = std::min(inside, outside);
+    const double high = std::max(inside, outside);
+    double u = 0.5 * (inside + outside);
+    if (kept < 3) {
+      u = (inside * f_out - outside * f_in) / (f_out - f_in);
+      if (fs[0] != fs[1] && fs[0] != fs[2] && fs[1] != fs[2]) {
+        double q = us[0] * fs[1] * fs[2] / ((fs[0] - fs[1]) * (fs[0] - fs[2])) +
+                   us[1] * fs[0] * fs[2] / ((fs[1] - fs[0]) * (fs[1] - fs[2])) +
+                   us[2] * fs[0] * fs[1] / ((fs[2] - fs[0]) * (fs[2] - fs[1]));
+        if (low < q && q < high) u = q;
+      }
+      if (!(low < u && u < high)) u = 0.5 * (inside + outside);
+    }
     double p = profile.At(u);
     double f = gap(p);
-    if (p > threshold) {
+    if (std::abs(p - threshold) <= kSumTolerance * threshold) return {u, false};
+    int side = p > threshold ? -1 : 1;
+    if (side < 0) {
       outside = u;
       f_out = f;
-      if (side == -1) f_in /= 2;
-      side = -1;
     } else {
       inside = u;
       f_in = f;
-      if (std::abs(p - threshold) <= kSumTolerance * threshold) break;
-      if (side == 1) f_out /= 2;
-      side = 1;
     }
+    kept = side == last_side ? kept + 1 : 1;
+    last_side = side;
+    us = {us[1], us[2], u};
+    fs = {fs[1], fs[2], f};
   }
   return {inside, false};
 }
