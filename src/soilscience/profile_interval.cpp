@@ -41,6 +41,8 @@ public:
   }
 
   // The least sum of squares with parameter j at u on its profile scale.
+  void Restart() { point_.Restart(); }
+
   double At(double u) {
     double value = std::clamp(form_.fit_of_profile(u), form_.lower, form_.upper);
     if (any_free_) return point_.At(value);
@@ -163,8 +165,9 @@ ProfileInterval ProfileIntervalOf(const CurveResiduals& residuals, ShapeCells& c
   double u0 = std::clamp(form.profile(best[j]), form.profile_lower, form.profile_upper);
   double least = std::min(residuals.WeightedSumOfSquares(best), threshold);
   ProfileInterval result;
-  std::array<End, 2> ends{FindEnd(profile, form, u0, least, threshold, -1.0),
-                          FindEnd(profile, form, u0, least, threshold, 1.0)};
+  End lower = FindEnd(profile, form, u0, least, threshold, -1.0);
+  profile.Restart();
+  std::array<End, 2> ends{lower, FindEnd(profile, form, u0, least, threshold, 1.0)};
   // The profile's scale rises with the file's form for every parameter.
   result.interval[0] = ends[0].at_end ? form.file_lower : form.file(form.fit_of_profile(ends[0].u));
   result.interval[1] = ends[1].at_end ? form.file_upper : form.file(form.fit_of_profile(ends[1].u));

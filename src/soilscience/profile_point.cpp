@@ -1,6 +1,7 @@
 #include "soilscience/profile_point.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -27,6 +28,11 @@ constexpr std::size_t kGridStarts = 2;
 // is flat to the rest), in at most this many steps.
 constexpr int kBrentBits = std::numeric_limits<double>::digits / 2;
 constexpr std::uintmax_t kMostBrentSteps = 60;
+
+// Two shapes this close in ln alpha and in log(n - 1) are one end.
+constexpr double kSameEnd = 1e-4;
+// Where on the line from a cell to an end the ridge check scores the shape.
+constexpr std::array<double, 3> kRidgeChecks{0.25, 0.5, 0.75};
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
@@ -59,6 +65,39 @@ struct Lowest {
     }
   }
 };
+
+// The kGridStarts lowest of the grid's local minima, no higher than any of
+// their eight neighbours, and of the lowest step-like shape (largest n),
+// whose sum is flat between heads; lowest first.
+std::vector<std::size_t> LowestMinima(const std::vector<double>& sums, std::size_t columns) {
+  const std::size_t rows = sums.size() / columns;
+  std::vector<std::size_t> minima;
+  for (std::size_t r = 0; r < rows; ++r)
+    for (std::size_t col = 0; col < columns; ++col) {
+      double here = sums[r * columns + col];
+      bool lowest_near = std::isfinite(here);
+      for (std::size_t dr = r == 0 ? 0 : r - 1; dr <= std::min(r + 1, rows - 1); ++dr)
+        for (std::size_t dc = col == 0 ? 0 : col - 1; dc <= std::min(col + 1, columns - 1); ++dc)
+          lowest_near = lowest_near && !(sums[dr * columns + dc] < here);
+      if (lowest_near) minima.push_back(r * columns + col);
+    }
+  std::size_t step_like = columns - 1;
+  for (std::size_t r = 1; r < rows; ++r)
+    if (sums[r * columns + columns - 1] < sums[step_like]) step_like = r * columns + columns - 1;
+  if (std::isfinite(sums[step_like]) &&
+      std::find(minima.begin(), minima.end(), step_like) == minima.end())
+    minima.push_back(step_like);
+  std::sort(minima.begin(), minima.end(),
+            [&](std::size_t a, std::size_t b) { return sums[a] < sums[b]; });
+  if (minima.size() > kGridStarts) minima.resize(kGridStarts);
+  return minima;
+}
+
+// Two solves ended at the same shape.
+bool SameEnd(const CurveValues& a, const CurveValues& b) {
+  return std::abs(a[kLogAlpha] - b[kLogAlpha]) <= kSameEnd &&
+         std::abs(a[kShapeN] - b[kShapeN]) <= kSameEnd * (b[kShapeN] - kLowestN);
+}
 
 } // namespace
 
@@ -137,7 +176,12 @@ double ShapeCells::ScoreOf(const Cell& cell, const CurveValues& held, const Curv
 
 ProfilePoint::ProfilePoint(const CurveResiduals& residuals, ShapeCells& cells,
                            const CurveValues& best, const CurveMask& free, std::size_t j)
-    : residuals_(residuals), cells_(cells), j_(j), warm_(best), free_(free) {}
+    : residuals_(residuals), cells_(cells), j_(j), best_(best), warm_(best), free_(free) {}
+
+void ProfilePoint::Restart() {
+  warm_ = best_;
+  joined_.clear();
+}
 
 double ProfilePoint::At(double value) {
   CurveValues held = warm_;
@@ -199,6 +243,21 @@ double ProfilePoint::OneShape(CurveValues held, std::size_t k) {
   return lowest.sum;
 }
 
+bool ProfilePoint::NoRidgeBetween(const ShapeCells::Cell& cell, double cell_sum,
+                                  const CurveValues& end, const CurveValues& held) const {
+  const double a0 = cell.log_alpha;
+  const double n0 = ScaleOf(kShapeN, cell.n);
+  const double a1 = end[kLogAlpha];
+  const double n1 = ScaleOf(kShapeN, end[kShapeN]);
+  if (!std::isfinite(n1)) return false;
+  for (double t : kRidgeChecks) {
+    ShapeScore at = BestAtShape(residuals_, a0 + t * (a1 - a0),
+                                ValueOf(kShapeN, n0 + t * (n1 - n0)), held, free_);
+    if (!(at.sum_of_squares <= cell_sum)) return false;
+  }
+  return true;
+}
+
 double ProfilePoint::BothShapes(const CurveValues& held) {
   Lowest lowest;
   auto offer = [&](const SolvedCurve& solved) {
@@ -211,46 +270,39 @@ double ProfilePoint::BothShapes(const CurveValues& held) {
 
   const std::vector<ShapeCells::Cell>& cells = cells_.cells();
   const std::size_t columns = cells_.columns();
-  const std::size_t rows = cells.size() / columns;
   std::vector<double> sums(cells.size());
   CurveValues values{};
   for (std::size_t c = 0; c < cells.size(); ++c)
     sums[c] = cells_.ScoreOf(cells[c], held, free_, values);
-  // The local minima, no higher than any of their eight neighbours, and the
-  // lowest step-like shape (largest n), whose sum is flat between heads.
-  std::vector<std::size_t> minima;
-  for (std::size_t r = 0; r < rows; ++r)
-    for (std::size_t col = 0; col < columns; ++col) {
-      double here = sums[r * columns + col];
-      bool lowest_near = std::isfinite(here);
-      for (std::size_t dr = r == 0 ? 0 : r - 1; dr <= std::min(r + 1, rows - 1); ++dr)
-        for (std::size_t dc = col == 0 ? 0 : col - 1; dc <= std::min(col + 1, columns - 1); ++dc)
-          lowest_near = lowest_near && !(sums[dr * columns + dc] < here);
-      if (lowest_near) minima.push_back(r * columns + col);
-    }
-  std::size_t step_like = columns - 1;
-  for (std::size_t r = 1; r < rows; ++r)
-    if (sums[r * columns + columns - 1] < sums[step_like]) step_like = r * columns + columns - 1;
-  if (std::isfinite(sums[step_like]) &&
-      std::find(minima.begin(), minima.end(), step_like) == minima.end())
-    minima.push_back(step_like);
-  std::sort(minima.begin(), minima.end(),
-            [&](std::size_t a, std::size_t b) { return sums[a] < sums[b]; });
-  if (minima.size() > kGridStarts) minima.resize(kGridStarts);
 
-  for (std::size_t c : minima) {
-    // A cell next to where the search already ended is its basin, when that
-    // end is lower than the cell.
+  // A cell is in the basin of where the search already ended, and not
+  // solved from, when that end is lower than the cell and either lies next
+  // to it, or the cell's solve at the last point ended at that point's end
+  // and no ridge higher than the cell lies on the line to this end.
+  std::vector<std::size_t> joined;
+  std::vector<std::pair<std::size_t, CurveValues>> solved;
+  for (std::size_t c : LowestMinima(sums, columns)) {
     const ShapeCells::Cell& cell = cells[c];
-    bool same_basin =
-        lowest.sum <= sums[c] &&
+    bool below = lowest.sum <= sums[c];
+    bool next_to =
         std::abs(lowest.values[kLogAlpha] - cell.log_alpha) <= cells_.AlphaSpacing(c / columns) &&
         std::abs(ScaleOf(kShapeN, lowest.values[kShapeN]) - ScaleOf(kShapeN, cell.n)) <=
             cells_.NSpacing();
-    if (same_basin) continue;
+    if (below && next_to) continue;
+    if (below && std::find(joined_.begin(), joined_.end(), c) != joined_.end() &&
+        NoRidgeBetween(cell, sums[c], lowest.values, held)) {
+      joined.push_back(c);
+      continue;
+    }
     cells_.ScoreOf(cell, held, free_, values);
-    offer(SolveFrom(residuals_, values, free_));
+    SolvedCurve from_cell = SolveFrom(residuals_, values, free_);
+    if (from_cell.status == SolveStatus::kFailed) continue;
+    solved.emplace_back(c, from_cell.values);
+    offer(from_cell);
   }
+  for (const auto& [c, end] : solved)
+    if (SameEnd(end, lowest.values)) joined.push_back(c);
+  joined_ = std::move(joined);
   if (!std::isfinite(lowest.sum)) return kInfinity;
   warm_ = lowest.values;
   return lowest.sum;

@@ -9,9 +9,11 @@
 //     point, each polished by Brent's method within a grid cell;
 //   - both (the profiles of theta_r, theta_s and Ks): the bounded
 //     least-squares solver of the curve (SolveFrom) from the last point, and
-//     from the lowest cells of a coarse grid over the shape that do not lie
-//     next to where that search ended. The grid's sums (ShapeCells) do not
-//     depend on the held value, so they are computed once per fit.
+//     from the lowest cells of a coarse grid over the shape unless they lie
+//     in the basin where that search ended (next to it; or their solve at
+//     the last point ended at that point's end, and no ridge lies between).
+//     The grid's sums (ShapeCells) do not depend on the held value, so they
+//     are computed once per fit.
 #pragma once
 
 #include <cstddef>
@@ -74,15 +76,27 @@ public:
   /// variable); infinite when no fit there is finite.
   double At(double value);
 
+  /// Starts the next point from the fit's values again, as at the start of
+  /// a profile's other end.
+  void Restart();
+
 private:
   double OneShape(CurveValues held, std::size_t k);
   double BothShapes(const CurveValues& held);
+  /// Whether no shape on the line from `cell` (of sum `cell_sum`) to `end`
+  /// scores above the cell, at the points kRidgeChecks.
+  bool NoRidgeBetween(const ShapeCells::Cell& cell, double cell_sum, const CurveValues& end,
+                      const CurveValues& held) const;
 
   const CurveResiduals& residuals_;
   ShapeCells& cells_;
   std::size_t j_;
+  CurveValues best_;
   CurveValues warm_;
   CurveMask free_;
+  /// The grid's cells whose solve at the last point ended where that
+  /// point's search did.
+  std::vector<std::size_t> joined_;
 };
 
 } // namespace soil
