@@ -205,7 +205,8 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
     ShapeCells cells(rows);
     for (std::size_t j = 0; j < kCurveParameterCount; ++j) {
       if (!estimated[j]) continue;
-      ProfileInterval profile = ProfileIntervalOf(rows, cells, values, estimated, j, threshold);
+      ProfileInterval profile =
+          ProfileIntervalOf(rows, cells, values, estimated, j, threshold, uncertainty.intervals[j]);
       FittedParameter& parameter = fit.parameters[j];
       parameter.interval = profile.interval;
       parameter.one_sided = profile.one_sided;

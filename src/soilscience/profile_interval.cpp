@@ -70,9 +70,9 @@ struct End {
 };
 
 // One end of the interval, on the profile's scale, searching in `direction`
-// from the estimate u0 of sum of squares `least`.
+// from the estimate u0 of sum of squares `least`, first by `first_step`.
 End FindEnd(Profile& profile, const ParameterForm& form, double u0, double least, double threshold,
-            double direction) {
+            double direction, double first_step) {
   const double limit = direction > 0 ? form.profile_upper : form.profile_lower;
   if ((limit - u0) * direction <= 0) return {limit, true};
   // The signed root less its value at the threshold: < 0 inside.
@@ -84,7 +84,7 @@ End FindEnd(Profile& profile, const ParameterForm& form, double u0, double least
   double outside = u0;
   double f_in = -root;
   double f_out = 0;
-  double step = form.profile_step;
+  double step = first_step;
   bool bracketed = false;
   for (int k = 0; k < kMostSteps; ++k) {
     double u = inside + direction * step;
@@ -159,15 +159,31 @@ double ProfileThreshold(double sum_of_squares, int degrees_of_freedom) {
 
 ProfileInterval ProfileIntervalOf(const CurveResiduals& residuals, ShapeCells& cells,
                                   const CurveValues& best, const CurveMask& estimated,
-                                  std::size_t j, double threshold) {
+                                  std::size_t j, double threshold,
+                                  const std::optional<std::array<double, 2>>& wald) {
   const ParameterForm& form = kParameterForms[j];
   Profile profile(residuals, cells, best, estimated, j);
   double u0 = std::clamp(form.profile(best[j]), form.profile_lower, form.profile_upper);
   double least = std::min(residuals.WeightedSumOfSquares(best), threshold);
   ProfileInterval result;
-  End lower = FindEnd(profile, form, u0, least, threshold, -1.0);
+  // The first step to each end: to the Wald interval's end, where that lies
+  // within the profile's scale; else, for the upper end, as far as the
+  // lower end lies; else the form's first step.
+  auto wald_step = [&](std::size_t side) -> std::optional<double> {
+    if (!wald) return std::nullopt;
+    double u = form.profile(form.fit(form.file_of_interval((*wald)[side])));
+    double step = std::abs(u - u0);
+    if (!std::isfinite(u) || !(step > 0)) return std::nullopt;
+    return std::clamp(step, kScaleTolerance * (1 + std::abs(u0)), form.largest_profile_step);
+  };
+  End lower =
+      FindEnd(profile, form, u0, least, threshold, -1.0, wald_step(0).value_or(form.profile_step));
+  double mirror = lower.at_end ? form.profile_step
+                               : std::clamp(u0 - lower.u, kScaleTolerance * (1 + std::abs(u0)),
+                                            form.largest_profile_step);
   profile.Restart();
-  std::array<End, 2> ends{lower, FindEnd(profile, form, u0, least, threshold, 1.0)};
+  std::array<End, 2> ends{
+      lower, FindEnd(profile, form, u0, least, threshold, 1.0, wald_step(1).value_or(mirror))};
   // The profile's scale rises with the file's form for every parameter.
   result.interval[0] = ends[0].at_end ? form.file_lower : form.file(form.fit_of_profile(ends[0].u));
   result.interval[1] = ends[1].at_end ? form.file_upper : form.file(form.fit_of_profile(ends[1].u));

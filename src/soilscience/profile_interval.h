@@ -27,10 +27,13 @@ double ProfileThreshold(double sum_of_squares, int degrees_of_freedom);
 /// The 95% profile interval of parameter j of the fit at `best`, whose
 /// estimated parameters `estimated` marks (j among them: free, or fitted at
 /// its limit). `threshold` is that of ProfileThreshold; `cells` the grid of
-/// the fit's residuals, shared by its profiles. Each profile point is the
+/// the fit's residuals, shared by its profiles; `wald` the Wald interval on
+/// the parameter's interval scale (ParameterForm::interval), if it has one,
+/// where the search for each end first looks. Each profile point is the
 /// least sum of squares of ProfilePoint.
 ProfileInterval ProfileIntervalOf(const CurveResiduals& residuals, ShapeCells& cells,
                                   const CurveValues& best, const CurveMask& estimated,
-                                  std::size_t j, double threshold);
+                                  std::size_t j, double threshold,
+                                  const std::optional<std::array<double, 2>>& wald);
 
 } // namespace soil
