@@ -180,6 +180,7 @@ ProfilePoint::ProfilePoint(const CurveResiduals& residuals, ShapeCells& cells,
 
 void ProfilePoint::Restart() {
   warm_ = best_;
+  has_previous_ = false;
   joined_.clear();
 }
 
@@ -263,8 +264,20 @@ double ProfilePoint::BothShapes(const CurveValues& held) {
   auto offer = [&](const SolvedCurve& solved) {
     if (solved.status != SolveStatus::kFailed) lowest.Offer(solved.sum_of_squares, solved.values);
   };
-  // From the last point's shape, its other values solved exactly there.
+  // From the last point's shape, or the shape on the line through the last
+  // two points' when that scores lower, its other values solved exactly.
   ShapeScore start = BestAtShape(residuals_, held[kLogAlpha], held[kShapeN], held, free_);
+  if (has_previous_ && warm_[j_] != previous_[j_]) {
+    double t = (held[j_] - warm_[j_]) / (warm_[j_] - previous_[j_]);
+    double log_alpha = warm_[kLogAlpha] + t * (warm_[kLogAlpha] - previous_[kLogAlpha]);
+    double from = ScaleOf(kShapeN, previous_[kShapeN]);
+    double to = ScaleOf(kShapeN, warm_[kShapeN]);
+    double n = std::clamp(ValueOf(kShapeN, to + t * (to - from)), kLowestN, kHighestN);
+    if (std::isfinite(log_alpha) && std::isfinite(n)) {
+      ShapeScore ahead = BestAtShape(residuals_, log_alpha, n, held, free_);
+      if (ahead.sum_of_squares < start.sum_of_squares) start = ahead;
+    }
+  }
   lowest.Offer(start.sum_of_squares, start.values);
   offer(SolveFrom(residuals_, start.values, free_));
 
@@ -304,6 +317,8 @@ double ProfilePoint::BothShapes(const CurveValues& held) {
     if (SameEnd(end, lowest.values)) joined.push_back(c);
   joined_ = std::move(joined);
   if (!std::isfinite(lowest.sum)) return kInfinity;
+  previous_ = warm_;
+  has_previous_ = true;
   warm_ = lowest.values;
   return lowest.sum;
 }

@@ -93,6 +93,9 @@ private:
   std::size_t j_;
   CurveValues best_;
   CurveValues warm_;
+  /// The point before the last, when there is one since the last Restart.
+  CurveValues previous_{};
+  bool has_previous_ = false;
   CurveMask free_;
   /// The grid's cells whose solve at the last point ended where that
   /// point's search did.
