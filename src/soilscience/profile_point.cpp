@@ -171,7 +171,8 @@ double ShapeCells::ScoreOf(const Cell& cell, const CurveValues& held, const Curv
     double k = values[kLog10Conductivity];
     sum += residuals_.weight() * (cell.offset_square_sum - 2 * k * cell.offset_sum + rows * k * k);
   }
-  return std::isfinite(sum) ? sum : kInfinity;
+  if (!std::isfinite(sum)) sum = std::numeric_limits<double>::infinity();
+  return sum;
 }
 
 ProfilePoint::ProfilePoint(const CurveResiduals& residuals, ShapeCells& cells,

@@ -139,6 +139,7 @@ ShapeScore BestAtShape(const CurveResiduals& residuals, double log_alpha, double
 
 std::vector<double> GridLogAlphas(const CurveResiduals& residuals) {
   std::vector<double> log_alphas;
+  log_alphas.reserve(kAlphaSteps + residuals.theta_log_heads().size());
   for (int i = 0; i < kAlphaSteps; ++i)
     log_alphas.push_back(
         std::numbers::ln10 *
@@ -159,6 +160,7 @@ std::vector<double> GridLogAlphas(const CurveResiduals& residuals) {
 
 std::vector<double> GridNs() {
   std::vector<double> ns;
+  ns.reserve(kNSteps);
   double low = std::log(kLowestNMinusOne);
   double high = std::log(kHighestNMinusOne);
   for (int j = 0; j < kNSteps; ++j)
