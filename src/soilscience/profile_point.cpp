@@ -182,7 +182,8 @@ ProfilePoint::ProfilePoint(const CurveResiduals& residuals, ShapeCells& cells,
 void ProfilePoint::Restart() {
   warm_ = best_;
   has_previous_ = false;
-  joined_.clear();
+  restarted_ = true;
+  joined_ = joined_first_;
 }
 
 double ProfilePoint::At(double value) {
@@ -316,6 +317,7 @@ double ProfilePoint::BothShapes(const CurveValues& held) {
   }
   for (const auto& [c, end] : solved)
     if (SameEnd(end, lowest.values)) joined.push_back(c);
+  if (!has_previous_ && !restarted_) joined_first_ = joined;
   joined_ = std::move(joined);
   if (!std::isfinite(lowest.sum)) return kInfinity;
   previous_ = warm_;

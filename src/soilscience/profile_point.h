@@ -77,7 +77,7 @@ public:
   double At(double value);
 
   /// Starts the next point from the fit's values again, as at the start of
-  /// a profile's other end.
+  /// a profile's other end, with the cells joined at the first point.
   void Restart();
 
 private:
@@ -100,6 +100,10 @@ private:
   /// The grid's cells whose solve at the last point ended where that
   /// point's search did.
   std::vector<std::size_t> joined_;
+  /// Those of the first point, next to the fit's values as the first point
+  /// after a Restart is.
+  std::vector<std::size_t> joined_first_;
+  bool restarted_ = false;
 };
 
 } // namespace soil
