@@ -8,12 +8,14 @@
 //     one-dimensional search from a coarse grid over it and from the last
 //     point, each polished by Brent's method within a grid cell;
 //   - both (the profiles of theta_r, theta_s and Ks): the bounded
-//     least-squares solver of the curve (SolveFrom) from the last point, and
-//     from the lowest cells of a coarse grid over the shape unless they lie
-//     in the basin where that search ended (next to it; or their solve at
-//     the last point ended at that point's end, and no ridge lies between).
-//     The grid's sums (ShapeCells) do not depend on the held value, so they
-//     are computed once per fit.
+//     least-squares solver of the curve (SolveFrom) from the last point (or
+//     from the shape on the line through the last two points', when that
+//     scores lower), and from the lowest cells of a coarse grid over the
+//     shape unless they lie in the basin where that search ended: next to
+//     it, or their solve at the last point (at an end's first point: at the
+//     other end's first) ended at that point's end and no ridge lies
+//     between. The grid's sums (ShapeCells) do not depend on the held value,
+//     so they are computed once per fit.
 #pragma once
 
 #include <cstddef>
