@@ -108,9 +108,11 @@ End FindEnd(Profile& profile, const ParameterForm& form, double u0, double least
   if (!bracketed) return {inside, true};
   // The root: inverse quadratic interpolation through the last three
   // points, the signed root nearly linear, kept within the bracket; regula
-  // falsi between its ends where that leaves it, and halving after an end
-  // kept three times. A point whose profile is this close to the threshold
-  // is the end, on either side of it.
+  // falsi between its ends where that leaves it; and halving after an end
+  // kept three times, or when the last point is not twice as close to the
+  // threshold as the one two before (a profile with a step, where the
+  // interpolation creeps). A point whose profile is this close to the
+  // threshold is the end, on either side of it.
   std::array<double, 3> us{u0, inside, outside};
   std::array<double, 3> fs{-root, f_in, f_out};
   int kept = 0; // steps in a row that moved the same end
@@ -120,7 +122,8 @@ End FindEnd(Profile& profile, const ParameterForm& form, double u0, double least
     const double low = std::min(inside, outside);
     const double high = std::max(inside, outside);
     double u = 0.5 * (inside + outside);
-    if (kept < 3) {
+    const bool creeping = k >= 2 && std::abs(fs[2]) > 0.5 * std::abs(fs[0]);
+    if (kept < 3 && !creeping) {
       u = (inside * f_out - outside * f_in) / (f_out - f_in);
       if (fs[0] != fs[1] && fs[0] != fs[2] && fs[1] != fs[2]) {
         double q = us[0] * fs[1] * fs[2] / ((fs[0] - fs[1]) * (fs[0] - fs[2])) +
