@@ -18,9 +18,10 @@ namespace {
 // searched within its span, n - 1 from 0.001 to 19.
 const double kLowestLogNMinusOne = std::log(GridNs().front() - kLowestN);
 const double kHighestLogNMinusOne = std::log(GridNs().back() - kLowestN);
-// A free ln alpha is searched within the practical caps of hb.
-const double kLowestLogAlpha = -std::log(parameter_form::kHighestHead);
-const double kHighestLogAlpha = -std::log(parameter_form::kLowestHead);
+// A free ln alpha has no limits, as in the fit (n near 1 needs a huge
+// alpha, n - 1 = 0.001 one of e^5000 /cm); its search stops this far out
+// in ln alpha.
+constexpr double kFarLogAlpha = 1e4;
 
 // How many of the grid's lowest local minima each point starts from.
 constexpr std::size_t kGridStarts = 2;
@@ -28,6 +29,14 @@ constexpr std::size_t kGridStarts = 2;
 // is flat to the rest), in at most this many steps.
 constexpr int kBrentBits = std::numeric_limits<double>::digits / 2;
 constexpr std::uintmax_t kMostBrentSteps = 60;
+// A least within this share of its window's width from an end that is not
+// the scale's limit moves the window on past that end, twice as wide, at
+// most this many times.
+constexpr double kAtWindowEnd = 1e-3;
+constexpr int kMostWindowMoves = 16;
+// The window around the last point's shape, as a share of the grid's
+// spacing on each side.
+constexpr double kWarmWindow = 0.1;
 
 // Two shapes this close in ln alpha and in log(n - 1) are one end.
 constexpr double kSameEnd = 1e-4;
@@ -44,9 +53,18 @@ double ValueOf(std::size_t k, double scale) {
   return k == kShapeN ? kLowestN + std::exp(scale) : scale;
 }
 
-// The grid's axis of k, rising, on its scale.
+// The grid's axis of k, rising, on its scale; for ln alpha a step at each
+// head as well (the best sharp curve often has its step on a head, in a dip
+// narrower than the grid's cells).
 std::vector<double> AxisOf(std::size_t k, const CurveResiduals& residuals) {
-  if (k == kLogAlpha) return GridLogAlphas(residuals);
+  if (k == kLogAlpha) {
+    std::vector<double> axis = GridLogAlphas(residuals);
+    for (double log_head : residuals.theta_log_heads())
+      if (std::isfinite(log_head)) axis.push_back(-log_head);
+    std::sort(axis.begin(), axis.end());
+    axis.erase(std::unique(axis.begin(), axis.end()), axis.end());
+    return axis;
+  }
   std::vector<double> axis = GridNs();
   for (double& n : axis)
     n = ScaleOf(kShapeN, n);
@@ -206,14 +224,30 @@ double ProfilePoint::OneShape(CurveValues held, std::size_t k) {
     lowest.Offer(exact.sum_of_squares, exact.values);
     return exact.sum_of_squares;
   };
-  const double low = k == kShapeN ? kLowestLogNMinusOne : kLowestLogAlpha;
-  const double high = k == kShapeN ? kHighestLogNMinusOne : kHighestLogAlpha;
+  const double low = k == kShapeN ? kLowestLogNMinusOne : -kFarLogAlpha;
+  const double high = k == kShapeN ? kHighestLogNMinusOne : kFarLogAlpha;
+  // Brent's method within [from, to], moving on where the least is at an
+  // end of the window that is not the scale's limit.
   auto polish = [&](double from, double to) {
-    std::uintmax_t steps = kMostBrentSteps;
-    boost::math::tools::brent_find_minima(sum_at, from, to, kBrentBits, steps);
+    for (int move = 0; from < to; ++move) {
+      std::uintmax_t steps = kMostBrentSteps;
+      double x = boost::math::tools::brent_find_minima(sum_at, from, to, kBrentBits, steps).first;
+      const double width = to - from;
+      if (move == kMostWindowMoves) return;
+      if (x - from <= kAtWindowEnd * width && from > low) {
+        to = x + 0.5 * width;
+        from = std::max(low, x - 2 * width);
+      } else if (to - x <= kAtWindowEnd * width && to < high) {
+        from = x - 0.5 * width;
+        to = std::min(high, x + 2 * width);
+      } else {
+        return;
+      }
+    }
   };
 
   std::vector<double> axis = AxisOf(k, residuals_);
+  const double spacing = (axis.back() - axis.front()) / static_cast<double>(axis.size() - 1);
   std::vector<double> sums(axis.size());
   for (std::size_t i = 0; i < axis.size(); ++i)
     sums[i] = sum_at(axis[i]);
@@ -229,17 +263,18 @@ double ProfilePoint::OneShape(CurveValues held, std::size_t k) {
   const double warm = std::clamp(ScaleOf(k, warm_[k]), low, high);
   bool warm_polished = false;
   for (std::size_t i : minima) {
-    double from = i > 0 ? axis[i - 1] : low;
-    double to = i + 1 < axis.size() ? axis[i + 1] : high;
-    if (from < to) polish(from, to);
+    double from = i > 0 ? axis[i - 1] : std::max(low, axis[0] - spacing);
+    double to = i + 1 < axis.size() ? axis[i + 1] : std::min(high, axis[i] + spacing);
+    polish(from, to);
     warm_polished = warm_polished || (from <= warm && warm <= to);
   }
-  // The last point's basin, unless a polished cell holds it.
+  // The last point's basin, unless a polished cell holds it: first the
+  // last point's shape itself and a narrow window around it (a sharp
+  // curve's dip is narrow), moving on where the least is at its end.
   if (!warm_polished) {
-    double reach = (axis.back() - axis.front()) / static_cast<double>(axis.size() - 1);
-    double from = std::max(low, warm - reach);
-    double to = std::min(high, warm + reach);
-    if (from < to) polish(from, to);
+    sum_at(warm);
+    polish(std::max(low, warm - kWarmWindow * spacing),
+           std::min(high, warm + kWarmWindow * spacing));
   }
   if (!std::isfinite(lowest.sum)) return kInfinity;
   warm_ = lowest.values;
@@ -309,8 +344,10 @@ double ProfilePoint::BothShapes(const CurveValues& held) {
       joined.push_back(c);
       continue;
     }
-    cells_.ScoreOf(cell, held, free_, values);
-    SolvedCurve from_cell = SolveFrom(residuals_, values, free_);
+    // The cell itself too: a solve may end above its start.
+    ShapeScore at_cell = BestAtShape(residuals_, cell.log_alpha, cell.n, held, free_);
+    lowest.Offer(at_cell.sum_of_squares, at_cell.values);
+    SolvedCurve from_cell = SolveFrom(residuals_, at_cell.values, free_);
     if (from_cell.status == SolveStatus::kFailed) continue;
     solved.emplace_back(c, from_cell.values);
     offer(from_cell);
