@@ -4,6 +4,7 @@
 // every standard library draws alike.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -107,6 +108,37 @@ inline std::vector<CurvePoint> NoisySample(const SoilClass& soil, double sigma, 
     if (i < conductivities)
       point.log10_conductivity = std::log10(Conductivity(soil.curve(), soil.ks(), point.head));
     points.push_back(point);
+  }
+  return points;
+}
+
+/// Uniform in [low, high), in 2^20 steps.
+inline double Uniform(NormalNoise& noise, double low, double high) {
+  constexpr std::size_t kSteps = 1 << 20;
+  return low + (high - low) * static_cast<double>(noise.Below(kSteps)) / kSteps;
+}
+
+/// A sharp or sparse sample: theta_r in [0, 0.2], theta_s in [0.3, 0.55],
+/// alpha in [0.001, 1] /cm and n in [1.05, 12] (both log-uniform); 5 to 9
+/// heads from the lab heads and 5, 15, 50, 150, 500, 2000 and 10,000 cm;
+/// normal noise of 0.003, 0.01 or 0.02, water contents clipped to [0.001,
+/// 0.999].
+inline std::vector<CurvePoint> SharpSparseSample(NormalNoise& noise) {
+  VanGenuchten curve{Uniform(noise, 0, 0.2), Uniform(noise, 0.3, 0.55),
+                     std::exp(Uniform(noise, std::log(0.001), std::log(1.0))),
+                     std::exp(Uniform(noise, std::log(1.05), std::log(12.0)))};
+  std::vector<double> heads(kLabHeads.begin(), kLabHeads.end());
+  for (double h : {5.0, 15.0, 50.0, 150.0, 500.0, 2000.0, 10000.0})
+    heads.push_back(h);
+  std::size_t count = 5 + noise.Below(5);
+  for (std::size_t i = 0; i < count; ++i) // a partial shuffle: the first `count` heads
+    std::swap(heads[i], heads[i + noise.Below(heads.size() - i)]);
+  const double sigmas[] = {0.003, 0.01, 0.02};
+  double sigma = sigmas[noise.Below(3)];
+  std::vector<CurvePoint> points;
+  for (std::size_t i = 0; i < count; ++i) {
+    double theta = std::clamp(WaterContent(curve, heads[i]) + sigma * noise.Next(), 0.001, 0.999);
+    points.push_back({heads[i], theta, {}});
   }
   return points;
 }

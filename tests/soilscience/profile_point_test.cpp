@@ -7,6 +7,7 @@
 // to both sides, as the search for an interval's ends does.
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ namespace {
 using testing::ClassNamed;
 using testing::NoisySample;
 using testing::NormalNoise;
+using testing::SharpSparseSample;
 
 #ifdef SOIL_SANITIZED
 constexpr int kDenseSteps = 40;
@@ -62,29 +64,13 @@ double DenseMinimum(const CurveResiduals& rows, const CurveValues& held, const C
   return best;
 }
 
-struct Case {
-  const char* soil;
-  std::size_t conductivities;
-  int sample; // which of the class's seeded samples
-};
-
-void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.soil << ", " << c.conductivities << " conductivities, sample " << c.sample;
-}
-
-class ProfilePointTest : public ::testing::TestWithParam<Case> {};
-
-TEST_P(ProfilePointTest, AsLowAsADenseGrid) {
-  const Case& c = GetParam();
-  const testing::SoilClass& soil = ClassNamed(c.soil);
-  NormalNoise noise(4400 + static_cast<std::uint64_t>(c.sample));
-  std::vector<CurvePoint> points = NoisySample(soil, 0.01, noise, c.conductivities);
-  for (CurvePoint& point : points)
-    if (point.log10_conductivity) *point.log10_conductivity += 0.05 * noise.Next();
+// Steps out from the fit of `points` to both sides of each estimated value,
+// checking each profile point against the dense grid.
+void ExpectAsLowAsADenseGrid(const std::vector<CurvePoint>& points, const CurveMask& estimated,
+                             const std::string& what) {
   CurveResiduals rows(points, 0.04);
-  const CurveMask estimated{true, true, true, true, c.conductivities > 0};
   SolvedCurve fit = SolveFromGrid(rows, CurveValues{}, estimated, 4);
-  ASSERT_NE(fit.status, SolveStatus::kFailed);
+  ASSERT_NE(fit.status, SolveStatus::kFailed) << what;
   ShapeCells cells(rows);
   for (std::size_t j = 0; j < kCurveParameterCount; ++j) {
     if (!estimated[j]) continue;
@@ -100,11 +86,35 @@ TEST_P(ProfilePointTest, AsLowAsADenseGrid) {
         CurveValues held = fit.values;
         held[j] = value;
         double dense = DenseMinimum(rows, held, free);
-        EXPECT_LE(profile.At(value), dense * (1 + 1e-6) + 1e-13)
-            << c.soil << " sample " << c.sample << " parameter " << j << " at " << value;
+        double at = profile.At(value);
+        EXPECT_LE(at, dense * (1 + 1e-6) + 1e-13)
+            << what << " parameter " << j << " at " << std::setprecision(12) << value << ": " << at
+            << " against " << dense;
       }
     }
   }
+}
+
+struct Case {
+  const char* soil;
+  std::size_t conductivities;
+  int sample; // which of the class's seeded samples
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.soil << ", " << c.conductivities << " conductivities, sample " << c.sample;
+}
+
+class ProfilePointTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ProfilePointTest, AsLowAsADenseGrid) {
+  const Case& c = GetParam();
+  NormalNoise noise(4400 + static_cast<std::uint64_t>(c.sample));
+  std::vector<CurvePoint> points = NoisySample(ClassNamed(c.soil), 0.01, noise, c.conductivities);
+  for (CurvePoint& point : points)
+    if (point.log10_conductivity) *point.log10_conductivity += 0.05 * noise.Next();
+  ExpectAsLowAsADenseGrid(points, {true, true, true, true, c.conductivities > 0},
+                          std::string(c.soil) + " sample " + std::to_string(c.sample));
 }
 
 INSTANTIATE_TEST_SUITE_P(FineClasses, ProfilePointTest,
@@ -119,6 +129,22 @@ INSTANTIATE_TEST_SUITE_P(FineClasses, ProfilePointTest,
                                   (info.param.conductivities ? "_with_conductivities_" : "_") +
                                   std::to_string(info.param.sample);
                          });
+
+// Sharp and sparse samples (SharpSparseSample), the one at each index of one
+// seeded series: among them a sharp curve whose best step, at a head, lies
+// in a dip narrower than the grid's cells.
+class SharpProfilePointTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SharpProfilePointTest, AsLowAsADenseGrid) {
+  NormalNoise noise(90210);
+  std::vector<CurvePoint> points;
+  for (int s = 0; s <= GetParam(); ++s)
+    points = SharpSparseSample(noise);
+  ExpectAsLowAsADenseGrid(points, {true, true, true, true, false},
+                          "sharp sample " + std::to_string(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Series, SharpProfilePointTest, ::testing::Values(361, 459, 521));
 
 } // namespace
 } // namespace soil

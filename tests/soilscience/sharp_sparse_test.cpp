@@ -23,8 +23,8 @@
 namespace soil {
 namespace {
 
-using testing::kLabHeads;
 using testing::NormalNoise;
+using testing::SharpSparseSample;
 
 #ifdef SOIL_SANITIZED
 constexpr int kSamplesPerBlock = 10;
@@ -32,31 +32,6 @@ constexpr int kSamplesPerBlock = 10;
 constexpr int kSamplesPerBlock = 50;
 #endif
 constexpr int kGridSteps = 160;
-
-double Uniform(NormalNoise& noise, double low, double high) {
-  constexpr std::size_t kSteps = 1 << 20;
-  return low + (high - low) * static_cast<double>(noise.Below(kSteps)) / kSteps;
-}
-
-std::vector<CurvePoint> SharpSparseSample(NormalNoise& noise) {
-  VanGenuchten curve{Uniform(noise, 0, 0.2), Uniform(noise, 0.3, 0.55),
-                     std::exp(Uniform(noise, std::log(0.001), std::log(1.0))),
-                     std::exp(Uniform(noise, std::log(1.05), std::log(12.0)))};
-  std::vector<double> heads(kLabHeads.begin(), kLabHeads.end());
-  for (double h : {5.0, 15.0, 50.0, 150.0, 500.0, 2000.0, 10000.0})
-    heads.push_back(h);
-  std::size_t count = 5 + noise.Below(5);
-  for (std::size_t i = 0; i < count; ++i) // a partial shuffle: the first `count` heads
-    std::swap(heads[i], heads[i + noise.Below(heads.size() - i)]);
-  const double sigmas[] = {0.003, 0.01, 0.02};
-  double sigma = sigmas[noise.Below(3)];
-  std::vector<CurvePoint> points;
-  for (std::size_t i = 0; i < count; ++i) {
-    double theta = std::clamp(WaterContent(curve, heads[i]) + sigma * noise.Next(), 0.001, 0.999);
-    points.push_back({heads[i], theta, {}});
-  }
-  return points;
-}
 
 double DenseGrid(const CurveResiduals& rows) {
   const CurveMask free = {true, true, true, true, false};
