@@ -25,6 +25,9 @@ constexpr double kFarLogAlpha = 1e4;
 
 // How many of the grid's lowest local minima each point starts from.
 constexpr std::size_t kGridStarts = 2;
+// The same over one shape value, whose axis has more, narrower local minima
+// (a step at each head).
+constexpr std::size_t kLineStarts = 3;
 // Brent's method to half the digits of a double (the least sum of squares
 // is flat to the rest), in at most this many steps.
 constexpr int kBrentBits = std::numeric_limits<double>::digits / 2;
@@ -37,6 +40,8 @@ constexpr int kMostWindowMoves = 16;
 // The window around the last point's shape, as a share of the grid's
 // spacing on each side.
 constexpr double kWarmWindow = 0.1;
+// Steps of the axis this close in ln alpha are one.
+constexpr double kSameStep = 1e-9;
 
 // Two shapes this close in ln alpha and in log(n - 1) are one end.
 constexpr double kSameEnd = 1e-4;
@@ -62,7 +67,9 @@ std::vector<double> AxisOf(std::size_t k, const CurveResiduals& residuals) {
     for (double log_head : residuals.theta_log_heads())
       if (std::isfinite(log_head)) axis.push_back(-log_head);
     std::sort(axis.begin(), axis.end());
-    axis.erase(std::unique(axis.begin(), axis.end()), axis.end());
+    axis.erase(std::unique(axis.begin(), axis.end(),
+                           [](double a, double b) { return b - a <= kSameStep; }),
+               axis.end());
     return axis;
   }
   std::vector<double> axis = GridNs();
@@ -259,7 +266,7 @@ double ProfilePoint::OneShape(CurveValues held, std::size_t k) {
       minima.push_back(i);
   std::sort(minima.begin(), minima.end(),
             [&](std::size_t a, std::size_t b) { return sums[a] < sums[b]; });
-  if (minima.size() > kGridStarts) minima.resize(kGridStarts);
+  if (minima.size() > kLineStarts) minima.resize(kLineStarts);
   const double warm = std::clamp(ScaleOf(k, warm_[k]), low, high);
   bool warm_polished = false;
   for (std::size_t i : minima) {
@@ -268,13 +275,15 @@ double ProfilePoint::OneShape(CurveValues held, std::size_t k) {
     polish(from, to);
     warm_polished = warm_polished || (from <= warm && warm <= to);
   }
-  // The last point's basin, unless a polished cell holds it: first the
-  // last point's shape itself and a narrow window around it (a sharp
-  // curve's dip is narrow), moving on where the least is at its end.
+  // The last point's basin, unless a polished cell holds it: the last
+  // point's shape itself, a narrow window around it (a sharp curve's dip is
+  // narrow) and one a grid step wide each side (the basin moves from point
+  // to point), each moving on where the least is at its end.
   if (!warm_polished) {
     sum_at(warm);
     polish(std::max(low, warm - kWarmWindow * spacing),
            std::min(high, warm + kWarmWindow * spacing));
+    polish(std::max(low, warm - spacing), std::min(high, warm + spacing));
   }
   if (!std::isfinite(lowest.sum)) return kInfinity;
   warm_ = lowest.values;
