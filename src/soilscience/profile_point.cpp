@@ -275,16 +275,14 @@ double ProfilePoint::OneShape(CurveValues held, std::size_t k) {
     polish(from, to);
     warm_polished = warm_polished || (from <= warm && warm <= to);
   }
-  // The last point's basin, unless a polished cell holds it: the last
-  // point's shape itself, a narrow window around it (a sharp curve's dip is
-  // narrow) and one a grid step wide each side (the basin moves from point
-  // to point), each moving on where the least is at its end.
-  if (!warm_polished) {
-    sum_at(warm);
-    polish(std::max(low, warm - kWarmWindow * spacing),
-           std::min(high, warm + kWarmWindow * spacing));
-    polish(std::max(low, warm - spacing), std::min(high, warm + spacing));
-  }
+  // The last point's basin: the last point's shape itself and a narrow
+  // window around it (a sharp curve's dip is narrow; a polished cell that
+  // holds it may have ended in another dip), and, unless a polished cell
+  // holds it, one a grid step wide each side (the basin moves from point to
+  // point); each window moving on where the least is at its end.
+  sum_at(warm);
+  polish(std::max(low, warm - kWarmWindow * spacing), std::min(high, warm + kWarmWindow * spacing));
+  if (!warm_polished) polish(std::max(low, warm - spacing), std::min(high, warm + spacing));
   if (!std::isfinite(lowest.sum)) return kInfinity;
   warm_ = lowest.values;
   return lowest.sum;

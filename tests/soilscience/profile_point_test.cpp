@@ -144,7 +144,7 @@ TEST_P(SharpProfilePointTest, AsLowAsADenseGrid) {
                           "sharp sample " + std::to_string(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Series, SharpProfilePointTest, ::testing::Values(361, 459, 521));
+INSTANTIATE_TEST_SUITE_P(Series, SharpProfilePointTest, ::testing::Values(109, 361, 459, 521));
 
 } // namespace
 } // namespace soil
