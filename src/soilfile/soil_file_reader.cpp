@@ -33,8 +33,8 @@ std::string Lines(std::uint64_t count) {
 
 // True when `text` holds nothing but blanks (a CR, reported apart, counts
 // as one).
-bool AllBlank(std::string_view text) {
-  if (AllBytesAre(text, ' ')) return true;
+bool AllBlank(std::string_view text, bool word_scan) {
+  if (word_scan && AllBytesAre(text, ' ')) return true;
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\r'; });
 }
 
@@ -75,8 +75,10 @@ bool NameNeverGiven(const NameText& name) {
 
 class SoilFileReader::Impl {
 public:
-  Impl(SoilFileSink& sink, MaterialCheck* check, ReadLimits limits, ReadPath path)
-      : sink_(sink), check_(check), limits_(limits), whole_blocks_(path == ReadPath::kWholeBlocks) {
+  Impl(SoilFileSink& sink, MaterialCheck* check, ReadLimits limits, ReadPath path,
+       ReadTricks tricks)
+      : sink_(sink), check_(check), limits_(limits), whole_blocks_(path == ReadPath::kWholeBlocks),
+        tricks_(tricks) {
     block_.resize(kMostBlockLines);
   }
 
@@ -118,7 +120,7 @@ public:
       std::string_view segment = bytes.substr(0, end);
       if (!partial_.open()) {
         if (StopAtLongLine(segment.size())) return;
-        Line(ClassifyLine(WholeLine(segment), next_record_));
+        Line(ClassifyLine(WholeLine(segment, tricks_.word_scan), next_record_));
       } else {
         partial_.Append(segment);
         if (StopAtLongLine(partial_.length())) return;
@@ -258,8 +260,10 @@ private:
     std::string_view area = content.substr(0, match.mark);
     const std::size_t first = static_cast<std::size_t>(field.blanks_before);
     const std::size_t width = static_cast<std::size_t>(field.width());
-    if (!blank_around && (!AllBlank(area.substr(0, std::min(first, area.size()))) ||
-                          (first + width < area.size() && !AllBlank(area.substr(first + width))))) {
+    if (!blank_around &&
+        (!AllBlank(area.substr(0, std::min(first, area.size())), tricks_.word_scan) ||
+         (first + width < area.size() &&
+          !AllBlank(area.substr(first + width), tricks_.word_scan)))) {
       for (std::size_t i = 0; i < area.size(); ++i) {
         if (i >= first && i < first + width) continue;
         if (area[i] != ' ' && area[i] != '\r') {
@@ -286,8 +290,9 @@ private:
     std::string_view text = first < area.size() ? area.substr(first, width) : std::string_view();
     // What the material before showed in this field, unless it was absent
     // or no number: the very same text reads as the very same number.
-    bool same_as_before = &value != &scratch_ && layout.kind != ValueKind::kText &&
-                          value.number.has_value() && value.text == text;
+    bool same_as_before = tricks_.same_as_before && &value != &scratch_ &&
+                          layout.kind != ValueKind::kText && value.number.has_value() &&
+                          value.text == text;
     value.present = true;
     value.line = line_;
     if (same_as_before) return;
@@ -308,7 +313,9 @@ private:
       return;
     }
     const MaterialField& field = FieldOfRecord(record);
-    const FieldReading& reading = memo_.Read(value.text, field);
+    FieldReading unremembered;
+    if (!tricks_.field_memo) unremembered = ReadFieldText(value.text, field);
+    const FieldReading& reading = tricks_.field_memo ? memo_.Read(value.text, field) : unremembered;
     if (reading.outcome != FieldOutcome::kValue) value.number.reset();
     const std::uint64_t column = first + 1;
     switch (reading.outcome) {
@@ -455,6 +462,7 @@ private:
   MaterialCheck* check_;
   const ReadLimits limits_;
   const bool whole_blocks_; // blocks as the program writes them are read at once
+  const ReadTricks tricks_;
   ReadStop stop_ = ReadStop::kNone;
   std::uint64_t preamble_bytes_ = 0; // fed before the first record line
   std::uint64_t errors_ = 0;         // handed on
@@ -483,8 +491,8 @@ private:
 };
 
 SoilFileReader::SoilFileReader(SoilFileSink& sink, MaterialCheck* check, ReadLimits limits,
-                               ReadPath path)
-    : impl_(std::make_unique<Impl>(sink, check, limits, path)) {}
+                               ReadPath path, ReadTricks tricks)
+    : impl_(std::make_unique<Impl>(sink, check, limits, path, tricks)) {}
 SoilFileReader::~SoilFileReader() = default;
 void SoilFileReader::Feed(std::string_view bytes) {
   impl_->Feed(bytes);
