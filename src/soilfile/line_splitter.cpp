@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "soilfile/byte_scan.h"
-
 namespace soil {
 
 namespace {
@@ -15,14 +13,13 @@ bool NonBlankTail(std::string_view tail) {
 
 } // namespace
 
-LineView WholeLine(std::string_view bytes, bool word_scan) {
+LineView WholeLine(std::string_view bytes) {
   LineView view;
   view.head = bytes.substr(0, std::min(bytes.size(), kKeptLineBytes));
   view.length = bytes.size();
   view.last_is_cr = !bytes.empty() && bytes.back() == '\r';
   // Mostly the one CR is the last byte, before the LF.
-  std::string_view before = bytes.substr(0, bytes.size() - (view.last_is_cr ? 1 : 0));
-  std::size_t cr = word_scan ? FindByte(before, '\r') : before.find('\r');
+  std::size_t cr = bytes.substr(0, bytes.size() - (view.last_is_cr ? 1 : 0)).find('\r');
   if (cr != std::string_view::npos) {
     view.first_cr = cr + 1;
   } else if (view.last_is_cr) {

@@ -25,9 +25,8 @@ struct LineView {
   bool lf = false;            ///< it ends with LF (else: the end of the file)
 };
 
-/// The line of `bytes`, which came whole, before its LF; `word_scan`
-/// looks for its CR a word at a time (byte_scan.h).
-LineView WholeLine(std::string_view bytes, bool word_scan = true);
+/// The line of `bytes`, which came whole, before its LF.
+LineView WholeLine(std::string_view bytes);
 
 /// A line that comes in several pieces.
 class PartialLine {

@@ -5,8 +5,7 @@
 
 #include "format/records.h"
 #include "soilfile/block_order.h"
-#include "soilfile/byte_scan.h"
-#include "soilfile/field_memo.h"
+#include "soilfile/field_text.h"
 #include "soilfile/line_splitter.h"
 #include "soilfile/number_text.h"
 #include "soilfile/record_comment.h"
@@ -33,8 +32,7 @@ std::string Lines(std::uint64_t count) {
 
 // True when `text` holds nothing but blanks (a CR, reported apart, counts
 // as one).
-bool AllBlank(std::string_view text, bool word_scan) {
-  if (word_scan && AllBytesAre(text, ' ')) return true;
+bool AllBlank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\r'; });
 }
 
@@ -120,7 +118,7 @@ public:
       std::string_view segment = bytes.substr(0, end);
       if (!partial_.open()) {
         if (StopAtLongLine(segment.size())) return;
-        Line(ClassifyLine(WholeLine(segment, tricks_.word_scan), next_record_));
+        Line(ClassifyLine(WholeLine(segment), next_record_));
       } else {
         partial_.Append(segment);
         if (StopAtLongLine(partial_.length())) return;
@@ -260,10 +258,8 @@ private:
     std::string_view area = content.substr(0, match.mark);
     const std::size_t first = static_cast<std::size_t>(field.blanks_before);
     const std::size_t width = static_cast<std::size_t>(field.width());
-    if (!blank_around &&
-        (!AllBlank(area.substr(0, std::min(first, area.size())), tricks_.word_scan) ||
-         (first + width < area.size() &&
-          !AllBlank(area.substr(first + width), tricks_.word_scan)))) {
+    if (!blank_around && (!AllBlank(area.substr(0, std::min(first, area.size()))) ||
+                          (first + width < area.size() && !AllBlank(area.substr(first + width))))) {
       for (std::size_t i = 0; i < area.size(); ++i) {
         if (i >= first && i < first + width) continue;
         if (area[i] != ' ' && area[i] != '\r') {
@@ -313,9 +309,7 @@ private:
       return;
     }
     const MaterialField& field = FieldOfRecord(record);
-    FieldReading unremembered;
-    if (!tricks_.field_memo) unremembered = ReadFieldText(value.text, field);
-    const FieldReading& reading = tricks_.field_memo ? memo_.Read(value.text, field) : unremembered;
+    const FieldReading reading = ReadFieldText(value.text, field);
     if (reading.outcome != FieldOutcome::kValue) value.number.reset();
     const std::uint64_t column = first + 1;
     switch (reading.outcome) {
@@ -487,7 +481,6 @@ private:
   FieldValue scratch_; // a repeated record's value, read for its problems alone
   const BlockTemplate template_;
   WholeBlock whole_block_; // the lines of a block matched at once
-  FieldMemo memo_;
 };
 
 SoilFileReader::SoilFileReader(SoilFileSink& sink, MaterialCheck* check, ReadLimits limits,

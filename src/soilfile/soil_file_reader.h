@@ -102,10 +102,6 @@ struct ReadTricks {
   /// A field that shows the text it showed in the block before keeps its
   /// number.
   bool same_as_before = true;
-  /// Recent texts of each field are remembered with their reading.
-  bool field_memo = true;
-  /// Short lines are scanned a word of eight bytes at a time (byte_scan.h).
-  bool word_scan = true;
 };
 
 /// Feed the file's bytes in pieces of any size, then Finish.
