@@ -8,14 +8,16 @@
 #    resident memory (/usr/bin/time -v);
 #  - bench/reader_bench: how much slower the reading is with each of the
 #    reader's speed tricks switched off in turn.
-# Everything runs on two cores (taskset), so that the read-ahead thread has
-# one of its own. Not a test: the figures depend on the machine and its load.
+# Everything runs on two cores (taskset): the reader's and one for the rest
+# of the machine's work. Not a test: the figures depend on the machine and
+# its load.
 #
 # usage: bench/reader_bench.sh [ROUNDS]
 #   SOIL_BENCH_BUILD: a Release build with -DSOIL_BUILD_BENCHMARKS=ON to use
 #     (default: build one in build-bench/);
 #   SOIL_BENCH_DATA: a folder to keep the two files in between runs
-#     (default: a temporary folder removed on exit).
+#     (default: a temporary folder removed on exit);
+#   SOIL_BENCH_CORES: the cores to run on (default 2,3).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -52,7 +54,7 @@ for file in "$repeated" "$random"; do
 done
 
 cores=()
-command -v taskset >/dev/null && cores=(taskset -c 2,3)
+command -v taskset >/dev/null && cores=(taskset -c "${SOIL_BENCH_CORES:-2,3}")
 
 calc() { awk "BEGIN { printf \"$1\", $2 }"; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
