@@ -33,12 +33,14 @@ struct Variant {
   const char* name;
   ReadTricks tricks;
   ReadPath path = ReadPath::kWholeBlocks;
+  std::uint64_t read_ahead_after = soil::tool::kReadAheadAfter;
 };
 
 std::vector<Variant> Variants() {
   return {
       {"all tricks on", {}},
       {"without same_as_before", {.same_as_before = false}},
+      {"without the read-ahead thread", {}, ReadPath::kWholeBlocks, ~std::uint64_t{0}},
       {"line by line (no whole blocks)", {}, ReadPath::kLineByLine},
   };
 }
@@ -65,7 +67,7 @@ Reading Read(const std::string& name, const Variant& variant) {
   soil::tool::HeldOutput held;
   const std::clock_t cpu_start = std::clock();
   const auto start = std::chrono::steady_clock::now();
-  soil::tool::ReadSoilInput(name, reader, held);
+  soil::tool::ReadSoilInput(name, reader, held, variant.read_ahead_after);
   const auto end = std::chrono::steady_clock::now();
   const std::clock_t cpu_end = std::clock();
   return {std::chrono::duration<double>(end - start).count(),

@@ -8,16 +8,16 @@
 #    resident memory (/usr/bin/time -v);
 #  - bench/reader_bench: how much slower the reading is with each of the
 #    reader's speed tricks switched off in turn.
-# Everything runs on two cores (taskset): the reader's and one for the rest
-# of the machine's work. Not a test: the figures depend on the machine and
-# its load.
+# Nothing is pinned to a core: the read-ahead thread gains only with a core
+# of its own (pinned to two of a virtual machine's cores it gained nothing),
+# so the rounds take turns instead, to spread the machine's load over all.
+# Not a test: the figures depend on the machine and its load.
 #
 # usage: bench/reader_bench.sh [ROUNDS]
 #   SOIL_BENCH_BUILD: a Release build with -DSOIL_BUILD_BENCHMARKS=ON to use
 #     (default: build one in build-bench/);
 #   SOIL_BENCH_DATA: a folder to keep the two files in between runs
-#     (default: a temporary folder removed on exit);
-#   SOIL_BENCH_CORES: the cores to run on (default 2,3).
+#     (default: a temporary folder removed on exit).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -53,9 +53,6 @@ for file in "$repeated" "$random"; do
     { echo "bench/reader_bench.sh: check finds problems in $file" >&2; exit 1; }
 done
 
-cores=()
-command -v taskset >/dev/null && cores=(taskset -c "${SOIL_BENCH_CORES:-2,3}")
-
 calc() { awk "BEGIN { printf \"$1\", $2 }"; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -68,7 +65,7 @@ for file in "$repeated" "$random"; do
   ratios=()
   for ((r = 0; r < rounds; r++)); do
     # Each round starts with the other command.
-    cmds=("${cores[*]} $tool check --no-texture-notes $file" "${cores[*]} wc -l $file")
+    cmds=("$tool check --no-texture-notes $file" "wc -l $file")
     [ $((r % 2)) -eq 0 ] || cmds=("${cmds[1]}" "${cmds[0]}")
     hyperfine -N --style none --warmup 1 --runs 3 --export-csv "$data/round.csv" "${cmds[@]}" >/dev/null 2>&1
     c=$(grep -F "check --no-texture-notes" "$data/round.csv" | awk -F, '{ print $(NF - 4) }')
@@ -90,4 +87,4 @@ done
 echo
 
 log "the reader's tricks, $rounds rounds"
-"${cores[@]}" "$build/bench/reader_bench" "$rounds" "$repeated" "$random"
+"$build/bench/reader_bench" "$rounds" "$repeated" "$random"

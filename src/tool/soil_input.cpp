@@ -1,7 +1,6 @@
 #include "tool/soil_input.h"
 
 #include <memory>
-#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -9,6 +8,7 @@
 #include "tool/input_file.h"
 #include "tool/message_place.h"
 #include "tool/output_file.h"
+#include "tool/read_ahead.h"
 #include "tool/tool_failure.h"
 
 namespace soil::tool {
@@ -53,12 +53,13 @@ void AddReadLimitOptions(CLI::App& command, ReadLimits& limits) {
       ->check(CLI::NonNegativeNumber);
 }
 
-bool ReadSoilInput(const std::string& name, SoilFileReader& reader, HeldOutput& held) {
+bool ReadSoilInput(const std::string& name, SoilFileReader& reader, HeldOutput& held,
+                   std::uint64_t read_ahead_after) {
   std::unique_ptr<InputFile> file = OpenInput(name);
-  std::vector<char> buffer(kBlockBytes);
+  ReadAhead blocks(*file, kBlockBytes, read_ahead_after);
   bool released = false;
-  for (std::size_t n = file->Read(buffer); n > 0; n = file->Read(buffer)) {
-    reader.Feed(std::string_view(buffer.data(), n));
+  for (std::string_view block = blocks.Next(); !block.empty(); block = blocks.Next()) {
+    reader.Feed(block);
     if (reader.Stopped() == ReadStop::kNoRecordLine) break;
     if (!released && (reader.SawRecordLine() || held.out.size() + held.err.size() > kMostHeldBytes))
       released = true;
