@@ -36,6 +36,9 @@ bool NameNeverGiven(const NameText& name) {
   return std::all_of(name.begin(), name.end(), [](char c) { return c == '\0'; });
 }
 
+// The line splitter, the record parser with its whole-block path and the
+// block assembler wired together, with what stands before the first block
+// and the limits of the reading.
 class SoilFileReader::Impl {
 public:
   Impl(SoilFileSink& sink, MaterialCheck* check, ReadLimits limits, ReadPath path)
