@@ -78,6 +78,11 @@ struct Saturation {
   double drained; ///< 1 - Se
 };
 Saturation SaturationAt(double n, double log_scaled_head);
+/// The same from u = (alpha·h)^n itself, finite and >= 0 (0 at h = 0), for
+/// callers that hold u as a product of powers: log(1 + u) as log(w)·u/(w - 1)
+/// with w = 1 + u (Kahan's form of log1p, within a few units in the last
+/// place, for the price of one log), then Se and 1 - Se as SaturationAt.
+Saturation SaturationOfPower(double n, double u);
 /// theta and its slopes at t.
 WaterContentSlopes WaterContentWithSlopesAt(const VanGenuchten& curve, double log_scaled_head);
 /// log10 Kr at t, as Log10RelativeConductivityWithSlopesAt gives it.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -133,6 +134,29 @@ TEST(VanGenuchten, DrainedFractionNearSaturation) {
   }
   // About 1.8e-17 at 1e-9 cm, where 1.0 - Se is 0.
   EXPECT_NEAR(WaterContentWithSlopes(loam, 1e-9).d_theta_r, 1.8e-17, 0.1e-17);
+}
+
+// Se and 1 - Se from u itself, against long double on the same double m:
+// within a few units in the last place of Se's log (an error that exp
+// multiplies by |log Se|), from u = 1e-300 to 1e300.
+TEST(VanGenuchten, SaturationOfPowerKeepsItsDigits) {
+  for (double n : {1.0001, 1.05, 1.56, 2.68, 12.0, 19.9}) {
+    for (double log10_u = -300; log10_u <= 300; log10_u += 0.37) {
+      double u = std::pow(10.0, log10_u);
+      long double log_se =
+          -static_cast<long double>(ShapeM(n)) * std::log1p(static_cast<long double>(u));
+      long double se = std::exp(log_se);
+      long double drained = -std::expm1(log_se);
+      Saturation got = SaturationOfPower(n, u);
+      long double share = 8 * std::numeric_limits<double>::epsilon() * (1 - log_se);
+      EXPECT_NEAR(got.se, static_cast<double>(se), static_cast<double>(share * se))
+          << "n " << n << " u " << u;
+      EXPECT_NEAR(got.drained, static_cast<double>(drained), static_cast<double>(share * drained))
+          << "n " << n << " u " << u;
+    }
+  }
+  EXPECT_EQ(SaturationOfPower(1.56, 0.0).se, 1.0); // h = 0
+  EXPECT_EQ(SaturationOfPower(1.56, 0.0).drained, 0.0);
 }
 
 // Where (alpha·h)^n overflows or underflows a double, the log of Kr stays
