@@ -12,6 +12,11 @@ namespace {
 // the last digit but -1/(2u), which is below half an ulp of it.
 constexpr double kLargeLogU = 36.0;
 
+// Below and above these u, three terms of the series of Se in u or 1/u
+// leave out less than 1e-24 of it.
+constexpr double kWetTail = 1e-8;
+constexpr double kDryTail = 1e8;
+
 // Beyond this y = m·log1p(1/u), 1 - e^-y is 1 and its slopes vanish.
 constexpr double kFlatBracket = 700.0;
 
@@ -66,8 +71,6 @@ double OverExpm1(double y) {
 
 // Se and 1 - Se from log Se with one exponential: the smaller of the two
 // from exp or expm1, the larger as 1 less it, which then loses nothing.
-// expm1(y) is Kahan's (e - 1)·y / log(e) with e = exp(y), within a few units
-// in the last place: faster than std::expm1 here, whose time depends on y.
 Saturation SaturationOf(double log_se) {
   if (log_se > -std::numbers::ln2) {
     double drained = -std::expm1(log_se);
@@ -82,6 +85,13 @@ Saturation SaturationOf(double log_se) {
 // itself underflows.
 double LogBracket(double m, double y, double g, const SuctionTerms& s) {
   return y > 1 ? std::log1p(-std::exp(-y)) : std::log(m) + LogOfLog1pV(s) - y - std::log(g);
+}
+
+// log(1 + x) for x >= 0 as log(w)·x/(w - 1), w = 1 + x: the quotient
+// makes up for the rounding of w (Kahan), for one log.
+double KahanLog1p(double x) {
+  double w = 1.0 + x;
+  return w == 1.0 ? x : std::log(w) * (x / (w - 1.0));
 }
 
 bool AtSaturation(double t) {
@@ -104,10 +114,21 @@ Saturation SaturationAt(double n, double log_scaled_head) {
   return SaturationOf(-ShapeM(n) * Log1pU(n, log_scaled_head));
 }
 
-Saturation SaturationOfPower(double n, double u) {
-  double w = 1.0 + u;
-  double log1p_u = w == 1.0 ? u : std::log(w) * (u / (w - 1.0));
-  return SaturationOf(-ShapeM(n) * log1p_u);
+Saturation SaturationOfPower(double m, double u) {
+  return SaturationOf(-m * KahanLog1p(u));
+}
+
+Saturation SaturationOfPowers(double m, double u, double u_to_minus_m) {
+  if (u < kWetTail) {
+    double drained = m * u * (1.0 - (m + 1.0) / 2.0 * u * (1.0 - (m + 2.0) / 3.0 * u));
+    return {1.0 - drained, drained};
+  }
+  if (u > kDryTail && u_to_minus_m < 0.5) {
+    double v = 1.0 / u;
+    double se = u_to_minus_m * (1.0 - m * v * (1.0 - (m + 1.0) / 2.0 * v));
+    return {se, 1.0 - se};
+  }
+  return SaturationOfPower(m, u);
 }
 
 double EffectiveSaturation(const VanGenuchten& curve, double head) {
@@ -162,6 +183,21 @@ double Log10RelativeConductivityAt(double n, double log_scaled_head) {
   double y = m * s.log1p_v;
   double g = y > 1 ? 0.0 : OverExpm1(y); // g is used only for y <= 1
   return (-0.5 * m * s.log1p_u + 2.0 * LogBracket(m, y, g, s)) * std::numbers::log10e;
+}
+
+double Log10RelativeConductivityOfPower(double m, double u, double log_u) {
+  double log1p_u = 0;
+  double log1p_v = 0;
+  if (u > 1) {
+    log1p_v = KahanLog1p(1.0 / u);
+    log1p_u = log_u + log1p_v;
+  } else {
+    log1p_u = KahanLog1p(u);
+    log1p_v = log1p_u - log_u; // both above 0: no cancellation
+  }
+  double y = m * log1p_v;
+  double log_bracket = y > 1 ? std::log1p(-std::exp(-y)) : std::log(-std::expm1(-y));
+  return (-0.5 * m * log1p_u + 2.0 * log_bracket) * std::numbers::log10e;
 }
 
 ConductivitySlopes Log10RelativeConductivityWithSlopesAt(double n, double log_scaled_head) {
