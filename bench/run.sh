@@ -342,23 +342,8 @@ row "Reply line of 1 GiB through a pipe: reads, and polls before them" \
 log "user_soil_file check on 1 GiB"
 tool=$build/user_soil_file
 [ -x "$tool" ] || die "no user_soil_file in $build"
-mkdir "$work/silty-sand"
-(cd "$work/silty-sand" && "$program" <"$root/examples/silty-sand.txt" >/dev/null)
 big=$work/check-1gib.txt
-perl -e '
-  my ($source, $size) = @ARGV;
-  open(my $in, "<:raw", $source) or die "$source: $!";
-  local $/;
-  my $block = <$in>;
-  my $length = length $block;
-  my @digits = (0 .. 9, "A" .. "Z");
-  binmode STDOUT;
-  for (my $n = 0; ($n + 1) * $length <= $size; $n++) {
-    my ($i, $name) = ($n, "");
-    for (1 .. 4) { $name = $digits[$i % 36] . $name; $i = int($i / 36); }
-    substr($block, 0, 4) = $name;
-    print $block;
-  }' "$work/silty-sand/silty-sand-soils.txt" "$gib" >"$big"
+"$root/bench/repeated_soil_file.sh" "$program" "$big" "$gib"
 cat "$big" >/dev/null
 "$tool" check "$big" | tail -n 1 >"$work/check.out" || die "check found problems in the 1 GiB file: $(cat "$work/check.out")"
 awk '{ n = $2 } END { exit !($0 ~ " " n " materials, 0 errors, 0 warnings, " n " notes$") }' "$work/check.out" ||

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "soilfile/byte_scan.h"
-
 namespace soil {
 
 namespace {
@@ -21,7 +19,7 @@ LineView WholeLine(std::string_view bytes) {
   view.length = bytes.size();
   view.last_is_cr = !bytes.empty() && bytes.back() == '\r';
   // Mostly the one CR is the last byte, before the LF.
-  std::size_t cr = FindByte(bytes.substr(0, bytes.size() - (view.last_is_cr ? 1 : 0)), '\r');
+  std::size_t cr = bytes.substr(0, bytes.size() - (view.last_is_cr ? 1 : 0)).find('\r');
   if (cr != std::string_view::npos) {
     view.first_cr = cr + 1;
   } else if (view.last_is_cr) {

@@ -95,12 +95,22 @@ enum class ReadStop {
 /// alike; the first is faster.
 enum class ReadPath { kWholeBlocks, kLineByLine };
 
+/// The reader's speed tricks, each of which the reader benchmark
+/// (bench/reader_bench.cpp) switches off in turn to measure what it gains;
+/// none changes what is read.
+struct ReadTricks {
+  /// A field that shows the text it showed in the block before keeps its
+  /// number.
+  bool same_as_before = true;
+};
+
 /// Feed the file's bytes in pieces of any size, then Finish.
 class SoilFileReader {
 public:
   /// `check`, when given, adds its findings about each material.
   explicit SoilFileReader(SoilFileSink& sink, MaterialCheck* check = nullptr,
-                          ReadLimits limits = {}, ReadPath path = ReadPath::kWholeBlocks);
+                          ReadLimits limits = {}, ReadPath path = ReadPath::kWholeBlocks,
+                          ReadTricks tricks = {});
   ~SoilFileReader();
   SoilFileReader(const SoilFileReader&) = delete;
   SoilFileReader& operator=(const SoilFileReader&) = delete;

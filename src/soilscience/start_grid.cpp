@@ -31,21 +31,24 @@ double BestOnSegment(double c2, double c1, double low, double high) {
 // Buffers that one score after another reuses.
 struct Scratch {
   std::vector<Saturation> saturations;
+  std::vector<double> head_powers;
+  std::vector<double> head_inverse_powers;
+  std::vector<double> k_powers;
+  std::vector<double> log_kr;
   std::vector<double> offsets;
 };
 
-// The score of shape (log_alpha, n).
-ShapeScore Score(const CurveResiduals& residuals, double log_alpha, double n,
-                 const CurveValues& held, const CurveMask& free, Scratch& scratch) {
+// The score of shape (log_alpha, n), its saturations at the water content
+// heads already in scratch.saturations and its log10 Kr at the conductivity
+// heads in scratch.log_kr.
+ShapeScore ScoreOfSaturations(const CurveResiduals& residuals, double log_alpha, double n,
+                              const CurveValues& held, const CurveMask& free, Scratch& scratch) {
   CurveValues values = held;
   values[kLogAlpha] = log_alpha;
   values[kShapeN] = n;
   std::span<const double> heads = residuals.theta_log_heads();
   std::span<const double> thetas = residuals.thetas();
-  std::vector<Saturation>& saturations = scratch.saturations;
-  saturations.resize(heads.size());
-  for (std::size_t i = 0; i < heads.size(); ++i)
-    saturations[i] = SaturationAt(n, log_alpha + heads[i]);
+  std::span<const Saturation> saturations = scratch.saturations;
   std::optional<double> held_r;
   std::optional<double> held_s;
   if (!free[kResidualContent]) held_r = held[kResidualContent];
@@ -67,7 +70,7 @@ ShapeScore Score(const CurveResiduals& residuals, double log_alpha, double n,
     offsets.resize(k_heads.size());
     double mean = 0;
     for (std::size_t i = 0; i < k_heads.size(); ++i) {
-      offsets[i] = log_k[i] - Log10RelativeConductivityAt(n, log_alpha + k_heads[i]);
+      offsets[i] = log_k[i] - scratch.log_kr[i];
       mean += offsets[i];
     }
     mean /= static_cast<double>(k_heads.size());
@@ -81,6 +84,67 @@ ShapeScore Score(const CurveResiduals& residuals, double log_alpha, double n,
   }
   if (!std::isfinite(sum)) sum = std::numeric_limits<double>::infinity();
   return {values, sum};
+}
+
+// The score of shape (log_alpha, n).
+ShapeScore Score(const CurveResiduals& residuals, double log_alpha, double n,
+                 const CurveValues& held, const CurveMask& free, Scratch& scratch) {
+  std::span<const double> heads = residuals.theta_log_heads();
+  scratch.saturations.resize(heads.size());
+  for (std::size_t i = 0; i < heads.size(); ++i)
+    scratch.saturations[i] = SaturationAt(n, log_alpha + heads[i]);
+  std::span<const double> k_heads = residuals.conductivity_log_heads();
+  scratch.log_kr.resize(k_heads.size());
+  for (std::size_t i = 0; i < k_heads.size(); ++i)
+    scratch.log_kr[i] = Log10RelativeConductivityAt(n, log_alpha + k_heads[i]);
+  return ScoreOfSaturations(residuals, log_alpha, n, held, free, scratch);
+}
+
+// Beyond this u = (alpha·h)^n, SaturationOfPower's 1 + u would lose it.
+constexpr double kLargestPower = 1e300;
+
+// The scores of the shapes (log_alpha, n) of one column of the grid, into
+// `scores`: with u = alpha^n·h^n and u^-m = alpha^(1 - n)·h^(1 - n), the
+// powers of the heads taken once for the column and those of alpha once for
+// each shape (SaturationOfPowers); where a power overflows or loses its
+// digits, SaturationAt from log(alpha·h).
+void ScoreColumn(const CurveResiduals& residuals, std::span<const double> log_alphas, double n,
+                 const CurveValues& held, const CurveMask& free, Scratch& scratch,
+                 std::span<ShapeScore> scores) {
+  std::span<const double> heads = residuals.theta_log_heads();
+  std::vector<double>& powers = scratch.head_powers;
+  std::vector<double>& inverse_powers = scratch.head_inverse_powers;
+  powers.resize(heads.size());
+  inverse_powers.resize(heads.size());
+  for (std::size_t k = 0; k < heads.size(); ++k) {
+    powers[k] = std::exp(n * heads[k]);                 // 0 at h = 0
+    inverse_powers[k] = std::exp((1.0 - n) * heads[k]); // h^(1 - n) = (h^n)^-m
+  }
+  std::span<const double> k_heads = residuals.conductivity_log_heads();
+  std::vector<double>& k_powers = scratch.k_powers;
+  k_powers.resize(k_heads.size());
+  for (std::size_t k = 0; k < k_heads.size(); ++k)
+    k_powers[k] = std::exp(n * k_heads[k]);
+  scratch.log_kr.resize(k_heads.size());
+  scratch.saturations.resize(heads.size());
+  const double m = ShapeM(n);
+  for (std::size_t i = 0; i < log_alphas.size(); ++i) {
+    double alpha_power = std::exp(n * log_alphas[i]);
+    double alpha_inverse_power = std::exp((1.0 - n) * log_alphas[i]);
+    for (std::size_t k = 0; k < heads.size(); ++k) {
+      double u = alpha_power * powers[k];
+      scratch.saturations[k] =
+          u <= kLargestPower ? SaturationOfPowers(m, u, alpha_inverse_power * inverse_powers[k])
+                             : SaturationAt(n, log_alphas[i] + heads[k]);
+    }
+    for (std::size_t k = 0; k < k_heads.size(); ++k) {
+      double u = alpha_power * k_powers[k];
+      double t = log_alphas[i] + k_heads[k];
+      scratch.log_kr[k] = u <= kLargestPower ? Log10RelativeConductivityOfPower(m, u, n * t)
+                                             : Log10RelativeConductivityAt(n, t);
+    }
+    scores[i] = ScoreOfSaturations(residuals, log_alphas[i], n, held, free, scratch);
+  }
 }
 
 } // namespace
@@ -183,12 +247,16 @@ std::vector<CurveValues> CoarseStarts(const CurveResiduals& residuals, const Cur
 
   const std::size_t rows = log_alphas.size();
   const std::size_t columns = ns.size();
-  std::vector<ShapeScore> grid;
-  grid.reserve(rows * columns);
+  // Column by column, stored row by row: grid[i·columns + j] is shape
+  // (log_alphas[i], ns[j]).
+  std::vector<ShapeScore> grid(rows * columns);
+  std::vector<ShapeScore> column(rows);
   Scratch scratch;
-  for (double log_alpha : log_alphas)
-    for (double n : ns)
-      grid.push_back(Score(residuals, log_alpha, n, held, free, scratch));
+  for (std::size_t j = 0; j < columns; ++j) {
+    ScoreColumn(residuals, log_alphas, ns[j], held, free, scratch, column);
+    for (std::size_t i = 0; i < rows; ++i)
+      grid[i * columns + j] = column[i];
+  }
 
   // A local minimum is no higher than any of its eight neighbours.
   auto at = [&](std::size_t i, std::size_t j) { return grid[i * columns + j].sum_of_squares; };

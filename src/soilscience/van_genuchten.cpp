@@ -12,8 +12,15 @@ namespace {
 // the last digit but -1/(2u), which is below half an ulp of it.
 constexpr double kLargeLogU = 36.0;
 
+// Below and above these u, three terms of the series of Se in u or 1/u
+// leave out less than 1e-24 of it.
+constexpr double kWetTail = 1e-8;
+constexpr double kDryTail = 1e8;
+
 // Beyond this y = m·log1p(1/u), 1 - e^-y is 1 and its slopes vanish.
 constexpr double kFlatBracket = 700.0;
+// Below this y, log(y) would lose digits to subnormals.
+constexpr double kSmallBracket = 1e-290;
 
 // The pieces of the curve at one head h > 0, from t = log(alpha·h) and
 // log u = n·t, each computed so that it keeps its digits.
@@ -75,11 +82,33 @@ Saturation SaturationOf(double log_se) {
   return {se, 1.0 - se};
 }
 
-// log B, B = 1 - e^-y with y = m·log1p(1/u) and g = y / expm1(y). Near y = 0
-// its log is log m + log log1p(1/u) - y - log g, which stays finite where y
-// itself underflows.
-double LogBracket(double m, double y, double g, const SuctionTerms& s) {
-  return y > 1 ? std::log1p(-std::exp(-y)) : std::log(m) + LogOfLog1pV(s) - y - std::log(g);
+// log B, B = 1 - e^-y with y = m·log1p(1/u), and g = y / expm1(y), from one
+// exponential: for y > 1, e = e^-y gives log1p(-e) and y·e/(1 - e); for
+// smaller y, E = expm1(-y) gives log(-E) and y·(1 + E)/(-E). Where y
+// underflows, log B is log m + log log1p(1/u) - y - log g, which stays
+// finite.
+struct Bracket {
+  double log;
+  double g;
+};
+Bracket BracketOf(double m, double y, const SuctionTerms& s) {
+  if (y > 1) {
+    double e = std::exp(-y);
+    return {std::log1p(-e), y > kFlatBracket ? 0.0 : y * e / (1.0 - e)};
+  }
+  if (y > kSmallBracket) {
+    double e = std::expm1(-y); // in [1/e - 1, 0)
+    return {std::log(-e), y * (1.0 + e) / -e};
+  }
+  double g = OverExpm1(y);
+  return {std::log(m) + LogOfLog1pV(s) - y - std::log(g), g};
+}
+
+// log(1 + x) for x >= 0 as log(w)·x/(w - 1), w = 1 + x: the quotient
+// makes up for the rounding of w (Kahan), for one log.
+double KahanLog1p(double x) {
+  double w = 1.0 + x;
+  return w == 1.0 ? x : std::log(w) * (x / (w - 1.0));
 }
 
 bool AtSaturation(double t) {
@@ -100,6 +129,23 @@ double EffectiveSaturationAt(double n, double log_scaled_head) {
 Saturation SaturationAt(double n, double log_scaled_head) {
   if (AtSaturation(log_scaled_head)) return {1.0, 0.0};
   return SaturationOf(-ShapeM(n) * Log1pU(n, log_scaled_head));
+}
+
+Saturation SaturationOfPower(double m, double u) {
+  return SaturationOf(-m * KahanLog1p(u));
+}
+
+Saturation SaturationOfPowers(double m, double u, double u_to_minus_m) {
+  if (u < kWetTail) {
+    double drained = m * u * (1.0 - (m + 1.0) / 2.0 * u * (1.0 - (m + 2.0) / 3.0 * u));
+    return {1.0 - drained, drained};
+  }
+  if (u > kDryTail && u_to_minus_m < 0.5) {
+    double v = 1.0 / u;
+    double se = u_to_minus_m * (1.0 - m * v * (1.0 - (m + 1.0) / 2.0 * v));
+    return {se, 1.0 - se};
+  }
+  return SaturationOfPower(m, u);
 }
 
 double EffectiveSaturation(const VanGenuchten& curve, double head) {
@@ -152,8 +198,22 @@ double Log10RelativeConductivityAt(double n, double log_scaled_head) {
   SuctionTerms s = Terms(n, log_scaled_head);
   double m = ShapeM(n);
   double y = m * s.log1p_v;
-  double g = y > 1 ? 0.0 : OverExpm1(y); // g is used only for y <= 1
-  return (-0.5 * m * s.log1p_u + 2.0 * LogBracket(m, y, g, s)) * std::numbers::log10e;
+  return (-0.5 * m * s.log1p_u + 2.0 * BracketOf(m, y, s).log) * std::numbers::log10e;
+}
+
+double Log10RelativeConductivityOfPower(double m, double u, double log_u) {
+  double log1p_u = 0;
+  double log1p_v = 0;
+  if (u > 1) {
+    log1p_v = KahanLog1p(1.0 / u);
+    log1p_u = log_u + log1p_v;
+  } else {
+    log1p_u = KahanLog1p(u);
+    log1p_v = log1p_u - log_u; // both above 0: no cancellation
+  }
+  double y = m * log1p_v;
+  double log_bracket = y > 1 ? std::log1p(-std::exp(-y)) : std::log(-std::expm1(-y));
+  return (-0.5 * m * log1p_u + 2.0 * log_bracket) * std::numbers::log10e;
 }
 
 ConductivitySlopes Log10RelativeConductivityWithSlopesAt(double n, double log_scaled_head) {
@@ -163,8 +223,9 @@ ConductivitySlopes Log10RelativeConductivityWithSlopesAt(double n, double log_sc
   double m = ShapeM(n);
   // The bracket B = 1 - e^-y with y = m·log1p(1/u).
   double y = m * s.log1p_v;
-  double g = OverExpm1(y);
-  double log_kr = -0.5 * m * s.log1p_u + 2.0 * LogBracket(m, y, g, s);
+  Bracket bracket = BracketOf(m, y, s);
+  double g = bracket.g;
+  double log_kr = -0.5 * m * s.log1p_u + 2.0 * bracket.log;
 
   // d log B / dx = (dy/dx) / expm1(y), with dy/d ln alpha = -m·n/(1+u) and
   // dy/dn = log1p(1/u)/n² - m·t/(1+u), rewritten over y / expm1(y) so that

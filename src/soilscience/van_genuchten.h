@@ -78,10 +78,29 @@ struct Saturation {
   double drained; ///< 1 - Se
 };
 Saturation SaturationAt(double n, double log_scaled_head);
+/// The same from m = ShapeM(n) and u = (alpha·h)^n itself, finite and >= 0
+/// (0 at h = 0), for callers that hold u as a product of powers: log(1 + u)
+/// as log(w)·u/(w - 1) with w = 1 + u (Kahan's form of log1p, within a few
+/// units in the last place, for the price of one log), then Se and 1 - Se
+/// as SaturationAt.
+Saturation SaturationOfPower(double m, double u);
+/// The same from u and u^-m = (alpha·h)^(1 - n) (for callers that hold
+/// both as products of powers), without logs or exponentials in the tails:
+/// where u < 1e-8, 1 - Se = m·u·(1 - (m + 1)/2·u·(1 - (m + 2)/3·u)); where
+/// u > 1e8 and u^-m < 1/2, Se = u^-m·(1 - m/u·(1 - (m + 1)/(2u))) (each
+/// series to within 1e-24 of its sum); elsewhere SaturationOfPower(m, u).
+Saturation SaturationOfPowers(double m, double u, double u_to_minus_m);
 /// theta and its slopes at t.
 WaterContentSlopes WaterContentWithSlopesAt(const VanGenuchten& curve, double log_scaled_head);
 /// log10 Kr at t, as Log10RelativeConductivityWithSlopesAt gives it.
 double Log10RelativeConductivityAt(double n, double log_scaled_head);
+/// log10 Kr from m = ShapeM(n), u = (alpha·h)^n, finite and at most 1e300
+/// (0 at h = 0), and log u: log1p(u) and log1p(1/u) from Kahan's log1p of the
+/// smaller of u and 1/u, the bracket's log as log(-expm1(-y)), or log1p(-e^-y)
+/// where y > 1; within a few units in the last place of
+/// Log10RelativeConductivityAt, for three logs and exponentials instead of
+/// five.
+double Log10RelativeConductivityOfPower(double m, double u, double log_u);
 /// log10 Kr and its slopes at t.
 ConductivitySlopes Log10RelativeConductivityWithSlopesAt(double n, double log_scaled_head);
 

@@ -2,11 +2,12 @@
 
 namespace soil::tool {
 
-ReadAhead::ReadAhead(InputFile& file, std::size_t block)
-    : file_(file), buffers_{std::vector<char>(block), std::vector<char>(block)},
-      thread_([this] { Run(); }) {}
+ReadAhead::ReadAhead(InputFile& file, std::size_t block, std::uint64_t thread_after)
+    : file_(file),
+      thread_after_(thread_after), buffers_{std::vector<char>(block), std::vector<char>(block)} {}
 
 ReadAhead::~ReadAhead() {
+  if (!thread_.joinable()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
@@ -44,6 +45,15 @@ void ReadAhead::Run() {
 }
 
 std::string_view ReadAhead::Next() {
+  if (!thread_.joinable()) {
+    if (handed_bytes_ < thread_after_) {
+      std::size_t n = file_.Read(buffers_[0]);
+      handed_bytes_ += n;
+      return {buffers_[0].data(), n};
+    }
+    // The block handed out last is the caller's no more: both are free.
+    thread_ = std::thread([this] { Run(); });
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   if (handed_ >= 0) {
     full_[static_cast<std::size_t>(handed_)] = false;

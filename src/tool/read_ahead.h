@@ -1,11 +1,14 @@
 // Reading a file a block ahead: one thread reads the next block from the
 // file while the caller works on the one before, so that the copying of the
 // system's read and the reading of the bytes overlap. Two blocks in all.
+// The thread starts only once the file has given a few MiB: a small file,
+// or a pipe that brings little, is read on the caller's thread alone.
 #pragma once
 
 #include <array>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <string_view>
@@ -18,9 +21,10 @@ namespace soil::tool {
 
 class ReadAhead {
 public:
-  /// Starts reading `file`, which must outlive this, in blocks of `block`
-  /// bytes.
-  ReadAhead(InputFile& file, std::size_t block);
+  /// Reads `file`, which must outlive this, in blocks of `block` bytes: on
+  /// the caller's thread until `thread_after` bytes were handed out, then a
+  /// block ahead on a thread of its own (0: from the first block).
+  ReadAhead(InputFile& file, std::size_t block, std::uint64_t thread_after);
   /// Waits for the reading thread, which stops after the block it reads.
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
@@ -30,10 +34,16 @@ public:
   /// end. Throws what the file's read threw (ToolFailure) where it failed.
   std::string_view Next();
 
+  /// True once the reading thread was started.
+  bool Threaded() const { return thread_.joinable(); }
+
 private:
   void Run();
 
   InputFile& file_;
+  std::uint64_t thread_after_;
+  std::uint64_t handed_bytes_ = 0; // before the thread started
+
   std::array<std::vector<char>, 2> buffers_;
   std::array<std::size_t, 2> sizes_{};
   std::array<bool, 2> full_{};
@@ -44,7 +54,7 @@ private:
   std::exception_ptr failure_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::thread thread_; // last: started once everything above is set
+  std::thread thread_; // started once everything above is set
 };
 
 } // namespace soil::tool

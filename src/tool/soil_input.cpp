@@ -53,9 +53,10 @@ void AddReadLimitOptions(CLI::App& command, ReadLimits& limits) {
       ->check(CLI::NonNegativeNumber);
 }
 
-bool ReadSoilInput(const std::string& name, SoilFileReader& reader, HeldOutput& held) {
+bool ReadSoilInput(const std::string& name, SoilFileReader& reader, HeldOutput& held,
+                   std::uint64_t read_ahead_after) {
   std::unique_ptr<InputFile> file = OpenInput(name);
-  ReadAhead blocks(*file, kBlockBytes);
+  ReadAhead blocks(*file, kBlockBytes, read_ahead_after);
   bool released = false;
   for (std::string_view block = blocks.Next(); !block.empty(); block = blocks.Next()) {
     reader.Feed(block);

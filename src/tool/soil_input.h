@@ -6,6 +6,7 @@
 // reads a user soil file takes, set its limits.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "soilfile/soil_file_reader.h"
@@ -26,14 +27,20 @@ struct HeldOutput {
 /// `limits`, which must outlive the command line's parsing.
 void AddReadLimitOptions(CLI::App& command, ReadLimits& limits);
 
+/// The bytes a file (or a pipe) gives before it is read a block ahead on a
+/// thread of its own (read_ahead.h): a small file is read without one.
+inline constexpr std::uint64_t kReadAheadAfter = std::uint64_t{4} << 20;
+
 /// Feeds all of `name` ("-": standard input) to `reader` and finishes it,
 /// handing `held` on to standard output and error after each block once
 /// some line had "!" in column 23. Throws ToolFailure when the file cannot
 /// be read, and when no line has "!" in column 23 (it is no user soil file),
 /// or none in the preamble's limit. Stops reading where the reader stops
 /// (too many errors, a line too long), which it returns true for, all of
-/// `held` handed on.
-bool ReadSoilInput(const std::string& name, SoilFileReader& reader, HeldOutput& held);
+/// `held` handed on. The file is read a block ahead once `read_ahead_after`
+/// bytes of it were read.
+bool ReadSoilInput(const std::string& name, SoilFileReader& reader, HeldOutput& held,
+                   std::uint64_t read_ahead_after = kReadAheadAfter);
 
 /// Why the reading stopped, as "SHOWN:LINE: too many errors; stopping" (or
 /// a line too long), without a line end.

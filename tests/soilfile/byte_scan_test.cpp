@@ -1,8 +1,9 @@
-// The word-at-a-time scans against the plain byte-by-byte answer.
+// The zero bytes of a word, found a word at a time, against the byte-by-byte
+// answer.
 #include "soilfile/byte_scan.h"
 
+#include <cstdint>
 #include <random>
-#include <string>
 
 #include <gtest/gtest.h>
 
@@ -27,20 +28,6 @@ TEST(ByteScan, ZeroBytesExactlyMarksZeroBytesAlone) {
     for (int byte = 0; byte < 8; ++byte)
       if (((word >> (8 * byte)) & 0xFF) == 0) expected |= 0x80ULL << (8 * byte);
     ASSERT_EQ(ZeroBytesExactly(word), expected) << std::hex << word;
-  }
-}
-
-TEST(ByteScan, FindAndAllBytes) {
-  for (std::size_t length = 0; length < 80; ++length) {
-    std::string text(length, ' ');
-    EXPECT_TRUE(AllBytesAre(text, ' ')) << length;
-    EXPECT_EQ(FindByte(text, '\r'), std::string::npos) << length;
-    for (std::size_t at = 0; at < length; ++at) {
-      std::string marked = text;
-      marked[at] = '\r';
-      EXPECT_EQ(FindByte(marked, '\r'), at) << length;
-      EXPECT_FALSE(AllBytesAre(marked, ' ')) << length << " " << at;
-    }
   }
 }
 

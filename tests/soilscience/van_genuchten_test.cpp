@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -133,6 +134,56 @@ TEST(VanGenuchten, DrainedFractionNearSaturation) {
   }
   // About 1.8e-17 at 1e-9 cm, where 1.0 - Se is 0.
   EXPECT_NEAR(WaterContentWithSlopes(loam, 1e-9).d_theta_r, 1.8e-17, 0.1e-17);
+}
+
+// Se and 1 - Se from u itself (and from u^-m too, in the tails of u),
+// against long double on the same double m: within a few units in the last
+// place of Se's log (an error that exp multiplies by |log Se|), from u =
+// 1e-300 to 1e300.
+TEST(VanGenuchten, SaturationOfPowerKeepsItsDigits) {
+  for (double n : {1.0001, 1.05, 1.56, 2.68, 12.0, 19.9}) {
+    for (double log10_u = -300; log10_u <= 300; log10_u += 0.37) {
+      double u = std::pow(10.0, log10_u);
+      long double log_se =
+          -static_cast<long double>(ShapeM(n)) * std::log1p(static_cast<long double>(u));
+      long double se = std::exp(log_se);
+      long double drained = -std::expm1(log_se);
+      long double share = 8 * std::numeric_limits<double>::epsilon() * (1 - log_se);
+      // u^-m rounded to a double, as a product of powers would give it.
+      auto u_to_minus_m = static_cast<double>(
+          std::pow(static_cast<long double>(u), -static_cast<long double>(ShapeM(n))));
+      for (Saturation got :
+           {SaturationOfPower(ShapeM(n), u), SaturationOfPowers(ShapeM(n), u, u_to_minus_m)}) {
+        EXPECT_NEAR(got.se, static_cast<double>(se), static_cast<double>(share * se))
+            << "n " << n << " u " << u;
+        EXPECT_NEAR(got.drained, static_cast<double>(drained), static_cast<double>(share * drained))
+            << "n " << n << " u " << u;
+      }
+    }
+  }
+  EXPECT_EQ(SaturationOfPower(ShapeM(1.56), 0.0).se, 1.0); // h = 0
+  EXPECT_EQ(SaturationOfPower(ShapeM(1.56), 0.0).drained, 0.0);
+}
+
+// log10 Kr from u and log u agrees with log10 Kr from log(alpha·h), from
+// u = 1e-300 to 1e300, within a few units in the last place of the terms
+// it sums (-m/2·log1p(u) and twice the bracket's log).
+TEST(VanGenuchten, LogConductivityOfPowerMatches) {
+  for (double n : {1.0001, 1.05, 1.56, 2.68, 12.0, 19.9}) {
+    double m = ShapeM(n);
+    for (double t = -690 / n; t <= 690 / n; t += 0.37 / n) {
+      double log_u = n * t;
+      double u = std::exp(log_u);
+      double expected = Log10RelativeConductivityAt(n, t);
+      double scale = std::abs(0.5 * m * std::log1p(u)) + std::abs(expected);
+      EXPECT_NEAR(Log10RelativeConductivityOfPower(m, u, log_u), expected,
+                  16 * std::numeric_limits<double>::epsilon() * scale)
+          << "n " << n << " u " << u;
+    }
+  }
+  EXPECT_EQ(
+      Log10RelativeConductivityOfPower(ShapeM(1.56), 0.0, -std::numeric_limits<double>::infinity()),
+      0.0); // h = 0
 }
 
 // Where (alpha·h)^n overflows or underflows a double, the log of Kr stays

@@ -1,6 +1,10 @@
 // Reading a block ahead: every block comes, in order, whatever the reading
-// thread's pace; the end comes once; a failed read is thrown where it fell.
+// thread's pace and whether it was started at all; the end comes once; a
+// failed read is thrown where it fell; a file smaller than the bytes after
+// which the thread starts is read without it.
 #include "tool/read_ahead.h"
+
+#include <cstdint>
 
 #include <gtest/gtest.h>
 
@@ -36,35 +40,46 @@ std::string Text() {
   return text;
 }
 
+// The bytes after which the thread starts: at once, part way through the
+// text, never.
+constexpr std::uint64_t kThreadAfter[] = {0, 3000, std::uint64_t{1} << 62};
+
 TEST(ReadAhead, EveryBlockInOrder) {
-  for (std::size_t piece : {1U, 7U, 4096U}) {
-    PieceFile file(Text(), piece, false);
-    ReadAhead blocks(file, 1000);
-    std::string read;
-    for (std::string_view block = blocks.Next(); !block.empty(); block = blocks.Next())
-      read += block;
-    EXPECT_EQ(read, Text()) << piece;
+  for (std::uint64_t after : kThreadAfter) {
+    for (std::size_t piece : {1U, 7U, 4096U}) {
+      PieceFile file(Text(), piece, false);
+      ReadAhead blocks(file, 1000, after);
+      std::string read;
+      for (std::string_view block = blocks.Next(); !block.empty(); block = blocks.Next())
+        read += block;
+      EXPECT_EQ(read, Text()) << piece << " " << after;
+      EXPECT_EQ(blocks.Threaded(), after < Text().size()) << piece << " " << after;
+    }
   }
 }
 
 TEST(ReadAhead, AFailedReadIsThrownAfterTheBlocksBeforeIt) {
-  PieceFile file(Text(), 300, true);
-  ReadAhead blocks(file, 1000);
-  std::string read;
-  try {
-    for (std::string_view block = blocks.Next(); !block.empty(); block = blocks.Next())
-      read += block;
-    ADD_FAILURE() << "no failure";
-  } catch (const ToolFailure& failure) {
-    EXPECT_STREQ(failure.what(), "cannot read 'pieces': broken");
+  for (std::uint64_t after : kThreadAfter) {
+    PieceFile file(Text(), 300, true);
+    ReadAhead blocks(file, 1000, after);
+    std::string read;
+    try {
+      for (std::string_view block = blocks.Next(); !block.empty(); block = blocks.Next())
+        read += block;
+      ADD_FAILURE() << "no failure " << after;
+    } catch (const ToolFailure& failure) {
+      EXPECT_STREQ(failure.what(), "cannot read 'pieces': broken");
+    }
+    EXPECT_EQ(read, Text()) << after;
   }
-  EXPECT_EQ(read, Text());
 }
 
 TEST(ReadAhead, StoppedBeforeTheEnd) {
-  PieceFile file(Text(), 10, false);
-  ReadAhead blocks(file, 16);
-  EXPECT_FALSE(blocks.Next().empty()); // the destructor stops the thread
+  for (std::uint64_t after : kThreadAfter) {
+    PieceFile file(Text(), 10, false);
+    ReadAhead blocks(file, 16, after);
+    EXPECT_FALSE(blocks.Next().empty()); // the destructor stops the thread
+  }
 }
 
 } // namespace

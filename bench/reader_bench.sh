@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The user soil file reader on two files of 1 GiB: the repeated blocks of
+# bench/repeated_soil_file.sh and the random fields of random_soil_file
+# (seed 23), both in the page cache.
+#  - user_soil_file check --no-texture-notes on each, against wc -l on the
+#    same file, in rounds that take turns (hyperfine): wall time, MB/s, the
+#    ratio to wc -l (median of the rounds, with their range), and peak
+#    resident memory (/usr/bin/time -v);
+#  - bench/reader_bench: how much slower the reading is with each of the
+#    reader's speed tricks switched off in turn.
+# Nothing is pinned to a core: the read-ahead thread gains only with a core
+# of its own (pinned to two of a virtual machine's cores it gained nothing),
+# so the rounds take turns instead, to spread the machine's load over all.
+# Not a test: the figures depend on the machine and its load.
+#
+# usage: bench/reader_bench.sh [ROUNDS]
+#   SOIL_BENCH_BUILD: a Release build with -DSOIL_BUILD_BENCHMARKS=ON to use
+#     (default: build one in build-bench/);
+#   SOIL_BENCH_DATA: a folder to keep the two files in between runs
+#     (default: a temporary folder removed on exit).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+rounds=${1:-5}
+gib=$((1024 * 1024 * 1024))
+
+log() { echo "== $*" >&2; }
+
+build=${SOIL_BENCH_BUILD:-}
+if [ -z "$build" ]; then
+  build=$root/build-bench
+  log "building in $build"
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSOIL_BUILD_TESTS=OFF \
+    -DSOIL_BUILD_BENCHMARKS=ON >/dev/null
+  cmake --build "$build" --parallel 4 >/dev/null
+fi
+tool=$build/user_soil_file
+
+if [ -n "${SOIL_BENCH_DATA:-}" ]; then
+  data=$SOIL_BENCH_DATA
+  mkdir -p "$data"
+else
+  data=$(mktemp -d "${TMPDIR:-/tmp}/soil-reader.XXXXXX")
+  trap 'rm -rf "$data"' EXIT
+fi
+repeated=$data/repeated-1gib.txt
+random=$data/random-1gib.txt
+[ -s "$repeated" ] || "$root/bench/repeated_soil_file.sh" "$build/make_user_soil_file" "$repeated" "$gib"
+[ -s "$random" ] || "$build/bench/random_soil_file" "$random" 1024 23
+for file in "$repeated" "$random"; do
+  cat "$file" >/dev/null
+  "$tool" check --strict --no-texture-notes "$file" | tail -n 1 | grep -q ' 0 errors, 0 warnings, 0 notes$' ||
+    { echo "bench/reader_bench.sh: check finds problems in $file" >&2; exit 1; }
+done
+
+calc() { awk "BEGIN { printf \"$1\", $2 }"; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+log "check --no-texture-notes against wc -l, $rounds rounds"
+echo "| File | check --no-texture-notes | MB/s | wc -l | Ratio to wc -l | Peak resident memory |"
+echo "|---|---|---|---|---|---|"
+for file in "$repeated" "$random"; do
+  checks=()
+  wcs=()
+  ratios=()
+  for ((r = 0; r < rounds; r++)); do
+    # Each round starts with the other command.
+    cmds=("$tool check --no-texture-notes $file" "wc -l $file")
+    [ $((r % 2)) -eq 0 ] || cmds=("${cmds[1]}" "${cmds[0]}")
+    hyperfine -N --style none --warmup 1 --runs 3 --export-csv "$data/round.csv" "${cmds[@]}" >/dev/null 2>&1
+    c=$(grep -F "check --no-texture-notes" "$data/round.csv" | awk -F, '{ print $(NF - 4) }')
+    w=$(grep -F "wc -l" "$data/round.csv" | awk -F, '{ print $(NF - 4) }')
+    checks+=("$c")
+    wcs+=("$w")
+    ratios+=("$(calc "%.6f" "$c / $w")")
+  done
+  check_s=$(printf '%s\n' "${checks[@]}" | median)
+  wc_s=$(printf '%s\n' "${wcs[@]}" | median)
+  sorted=$(printf '%s\n' "${ratios[@]}" | sort -g)
+  /usr/bin/time -v -o "$data/check.time" "$tool" check --no-texture-notes "$file" >/dev/null
+  rss=$(awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$data/check.time")
+  size=$(stat -c %s "$file")
+  echo "| $(basename "$file") | $(calc "%.3f s" "$check_s") | $(calc "%.0f" "$size / $check_s / 1e6") |" \
+    "$(calc "%.3f s" "$wc_s") | $(calc "%.2f (%.2f-%.2f)" "$(median <<<"$sorted"), $(head -1 <<<"$sorted"), $(tail -1 <<<"$sorted")") |" \
+    "$(calc "%.2f MiB" "$rss / 1024") |"
+done
+echo
+
+log "the reader's tricks, $rounds rounds"
+"$build/bench/reader_bench" "$rounds" "$repeated" "$random"
