@@ -14,4 +14,10 @@ if(SOIL_SANITIZE)
   add_compile_options(${SOIL_SANITIZER_FLAGS})
   add_link_options(${SOIL_SANITIZER_FLAGS})
   add_compile_definitions(SOIL_SANITIZED)
+  # GCC 12's -Wmaybe-uninitialized misreads libstdc++'s own std::regex
+  # automaton once the sanitizers instrument it (tests that match SVG with
+  # regular expressions); the plain builds keep the warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "format/records.h"
 #include "soilfile/block_assembler.h"
 #include "soilfile/line_splitter.h"
 #include "soilfile/number_text.h"
