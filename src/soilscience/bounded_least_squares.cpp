@@ -6,7 +6,8 @@
 // reduction; Nielsen's (1999) update of the damping, μ·max(1/3, 1 − (2ρ −
 // 1)³) and ν = 2 on a step taken, μ·ν and ν·2 on a step refused; and its
 // stopping rules, a vanishing gradient, a step small beside the variables,
-// and a most number of steps.
+// and a most number of steps; to which it adds one of its own, a step that
+// no longer lowers the sum of squares by more than its rounding.
 // It knows no limits, so it works on variables that range over all reals:
 //   x = lower + (upper - lower)·logistic(y)   both limits finite
 //   x = lower + exp(y),  x = upper - exp(y)   one limit
@@ -33,12 +34,14 @@ namespace {
 // step is within kStepTolerance·(|y| + kStepTolerance); or when a step
 // taken lowers the sum of squares, and was predicted to, by no more than
 // kReductionTolerance of it (a search that creeps toward a limit it never
-// reaches, in a log variable, ends there). The first damping is
-// kFirstDamping, for starts near a minimum.
+// reaches, in a log variable, ends there). The first damping, a share of
+// each column's scale, is kFirstDamping: the starts come from a grid, near
+// a minimum but not on it (the book suggests 1e-6 to 1 by how good a start
+// is; 1e-2 took the fewest steps on the benchmark's samples).
 constexpr double kGradientTolerance = 1e-12;
 constexpr double kStepTolerance = 1e-10;
 constexpr double kReductionTolerance = 1e-10;
-constexpr double kFirstDamping = 1e-3;
+constexpr double kFirstDamping = 1e-2;
 // Marquardt's scaling of a column is at least this share of the largest:
 // a column that vanishes still damps its step.
 constexpr double kLeastScale = 1e-12;
