@@ -374,12 +374,15 @@ BoundedSolution Solve(const LeastSquaresProblem& problem, const Eigen::VectorXd&
 
   Search<Most> search(problem, limits);
   solution.status = SolveStatus::kConverged;
+  bool evaluated = false; // the search's residuals are those at solution.x
   while (std::find(free.begin(), free.end(), true) != free.end()) {
     Polished polished = search.Polish(solution.x, free, stop);
     ++solution.rounds;
     solution.status = polished.status;
-    if (polished.status == SolveStatus::kFailed) break;
+    evaluated = polished.status != SolveStatus::kFailed;
+    if (!evaluated) break;
     if (polished.reached_limit) {
+      evaluated = false;
       hold_near(Stage::kFree, Stage::kHeld);
       hold_near(Stage::kReleased, Stage::kHeldAgain);
       continue;
@@ -410,13 +413,18 @@ BoundedSolution Solve(const LeastSquaresProblem& problem, const Eigen::VectorXd&
       free[j] = true;
     }
     if (!any) break;
+    evaluated = false;
   }
   for (std::size_t j = 0; j < count; ++j)
     solution.at_limit[j] = stage[j] == Stage::kHeld || stage[j] == Stage::kHeldAgain;
-  Eigen::VectorXd r(problem.residuals());
-  Eigen::MatrixXd slopes(problem.residuals(), problem.values());
-  problem.Evaluate(solution.x, r, slopes);
-  solution.sum_of_squares = r.squaredNorm();
+  if (evaluated) {
+    solution.sum_of_squares = search.residuals().squaredNorm();
+  } else {
+    Eigen::VectorXd r(problem.residuals());
+    Eigen::MatrixXd slopes(problem.residuals(), problem.values());
+    problem.Evaluate(solution.x, r, slopes);
+    solution.sum_of_squares = r.squaredNorm();
+  }
   if (!std::isfinite(solution.sum_of_squares) || !solution.x.allFinite())
     solution.status = SolveStatus::kFailed;
   return solution;
