@@ -1,6 +1,13 @@
-// The local search is Eigen's Levenberg–Marquardt
-// (unsupported/Eigen/LevenbergMarquardt), which derives from MINPACK's
-// lmder (Moré, Garbow and Hillstrom, Argonne National Laboratory, 1980).
+// The local search is Levenberg–Marquardt as K. Madsen, H. B. Nielsen and
+// O. Tingleff give it in "Methods for Non-Linear Least Squares Problems",
+// 2nd ed., Technical University of Denmark, 2004, section 3.2: the damped
+// Gauss–Newton step (JᵀJ + μ·D)h = −Jᵀf, with Marquardt's scaling D, the
+// diagonal of JᵀJ; the gain ratio ρ of the actual to the predicted
+// reduction; Nielsen's (1999) update of the damping, μ·max(1/3, 1 − (2ρ −
+// 1)³) and ν = 2 on a step taken, μ·ν and ν·2 on a step refused; and its
+// stopping rules, a vanishing gradient, a step small beside the variables,
+// and a most number of steps; to which it adds one of its own, a step that
+// no longer lowers the sum of squares by more than its rounding.
 // It knows no limits, so it works on variables that range over all reals:
 //   x = lower + (upper - lower)·logistic(y)   both limits finite
 //   x = lower + exp(y),  x = upper - exp(y)   one limit
@@ -14,16 +21,33 @@
 #include <cmath>
 #include <utility>
 
-#include <unsupported/Eigen/LevenbergMarquardt>
+#include <Eigen/Cholesky>
 
 namespace soil {
 
 namespace {
 
-// The solver's settings: tolerances near the precision of the data's
-// digits, and room for slow convergence along a curved valley.
-constexpr double kRelativeTolerance = 1e-10;
+// The search's settings. It stops when the gradient's every component is
+// within kGradientTolerance of |f| times its column's length in J (the
+// cosine of the angle between f and the column: the gradient rule in a
+// form that does not depend on the scale of f or of the variables); when a
+// step is within kStepTolerance·(|y| + kStepTolerance); or when a step
+// taken lowers the sum of squares, and was predicted to, by no more than
+// kReductionTolerance of it (a search that creeps toward a limit it never
+// reaches, in a log variable, ends there). The first damping, a share of
+// each column's scale, is kFirstDamping: the starts come from a grid, near
+// a minimum but not on it (the book suggests 1e-6 to 1 by how good a start
+// is; 1e-2 took the fewest steps on the benchmark's samples).
+constexpr double kGradientTolerance = 1e-12;
+constexpr double kStepTolerance = 1e-10;
 constexpr double kReductionTolerance = 1e-10;
+constexpr double kFirstDamping = 1e-2;
+// Marquardt's scaling of a column is at least this share of the largest:
+// a column that vanishes still damps its step.
+constexpr double kLeastScale = 1e-12;
+// The most values a search keeps in storage of a fixed size: more take
+// storage from the heap, once per search.
+constexpr int kFixedValues = 8;
 
 // How far inside a limit a start that stands on it begins, as a share of
 // the span between two limits, or of the distance to one.
@@ -50,22 +74,47 @@ Kind KindOf(const ValueLimits& l) {
   return upper ? Kind::kUpper : Kind::kNone;
 }
 
+// The limit of a value nearest to it and the direction from it inside.
+struct Nearest {
+  double limit;
+  double distance;
+  double inward;
+  bool lower;
+};
+Nearest NearestLimit(const ValueLimits& l, double x) {
+  double below = x - l.lower;
+  double above = l.upper - x;
+  if (below <= above) return {l.lower, below, 1.0, true};
+  return {l.upper, above, -1.0, false};
+}
+
+// How close a free value must come to a limit to be held there.
+struct Stops {
+  double lower;
+  double upper;
+  double For(const Nearest& nearest) const { return nearest.lower ? lower : upper; }
+};
+
 // The free values as unbounded variables, and back.
 class Variables {
 public:
-  Variables(Eigen::VectorXd held, const std::vector<bool>& free,
-            const std::vector<ValueLimits>& limits)
-      : held_(std::move(held)), limits_(limits) {
+  Variables(const std::vector<ValueLimits>& limits, std::size_t count) : limits_(limits) {
+    places_.reserve(count);
+  }
+
+  /// Frees the values that `free` marks; the others keep their values in x.
+  void Free(const std::vector<bool>& free) {
+    places_.clear();
     for (std::size_t j = 0; j < free.size(); ++j)
       if (free[j]) places_.push_back(static_cast<Eigen::Index>(j));
   }
 
   Eigen::Index size() const { return static_cast<Eigen::Index>(places_.size()); }
+  Eigen::Index Place(Eigen::Index c) const { return places_[static_cast<std::size_t>(c)]; }
 
-  Eigen::VectorXd FromValues(const Eigen::VectorXd& x) const {
-    Eigen::VectorXd y(size());
+  template <typename Column> void FromValues(const Eigen::VectorXd& x, Column& y) const {
     for (Eigen::Index c = 0; c < size(); ++c) {
-      Eigen::Index j = places_[static_cast<std::size_t>(c)];
+      Eigen::Index j = Place(c);
       const ValueLimits& l = limits_[static_cast<std::size_t>(j)];
       switch (KindOf(l)) {
       case Kind::kBoth: {
@@ -85,14 +134,13 @@ public:
         break;
       }
     }
-    return y;
   }
 
-  /// The values at y, and dx/dy of each free one into `chain`.
-  Eigen::VectorXd ToValues(const Eigen::VectorXd& y, Eigen::VectorXd* chain = nullptr) const {
-    Eigen::VectorXd x = held_;
+  /// The free values of x at y, and dx/dy of each into `chain`.
+  template <typename Column>
+  void ToValues(const Column& y, Eigen::VectorXd& x, Column& chain) const {
     for (Eigen::Index c = 0; c < size(); ++c) {
-      Eigen::Index j = places_[static_cast<std::size_t>(c)];
+      Eigen::Index j = Place(c);
       const ValueLimits& l = limits_[static_cast<std::size_t>(j)];
       double slope = 1.0;
       switch (KindOf(l)) {
@@ -115,145 +163,189 @@ public:
         x[j] = y[c];
         break;
       }
-      if (chain) (*chain)[c] = slope;
+      chain[c] = slope;
     }
-    return x;
   }
 
-  Eigen::Index Place(Eigen::Index c) const { return places_[static_cast<std::size_t>(c)]; }
-
 private:
-  Eigen::VectorXd held_;
   const std::vector<ValueLimits>& limits_;
   std::vector<Eigen::Index> places_;
 };
 
-// The residuals in the variables. Each evaluation computes the slopes too:
-// the solver asks for the slopes only where its last evaluation was.
-struct Functor : Eigen::DenseFunctor<double> {
-  Functor(const LeastSquaresProblem& problem, const Variables& variables)
-      : DenseFunctor(static_cast<int>(variables.size()), static_cast<int>(problem.residuals())),
-        problem_(problem), variables_(variables), slopes_(problem.residuals(), problem.values()),
-        scratch_(problem.residuals()), chain_(variables.size()) {}
-
-  int operator()(const InputType& y, ValueType& f) {
-    problem_.Evaluate(variables_.ToValues(y, &chain_), f, slopes_);
-    at_ = y;
-    return 0;
-  }
-
-  int df(const InputType& y, JacobianType& jacobian) {
-    if (at_.size() != y.size() || at_ != y) {
-      problem_.Evaluate(variables_.ToValues(y, &chain_), scratch_, slopes_);
-      at_ = y;
-    }
-    for (Eigen::Index c = 0; c < variables_.size(); ++c)
-      jacobian.col(c) = slopes_.col(variables_.Place(c)) * chain_[c];
-    return 0;
-  }
-
-private:
-  const LeastSquaresProblem& problem_;
-  const Variables& variables_;
-  Eigen::MatrixXd slopes_; // at at_
-  Eigen::VectorXd scratch_;
-  Eigen::VectorXd chain_;
-  Eigen::VectorXd at_;
-};
-
-// The limit of a value nearest to it and the direction from it inside.
-struct Nearest {
-  double limit;
-  double distance;
-  double inward;
-  bool lower;
-};
-Nearest NearestLimit(const ValueLimits& l, double x) {
-  double below = x - l.lower;
-  double above = l.upper - x;
-  if (below <= above) return {l.lower, below, 1.0, true};
-  return {l.upper, above, -1.0, false};
-}
-
-// How close a free value must come to a limit to be held there.
-struct Stops {
-  double lower;
-  double upper;
-  double For(const Nearest& nearest) const { return nearest.lower ? lower : upper; }
-};
-
-bool AllFinite(const Eigen::VectorXd& v) {
-  return v.allFinite();
-}
-
 struct Polished {
-  Eigen::VectorXd x;
   SolveStatus status = SolveStatus::kFailed;
   bool reached_limit = false;
 };
 
-// One local search over the free values, stopping as soon as one comes
-// within stop[j] of a limit.
-Polished Polish(const LeastSquaresProblem& problem, const Eigen::VectorXd& start,
-                const std::vector<bool>& free, const std::vector<ValueLimits>& limits,
-                const std::vector<Stops>& stop) {
-  Variables variables(start, free, limits);
-  Functor functor(problem, variables);
-  Eigen::LevenbergMarquardt<Functor> solver(functor);
-  solver.setXtol(kRelativeTolerance);
-  solver.setFtol(kReductionTolerance);
-  solver.setMaxfev(kMostEvaluations);
-  Eigen::VectorXd y = variables.FromValues(start);
-  Polished result;
-  auto near = [&](const Eigen::VectorXd& x) {
-    for (std::size_t j = 0; j < free.size(); ++j) {
-      if (!free[j]) continue;
-      Nearest nearest = NearestLimit(limits[j], x[static_cast<Eigen::Index>(j)]);
-      if (nearest.distance <= stop[j].For(nearest)) return true;
+// The storage of the local searches of one bounded solve, taken once: the
+// residuals and slopes of the point where a search stands and of the
+// point it tries, and the normal equations in the free variables, of at
+// most Most of them (Eigen::Dynamic: any number).
+template <int Most> class Search {
+public:
+  using Square = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, Most, Most>;
+  using Column = Eigen::Matrix<double, Eigen::Dynamic, 1, 0, Most, 1>;
+
+  Search(const LeastSquaresProblem& problem, const std::vector<ValueLimits>& limits)
+      : problem_(problem), limits_(limits),
+        variables_(limits, static_cast<std::size_t>(problem.values())), r_(problem.residuals()),
+        r_try_(problem.residuals()), slopes_(problem.residuals(), problem.values()),
+        slopes_try_(problem.residuals(), problem.values()), x_try_(problem.values()),
+        cholesky_(problem.values()) {}
+
+  // One local search over the free values of x, from x, stopping as soon
+  // as one comes within stop[j] of a limit. x ends where the search stood.
+  Polished Polish(Eigen::VectorXd& x, const std::vector<bool>& free,
+                  const std::vector<Stops>& stop) {
+    variables_.Free(free);
+    const Eigen::Index n = variables_.size();
+    Resize(n);
+    Polished result;
+    variables_.FromValues(x, y_);
+    x_try_ = x;
+    variables_.ToValues(y_, x_try_, chain_);
+    problem_.Evaluate(x_try_, r_, slopes_);
+    int evaluations = 1;
+    if (!r_.allFinite()) return result;
+    x = x_try_;
+    double sum = r_.squaredNorm();
+    Normal();
+    if (Flat(sum)) {
+      result.status = SolveStatus::kConverged;
+      return result;
     }
-    return false;
-  };
-  using enum Eigen::LevenbergMarquardtSpace::Status;
-  Eigen::LevenbergMarquardtSpace::Status status = solver.minimizeInit(y);
-  if (status != ImproperInputParameters) {
-    do {
-      status = solver.minimizeOneStep(y);
-      if (near(variables.ToValues(y))) {
+    double damping = kFirstDamping;
+    double growth = 2.0;
+    for (int step = 0;; ++step) {
+      if (step >= kMostEvaluations || evaluations >= kMostEvaluations) {
+        result.status = SolveStatus::kEvaluationLimit;
+        return result;
+      }
+      // (JᵀJ + μ·D)h = −Jᵀf; a system that is not positive definite to
+      // rounding is damped more.
+      damped_ = normal_;
+      damped_.diagonal() += damping * scale_;
+      cholesky_.compute(damped_);
+      if (cholesky_.info() != Eigen::Success || !std::isfinite(damping)) {
+        if (!std::isfinite(damping)) break;
+        damping *= growth;
+        growth *= 2.0;
+        continue;
+      }
+      h_ = cholesky_.solve(-gradient_);
+      if (!h_.allFinite()) break;
+      if (h_.norm() <= kStepTolerance * (y_.norm() + kStepTolerance)) break;
+      y_try_ = y_ + h_;
+      variables_.ToValues(y_try_, x_try_, chain_try_);
+      problem_.Evaluate(x_try_, r_try_, slopes_try_);
+      ++evaluations;
+      double sum_try = r_try_.squaredNorm();
+      // Both reductions of ½|f|²: the predicted one ½hᵀ(μ·D·h − Jᵀf) > 0.
+      double predicted = 0.5 * h_.dot(damping * scale_.cwiseProduct(h_) - gradient_);
+      double actual = 0.5 * (sum - sum_try);
+      if (!std::isfinite(sum_try) || !(actual > 0)) {
+        damping *= growth;
+        growth *= 2.0;
+        continue;
+      }
+      double gain = actual / predicted;
+      bool small =
+          actual <= kReductionTolerance * 0.5 * sum && predicted <= kReductionTolerance * 0.5 * sum;
+      Take(x);
+      sum = sum_try;
+      double cube = 2.0 * gain - 1.0;
+      damping *= std::max(1.0 / 3.0, 1.0 - cube * cube * cube);
+      growth = 2.0;
+      if (Near(x, free, stop)) {
         result.reached_limit = true;
         break;
       }
-    } while (status == Running);
-  }
-  result.x = variables.ToValues(y);
-  switch (status) {
-  case RelativeReductionTooSmall:
-  case RelativeErrorTooSmall:
-  case RelativeErrorAndReductionTooSmall:
-  case CosinusTooSmall:
-  case FtolTooSmall:
-  case XtolTooSmall:
-  case GtolTooSmall:
+      Normal();
+      if (small || Flat(sum)) break;
+    }
     result.status = SolveStatus::kConverged;
-    break;
-  case TooManyFunctionEvaluation:
-    result.status = SolveStatus::kEvaluationLimit;
-    break;
-  default:
-    result.status = result.reached_limit ? SolveStatus::kConverged : SolveStatus::kFailed;
-    break;
+    return result;
   }
-  if (!AllFinite(result.x)) result.status = SolveStatus::kFailed;
-  return result;
-}
+
+  /// The residuals and slopes where the last search ended.
+  const Eigen::VectorXd& residuals() const { return r_; }
+  const Eigen::MatrixXd& slopes() const { return slopes_; }
+
+private:
+  void Resize(Eigen::Index n) {
+    y_.resize(n);
+    y_try_.resize(n);
+    h_.resize(n);
+    chain_.resize(n);
+    chain_try_.resize(n);
+    gradient_.resize(n);
+    scale_.resize(n);
+    normal_.resize(n, n);
+    damped_.resize(n, n);
+  }
+
+  // The point tried becomes the point the search stands on.
+  void Take(Eigen::VectorXd& x) {
+    y_.swap(y_try_);
+    chain_.swap(chain_try_);
+    r_.swap(r_try_);
+    slopes_.swap(slopes_try_);
+    x = x_try_;
+  }
+
+  // JᵀJ, Jᵀf and Marquardt's scaling at the point, where column c of J is
+  // the slope of the value it frees times dx/dy.
+  void Normal() {
+    const Eigen::Index n = variables_.size();
+    for (Eigen::Index c = 0; c < n; ++c) {
+      auto column = slopes_.col(variables_.Place(c));
+      gradient_[c] = chain_[c] * column.dot(r_);
+      for (Eigen::Index d = 0; d <= c; ++d) {
+        double a = chain_[c] * chain_[d] * column.dot(slopes_.col(variables_.Place(d)));
+        normal_(c, d) = a;
+        normal_(d, c) = a;
+      }
+    }
+    double largest = n > 0 ? normal_.diagonal().maxCoeff() : 0.0;
+    scale_ = normal_.diagonal().cwiseMax(kLeastScale * largest);
+  }
+
+  // The gradient rule: each component of Jᵀf within kGradientTolerance of
+  // |f| times its column's length.
+  bool Flat(double sum) const {
+    double f = std::sqrt(sum);
+    for (Eigen::Index c = 0; c < gradient_.size(); ++c)
+      if (std::abs(gradient_[c]) > kGradientTolerance * f * std::sqrt(normal_(c, c))) return false;
+    return true;
+  }
+
+  bool Near(const Eigen::VectorXd& x, const std::vector<bool>& free,
+            const std::vector<Stops>& stop) const {
+    for (std::size_t j = 0; j < free.size(); ++j) {
+      if (!free[j]) continue;
+      Nearest nearest = NearestLimit(limits_[j], x[static_cast<Eigen::Index>(j)]);
+      if (nearest.distance <= stop[j].For(nearest)) return true;
+    }
+    return false;
+  }
+
+  const LeastSquaresProblem& problem_;
+  const std::vector<ValueLimits>& limits_;
+  Variables variables_;
+  Eigen::VectorXd r_, r_try_;
+  Eigen::MatrixXd slopes_, slopes_try_;
+  Eigen::VectorXd x_try_;
+  Column y_, y_try_, h_, chain_, chain_try_, gradient_, scale_;
+  Square normal_, damped_;
+  Eigen::LLT<Square> cholesky_;
+};
 
 // How far a value stands in its passage between free and held.
 enum class Stage { kFree, kHeld, kReleased, kHeldAgain };
 
-} // namespace
-
-BoundedSolution SolveBounded(const LeastSquaresProblem& problem, const Eigen::VectorXd& start,
-                             const std::vector<ValueLimits>& limits,
-                             const std::vector<bool>& held) {
+template <int Most>
+BoundedSolution Solve(const LeastSquaresProblem& problem, const Eigen::VectorXd& start,
+                      const std::vector<ValueLimits>& limits, const std::vector<bool>& held) {
   const auto count = static_cast<std::size_t>(problem.values());
   BoundedSolution solution;
   solution.x = start;
@@ -280,16 +372,17 @@ BoundedSolution SolveBounded(const LeastSquaresProblem& problem, const Eigen::Ve
   };
   hold_near(Stage::kFree, Stage::kHeld); // a start on a limit begins held there
 
-  Eigen::VectorXd r(problem.residuals());
-  Eigen::MatrixXd slopes(problem.residuals(), problem.values());
+  Search<Most> search(problem, limits);
   solution.status = SolveStatus::kConverged;
+  bool evaluated = false; // the search's residuals are those at solution.x
   while (std::find(free.begin(), free.end(), true) != free.end()) {
-    Polished polished = Polish(problem, solution.x, free, limits, stop);
+    Polished polished = search.Polish(solution.x, free, stop);
     ++solution.rounds;
     solution.status = polished.status;
-    if (polished.status == SolveStatus::kFailed) break;
-    solution.x = polished.x;
+    evaluated = polished.status != SolveStatus::kFailed;
+    if (!evaluated) break;
     if (polished.reached_limit) {
+      evaluated = false;
       hold_near(Stage::kFree, Stage::kHeld);
       hold_near(Stage::kReleased, Stage::kHeldAgain);
       continue;
@@ -298,7 +391,8 @@ BoundedSolution SolveBounded(const LeastSquaresProblem& problem, const Eigen::Ve
 
     // Let go, once, each value held at a limit whose release gains more
     // than the sum's rounding.
-    problem.Evaluate(solution.x, r, slopes);
+    const Eigen::VectorXd& r = search.residuals();
+    const Eigen::MatrixXd& slopes = search.slopes();
     double sum = r.squaredNorm();
     bool any = false;
     for (std::size_t j = 0; j < count; ++j) {
@@ -319,14 +413,30 @@ BoundedSolution SolveBounded(const LeastSquaresProblem& problem, const Eigen::Ve
       free[j] = true;
     }
     if (!any) break;
+    evaluated = false;
   }
   for (std::size_t j = 0; j < count; ++j)
     solution.at_limit[j] = stage[j] == Stage::kHeld || stage[j] == Stage::kHeldAgain;
-  problem.Evaluate(solution.x, r, slopes);
-  solution.sum_of_squares = r.squaredNorm();
-  if (!std::isfinite(solution.sum_of_squares) || !AllFinite(solution.x))
+  if (evaluated) {
+    solution.sum_of_squares = search.residuals().squaredNorm();
+  } else {
+    Eigen::VectorXd r(problem.residuals());
+    Eigen::MatrixXd slopes(problem.residuals(), problem.values());
+    problem.Evaluate(solution.x, r, slopes);
+    solution.sum_of_squares = r.squaredNorm();
+  }
+  if (!std::isfinite(solution.sum_of_squares) || !solution.x.allFinite())
     solution.status = SolveStatus::kFailed;
   return solution;
+}
+
+} // namespace
+
+BoundedSolution SolveBounded(const LeastSquaresProblem& problem, const Eigen::VectorXd& start,
+                             const std::vector<ValueLimits>& limits,
+                             const std::vector<bool>& held) {
+  if (problem.values() <= kFixedValues) return Solve<kFixedValues>(problem, start, limits, held);
+  return Solve<Eigen::Dynamic>(problem, start, limits, held);
 }
 
 } // namespace soil

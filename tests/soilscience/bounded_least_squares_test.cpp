@@ -197,5 +197,63 @@ TEST(SolveBounded, HeldValuesStay) {
   EXPECT_FALSE(s.at_limit[0]);
 }
 
+// r_k = f(x_k) - target_k for each of a number of values, each on its own.
+class Separate : public LeastSquaresProblem {
+public:
+  using Curve = double (*)(double x, double* slope);
+  Separate(Curve curve, Eigen::VectorXd targets) : curve_(curve), targets_(std::move(targets)) {}
+
+  Eigen::Index values() const override { return targets_.size(); }
+  Eigen::Index residuals() const override { return targets_.size(); }
+  void Evaluate(const Eigen::VectorXd& x, Eigen::Ref<Eigen::VectorXd> r,
+                Eigen::Ref<Eigen::MatrixXd> slopes) const override {
+    slopes.setZero();
+    for (Eigen::Index k = 0; k < targets_.size(); ++k)
+      r[k] = curve_(x[k], &slopes(k, k)) - targets_[k];
+  }
+
+private:
+  Curve curve_;
+  Eigen::VectorXd targets_;
+};
+
+// Problems that take the search where the residuals are not numbers, or
+// have more values than its storage of fixed size: it still ends on the
+// answer.
+TEST(SolveBounded, EndsOnTheAnswer) {
+  struct Case {
+    const char* what;
+    Separate::Curve curve;
+    Eigen::Index values;
+    double start;
+    double target;
+    double answer;
+  };
+  const Case cases[] = {
+      {"a full step to where sqrt(x) is not a number",
+       [](double x, double* slope) {
+         *slope = 0.5 / std::sqrt(x);
+         return std::sqrt(x);
+       },
+       1, 1.0, 0.01, 1e-4},
+      {"12 values",
+       [](double x, double* slope) {
+         *slope = std::exp(x);
+         return *slope;
+       },
+       12, 0.0, 5.0, std::log(5.0)},
+  };
+  for (const Case& c : cases) {
+    Separate problem(c.curve, Eigen::VectorXd::Constant(c.values, c.target));
+    std::vector<bool> held(static_cast<std::size_t>(c.values), false);
+    BoundedSolution s = SolveBounded(problem, Eigen::VectorXd::Constant(c.values, c.start),
+                                     Unlimited(c.values), held);
+    ASSERT_EQ(s.status, SolveStatus::kConverged) << c.what;
+    for (Eigen::Index k = 0; k < c.values; ++k)
+      EXPECT_NEAR(s.x[k], c.answer, 1e-8 * c.answer) << c.what;
+    EXPECT_LT(s.sum_of_squares, 1e-16) << c.what;
+  }
+}
+
 } // namespace
 } // namespace soil
