@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include <Eigen/Cholesky>
@@ -370,7 +371,32 @@ BoundedSolution Solve(const LeastSquaresProblem& problem, const Eigen::VectorXd&
       stage[j] = to;
     }
   };
+  // A value taken onto a limit, at the start or where a search stopped
+  // near one, can raise the sum of squares: the lowest point a search stood
+  // on is kept, and returned when the search ends above it by more than
+  // kReductionTolerance of it and kNegligibleSum (a value taken onto its
+  // limit from within its stopping distance raises a sum near 0 by many
+  // times its rounding, and stays held there).
+  BoundedSolution best;
+  best.sum_of_squares = std::numeric_limits<double>::infinity();
+  auto offer = [&](const Eigen::VectorXd& x, double sum, SolveStatus status, bool held_here) {
+    if (!(sum < best.sum_of_squares)) return;
+    best.x = x;
+    best.sum_of_squares = sum;
+    best.status = status;
+    best.at_limit.assign(count, false);
+    for (std::size_t j = 0; held_here && j < count; ++j)
+      best.at_limit[j] = stage[j] == Stage::kHeld || stage[j] == Stage::kHeldAgain;
+  };
+  const Eigen::VectorXd clamped = solution.x;
   hold_near(Stage::kFree, Stage::kHeld); // a start on a limit begins held there
+  if (clamped != solution.x) {
+    // The search begins on the limits: the start as clamped is a point too.
+    Eigen::VectorXd r(problem.residuals());
+    Eigen::MatrixXd slopes(problem.residuals(), problem.values());
+    problem.Evaluate(clamped, r, slopes);
+    offer(clamped, r.squaredNorm(), SolveStatus::kConverged, false);
+  }
 
   Search<Most> search(problem, limits);
   solution.status = SolveStatus::kConverged;
@@ -381,6 +407,7 @@ BoundedSolution Solve(const LeastSquaresProblem& problem, const Eigen::VectorXd&
     solution.status = polished.status;
     evaluated = polished.status != SolveStatus::kFailed;
     if (!evaluated) break;
+    offer(solution.x, search.residuals().squaredNorm(), polished.status, true);
     if (polished.reached_limit) {
       evaluated = false;
       hold_near(Stage::kFree, Stage::kHeld);
@@ -427,6 +454,13 @@ BoundedSolution Solve(const LeastSquaresProblem& problem, const Eigen::VectorXd&
   }
   if (!std::isfinite(solution.sum_of_squares) || !solution.x.allFinite())
     solution.status = SolveStatus::kFailed;
+  bool above =
+      solution.sum_of_squares > best.sum_of_squares * (1 + kReductionTolerance) + kNegligibleSum;
+  if ((above || solution.status == SolveStatus::kFailed) && std::isfinite(best.sum_of_squares) &&
+      best.x.allFinite()) {
+    best.rounds = solution.rounds;
+    return best;
+  }
   return solution;
 }
 

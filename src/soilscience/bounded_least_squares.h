@@ -61,13 +61,24 @@ inline constexpr int kMostEvaluations = 4000;
 /// first stopping distance.
 inline constexpr double kReleasedShare = 1e-3;
 
+/// Sums of squares that differ by less than this, and a share of 1e-10,
+/// are the same: a solve ends on the values it held on their limits unless
+/// a point it stood on before was lower by more.
+inline constexpr double kNegligibleSum = 1e-14;
+
 /// Minimises |r(x)|² from `start` over the values that `held` does not mark,
 /// holding the others at their values in `start`. A start outside its limits
 /// is taken to the nearest one. Each value can pass at most three times
 /// between free and held (held at a limit, let go once, held again within
 /// kReleasedShare of its stopping distances), and each round but the last
 /// makes one such pass, so at most 3·values() + 1 local searches run, each of
-/// at most kMostEvaluations evaluations.
+/// at most kMostEvaluations evaluations. Holding a value on a limit can raise
+/// the sum of squares: the solution is then the lowest point a search stood
+/// on (or the start, taken into its limits), with the values held there and
+/// the status of the search that ended there (kConverged for the start), when
+/// the search ends above it by more than kNegligibleSum and a share of 1e-10.
+/// The status is kFailed only when no point it evaluated had finite
+/// residuals.
 BoundedSolution SolveBounded(const LeastSquaresProblem& problem, const Eigen::VectorXd& start,
                              const std::vector<ValueLimits>& limits, const std::vector<bool>& held);
 

@@ -12,6 +12,9 @@
 #include <Eigen/LU>
 #include <gtest/gtest.h>
 
+#include "soilscience/curve_residuals.h"
+#include "soilscience/curve_solver.h"
+
 namespace soil {
 namespace {
 
@@ -252,6 +255,37 @@ TEST(SolveBounded, EndsOnTheAnswer) {
     for (Eigen::Index k = 0; k < c.values; ++k)
       EXPECT_NEAR(s.x[k], c.answer, 1e-8 * c.answer) << c.what;
     EXPECT_LT(s.sum_of_squares, 1e-16) << c.what;
+  }
+}
+
+// A sharp sparse sample (the 89th SharpSparseSample of seed 90210) with
+// theta_r held: from alpha = 10 /cm and n = 1.59 the search takes n onto its
+// limit 1 and alpha toward infinity, where the sum of squares is higher
+// than at the start. The solution is never worse than the start, and the
+// values it says are on a limit are on it.
+TEST(SolveBounded, NeverEndsAboveTheLowestPointItStoodOn) {
+  const std::vector<CurvePoint> points = {
+      {2000, 0.11332888249282365, {}}, {10000, 0.11113958907107394, {}},
+      {3300, 0.12139427804641795, {}}, {0, 0.41735540017453004, {}},
+      {10, 0.10073737058445965, {}},   {1000, 0.10468139079146281, {}}};
+  CurveResiduals rows(points, 1.0);
+  const CurveMask free = {false, true, true, true, false};
+  for (double theta_r : {0.0, 0.05, 0.1}) {
+    const CurveValues start{theta_r, 0.42, std::log(10.0), 1.59, 0};
+    Eigen::VectorXd r(rows.rows());
+    rows.Evaluate(start, r);
+    SolvedCurve s = SolveCurve(rows, start, free);
+    ASSERT_NE(s.status, SolveStatus::kFailed) << "theta_r " << theta_r;
+    EXPECT_LE(s.sum_of_squares, r.squaredNorm()) << "theta_r " << theta_r;
+    rows.Evaluate(s.values, r);
+    EXPECT_EQ(s.sum_of_squares, r.squaredNorm()) << "theta_r " << theta_r;
+    EXPECT_EQ(s.values[kResidualContent], theta_r);
+    if (s.at_bound[kShapeN]) {
+      EXPECT_EQ(s.values[kShapeN], kLowestN) << "theta_r " << theta_r;
+    }
+    if (s.at_bound[kSaturatedContent]) {
+      EXPECT_EQ(s.values[kSaturatedContent], 1.0) << "theta_r " << theta_r;
+    }
   }
 }
 
