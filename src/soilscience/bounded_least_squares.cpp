@@ -374,9 +374,9 @@ BoundedSolution Solve(const LeastSquaresProblem& problem, const Eigen::VectorXd&
   // A value taken onto a limit, at the start or where a search stopped
   // near one, can raise the sum of squares: the lowest point a search stood
   // on is kept, and returned when the search ends above it by more than
-  // kReductionTolerance of it and kNegligibleSum (a value taken onto its
-  // limit from within its stopping distance raises a sum near 0 by many
-  // times its rounding, and stays held there).
+  // kNegligibleShare of it and kNegligibleSum (a value taken onto its limit
+  // from within its stopping distance raises the sum a little, by many times
+  // its rounding near 0, and stays held there).
   BoundedSolution best;
   best.sum_of_squares = std::numeric_limits<double>::infinity();
   auto offer = [&](const Eigen::VectorXd& x, double sum, SolveStatus status, bool held_here) {
@@ -455,7 +455,7 @@ BoundedSolution Solve(const LeastSquaresProblem& problem, const Eigen::VectorXd&
   if (!std::isfinite(solution.sum_of_squares) || !solution.x.allFinite())
     solution.status = SolveStatus::kFailed;
   bool above =
-      solution.sum_of_squares > best.sum_of_squares * (1 + kReductionTolerance) + kNegligibleSum;
+      solution.sum_of_squares > best.sum_of_squares * (1 + kNegligibleShare) + kNegligibleSum;
   if ((above || solution.status == SolveStatus::kFailed) && std::isfinite(best.sum_of_squares) &&
       best.x.allFinite()) {
     best.rounds = solution.rounds;

@@ -61,10 +61,11 @@ inline constexpr int kMostEvaluations = 4000;
 /// first stopping distance.
 inline constexpr double kReleasedShare = 1e-3;
 
-/// Sums of squares that differ by less than this, and a share of 1e-10,
-/// are the same: a solve ends on the values it held on their limits unless
-/// a point it stood on before was lower by more.
-inline constexpr double kNegligibleSum = 1e-14;
+/// A solve ends on the values it held on their limits unless a point it
+/// stood on before had a sum of squares lower by more than kNegligibleShare
+/// of it and kNegligibleSum.
+inline constexpr double kNegligibleShare = 1e-6;
+inline constexpr double kNegligibleSum = 1e-13;
 
 /// Minimises |r(x)|² from `start` over the values that `held` does not mark,
 /// holding the others at their values in `start`. A start outside its limits
@@ -76,7 +77,8 @@ inline constexpr double kNegligibleSum = 1e-14;
 /// the sum of squares: the solution is then the lowest point a search stood
 /// on (or the start, taken into its limits), with the values held there and
 /// the status of the search that ended there (kConverged for the start), when
-/// the search ends above it by more than kNegligibleSum and a share of 1e-10.
+/// the search ends above it by more than kNegligibleShare of it and
+/// kNegligibleSum.
 /// The status is kFailed only when no point it evaluated had finite
 /// residuals.
 BoundedSolution SolveBounded(const LeastSquaresProblem& problem, const Eigen::VectorXd& start,
