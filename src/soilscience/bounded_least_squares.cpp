@@ -23,6 +23,7 @@
 #include <utility>
 
 #include <Eigen/Cholesky>
+#include <Eigen/QR>
 
 namespace soil {
 
@@ -341,6 +342,25 @@ private:
   Eigen::LLT<Square> cholesky_;
 };
 
+// The curvature of the sum of squares along value e with the free values
+// fitted again as it moves (halved): the part of its column of slopes that
+// the free columns cannot make up. In a curved valley, where a value at its
+// limit trades against another, this is far smaller than its column's own
+// square, and the gain of letting it go far larger than that column alone
+// predicts.
+double FreedCurvature(const Eigen::MatrixXd& slopes, const std::vector<bool>& free,
+                      Eigen::Index e) {
+  Eigen::MatrixXd others(slopes.rows(), 0);
+  for (std::size_t j = 0; j < free.size(); ++j) {
+    if (!free[j]) continue;
+    others.conservativeResize(Eigen::NoChange, others.cols() + 1);
+    others.col(others.cols() - 1) = slopes.col(static_cast<Eigen::Index>(j));
+  }
+  if (others.cols() == 0) return slopes.col(e).squaredNorm();
+  Eigen::VectorXd made_up = others * others.colPivHouseholderQr().solve(slopes.col(e));
+  return (slopes.col(e) - made_up).squaredNorm();
+}
+
 // How far a value stands in its passage between free and held.
 enum class Stage { kFree, kHeld, kReleased, kHeldAgain };
 
@@ -427,7 +447,7 @@ BoundedSolution Solve(const LeastSquaresProblem& problem, const Eigen::VectorXd&
       auto e = static_cast<Eigen::Index>(j);
       Nearest nearest = NearestLimit(limits[j], solution.x[e]);
       double slope = 2.0 * slopes.col(e).dot(r) * nearest.inward;
-      double curvature = 2.0 * slopes.col(e).squaredNorm();
+      double curvature = 2.0 * FreedCurvature(slopes, free, e);
       if (!(slope < 0 && curvature > 0 &&
             slope * slope / (2.0 * curvature) > kWorthReleasing * sum))
         continue;
