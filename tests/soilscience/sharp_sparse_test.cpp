@@ -77,6 +77,10 @@ TEST_P(SharpSparseSamples, NeverWorseThanThePolishedGrid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, SharpSparseSamples, ::testing::Range(0, 6));
+// Blocks with a sample whose least lies along a curved valley from a value
+// held at its limit (n at 20): the hold is let go only when the gain with
+// the other values fitted again is weighed.
+INSTANTIATE_TEST_SUITE_P(Valleys, SharpSparseSamples, ::testing::Values(32, 34));
 
 } // namespace
 } // namespace soil
