@@ -35,14 +35,12 @@ namespace {
 // form that does not depend on the scale of f or of the variables); when a
 // step is within kStepTolerance·(|y| + kStepTolerance); or when a step
 // taken lowers the sum of squares, and was predicted to, by no more than
-// kReductionTolerance of it (a search that creeps toward a limit it never
-// reaches, in a log variable, ends there). The first damping, a share of
+// SearchSettings::least_reduction of it. The first damping, a share of
 // each column's scale, is kFirstDamping: the starts come from a grid, near
 // a minimum but not on it (the book suggests 1e-6 to 1 by how good a start
 // is; 1e-2 took the fewest steps on the benchmark's samples).
 constexpr double kGradientTolerance = 1e-12;
 constexpr double kStepTolerance = 1e-10;
-constexpr double kReductionTolerance = 1e-10;
 constexpr double kFirstDamping = 1e-2;
 // Marquardt's scaling of a column is at least this share of the largest:
 // a column that vanishes still damps its step.
@@ -188,8 +186,9 @@ public:
   using Square = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, Most, Most>;
   using Column = Eigen::Matrix<double, Eigen::Dynamic, 1, 0, Most, 1>;
 
-  Search(const LeastSquaresProblem& problem, const std::vector<ValueLimits>& limits)
-      : problem_(problem), limits_(limits),
+  Search(const LeastSquaresProblem& problem, const std::vector<ValueLimits>& limits,
+         const SearchSettings& settings)
+      : problem_(problem), limits_(limits), settings_(settings),
         variables_(limits, static_cast<std::size_t>(problem.values())), r_(problem.residuals()),
         r_try_(problem.residuals()), slopes_(problem.residuals(), problem.values()),
         slopes_try_(problem.residuals(), problem.values()), x_try_(problem.values()),
@@ -219,7 +218,7 @@ public:
     double damping = kFirstDamping;
     double growth = 2.0;
     for (int step = 0;; ++step) {
-      if (step >= kMostEvaluations || evaluations >= kMostEvaluations) {
+      if (step >= settings_.most_evaluations || evaluations >= settings_.most_evaluations) {
         result.status = SolveStatus::kEvaluationLimit;
         return result;
       }
@@ -251,8 +250,8 @@ public:
         continue;
       }
       double gain = actual / predicted;
-      bool small =
-          actual <= kReductionTolerance * 0.5 * sum && predicted <= kReductionTolerance * 0.5 * sum;
+      double least = settings_.least_reduction * 0.5 * sum;
+      bool small = actual <= least && predicted <= least;
       Take(x);
       sum = sum_try;
       double cube = 2.0 * gain - 1.0;
@@ -333,6 +332,7 @@ private:
 
   const LeastSquaresProblem& problem_;
   const std::vector<ValueLimits>& limits_;
+  SearchSettings settings_;
   Variables variables_;
   Eigen::VectorXd r_, r_try_;
   Eigen::MatrixXd slopes_, slopes_try_;
@@ -366,7 +366,8 @@ enum class Stage { kFree, kHeld, kReleased, kHeldAgain };
 
 template <int Most>
 BoundedSolution Solve(const LeastSquaresProblem& problem, const Eigen::VectorXd& start,
-                      const std::vector<ValueLimits>& limits, const std::vector<bool>& held) {
+                      const std::vector<ValueLimits>& limits, const std::vector<bool>& held,
+                      const SearchSettings& settings) {
   const auto count = static_cast<std::size_t>(problem.values());
   BoundedSolution solution;
   solution.x = start;
@@ -418,7 +419,7 @@ BoundedSolution Solve(const LeastSquaresProblem& problem, const Eigen::VectorXd&
     offer(clamped, r.squaredNorm(), SolveStatus::kConverged, false);
   }
 
-  Search<Most> search(problem, limits);
+  Search<Most> search(problem, limits, settings);
   solution.status = SolveStatus::kConverged;
   bool evaluated = false; // the search's residuals are those at solution.x
   while (std::find(free.begin(), free.end(), true) != free.end()) {
@@ -487,10 +488,11 @@ BoundedSolution Solve(const LeastSquaresProblem& problem, const Eigen::VectorXd&
 } // namespace
 
 BoundedSolution SolveBounded(const LeastSquaresProblem& problem, const Eigen::VectorXd& start,
-                             const std::vector<ValueLimits>& limits,
-                             const std::vector<bool>& held) {
-  if (problem.values() <= kFixedValues) return Solve<kFixedValues>(problem, start, limits, held);
-  return Solve<Eigen::Dynamic>(problem, start, limits, held);
+                             const std::vector<ValueLimits>& limits, const std::vector<bool>& held,
+                             const SearchSettings& settings) {
+  if (problem.values() <= kFixedValues)
+    return Solve<kFixedValues>(problem, start, limits, held, settings);
+  return Solve<Eigen::Dynamic>(problem, start, limits, held, settings);
 }
 
 } // namespace soil

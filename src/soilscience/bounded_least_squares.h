@@ -57,6 +57,16 @@ struct BoundedSolution {
 
 /// How many evaluations one local search may take.
 inline constexpr int kMostEvaluations = 4000;
+
+/// How far each local search goes: at most `most_evaluations`, and it ends
+/// when a step taken lowers the sum of squares, and was predicted to, by no
+/// more than `least_reduction` of it (a search that creeps toward a limit it
+/// never reaches, or along a flat valley, ends there). A screening of many
+/// starts stops early and loosely; the best of them is then searched on.
+struct SearchSettings {
+  int most_evaluations = kMostEvaluations;
+  double least_reduction = 1e-10;
+};
 /// A value let go from a limit is then held only within this share of its
 /// first stopping distance.
 inline constexpr double kReleasedShare = 1e-3;
@@ -73,7 +83,7 @@ inline constexpr double kNegligibleSum = 1e-13;
 /// between free and held (held at a limit, let go once, held again within
 /// kReleasedShare of its stopping distances), and each round but the last
 /// makes one such pass, so at most 3·values() + 1 local searches run, each of
-/// at most kMostEvaluations evaluations. Holding a value on a limit can raise
+/// at most settings.most_evaluations evaluations. Holding a value on a limit can raise
 /// the sum of squares: the solution is then the lowest point a search stood
 /// on (or the start, taken into its limits), with the values held there and
 /// the status of the search that ended there (kConverged for the start), when
@@ -82,6 +92,7 @@ inline constexpr double kNegligibleSum = 1e-13;
 /// The status is kFailed only when no point it evaluated had finite
 /// residuals.
 BoundedSolution SolveBounded(const LeastSquaresProblem& problem, const Eigen::VectorXd& start,
-                             const std::vector<ValueLimits>& limits, const std::vector<bool>& held);
+                             const std::vector<ValueLimits>& limits, const std::vector<bool>& held,
+                             const SearchSettings& settings = {});
 
 } // namespace soil

@@ -57,7 +57,7 @@ private:
 } // namespace
 
 SolvedCurve SolveCurve(const CurveResiduals& residuals, const CurveValues& start,
-                       const CurveMask& free) {
+                       const CurveMask& free, const SearchSettings& settings) {
   const bool share = free[kResidualContent];
   CurveProblem problem(residuals, share);
   std::vector<ValueLimits> limits(kCurveParameterCount);
@@ -69,7 +69,8 @@ SolvedCurve SolveCurve(const CurveResiduals& residuals, const CurveValues& start
   }
   if (!share) limits[kSaturatedContent].lower = start[kResidualContent];
 
-  BoundedSolution solution = SolveBounded(problem, problem.VariablesOf(start), limits, held);
+  BoundedSolution solution =
+      SolveBounded(problem, problem.VariablesOf(start), limits, held, settings);
   SolvedCurve result;
   result.values = problem.ValuesOf(solution.x);
   result.status = solution.status;
@@ -96,10 +97,10 @@ constexpr double kWorthAJump = 1e-6;
 } // namespace
 
 SolvedCurve SolveFrom(const CurveResiduals& residuals, const CurveValues& start,
-                      const CurveMask& free) {
+                      const CurveMask& free, const SearchSettings& settings) {
   CurveValues v = start;
   for (int jump = 0;; ++jump) {
-    SolvedCurve solved = SolveCurve(residuals, v, free);
+    SolvedCurve solved = SolveCurve(residuals, v, free, settings);
     if (solved.status == SolveStatus::kFailed || jump == kMostJumps) return solved;
     ShapeScore exact = BestAtShape(residuals, solved.values[kLogAlpha], solved.values[kShapeN],
                                    solved.values, free);
@@ -113,13 +114,19 @@ SolvedCurve SolveFromGrid(const CurveResiduals& residuals, const CurveValues& he
   SolvedCurve best;
   bool any = false;
   for (const CurveValues& start : CoarseStarts(residuals, held, free, starts)) {
-    SolvedCurve candidate = SolveFrom(residuals, start, free);
+    SolvedCurve candidate = SolveFrom(residuals, start, free, kScreeningSearch);
     if (candidate.status != SolveStatus::kFailed &&
         (!any || candidate.sum_of_squares < best.sum_of_squares)) {
       best = candidate;
       any = true;
     }
   }
+  if (!any) return best;
+  // On from where the screening stood, the values it held on a limit free
+  // again: the full search holds and lets go by its own rules.
+  SolvedCurve finished = SolveFrom(residuals, best.values, free, kFinishingSearch);
+  if (finished.status != SolveStatus::kFailed && finished.sum_of_squares <= best.sum_of_squares)
+    return finished;
   return best;
 }
 

@@ -24,17 +24,27 @@ struct SolvedCurve {
 /// are free). At least one value must be free and residuals.rows() must be
 /// at least the number of free values.
 SolvedCurve SolveCurve(const CurveResiduals& residuals, const CurveValues& start,
-                       const CurveMask& free);
+                       const CurveMask& free, const SearchSettings& settings = {});
 
-/// The best of SolveCurve from the `starts` best shapes of the coarse grid
-/// (CoarseStarts), each followed, when theta_r and theta_s (and log10 Ks)
-/// solved exactly for its shape fit better, by at most two more solves from
-/// those; a failed status when every start failed.
+/// How the starts of the coarse grid are screened, and how far the best of
+/// them is then searched: a few dozen evaluations tell the basins apart,
+/// and the one search that goes on may creep along a flat valley (where
+/// theta_s or the step of a sharp curve trades against alpha) until a step
+/// gains less than 1e-15 of the sum.
+inline constexpr SearchSettings kScreeningSearch{30, 1e-10};
+inline constexpr SearchSettings kFinishingSearch{kMostEvaluations, 1e-15};
+
+/// The best of SolveFrom from the `starts` best shapes of the coarse grid
+/// and its column starts (CoarseStarts), each screened by kScreeningSearch,
+/// and then SolveFrom by kFinishingSearch from the best of them; a failed
+/// status when every start failed.
 SolvedCurve SolveFromGrid(const CurveResiduals& residuals, const CurveValues& held,
                           const CurveMask& free, std::size_t starts);
 
-/// SolveCurve and the same exact steps from one start.
+/// SolveCurve from one start, followed, when theta_r and theta_s (and
+/// log10 Ks) solved exactly for the shape it found fit better, by at most
+/// two more solves from those.
 SolvedCurve SolveFrom(const CurveResiduals& residuals, const CurveValues& start,
-                      const CurveMask& free);
+                      const CurveMask& free, const SearchSettings& settings = {});
 
 } // namespace soil

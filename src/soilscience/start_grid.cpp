@@ -21,6 +21,16 @@ constexpr double kLowestNMinusOne = 0.001;
 constexpr double kHighestNMinusOne = 19.0;
 constexpr int kNSteps = 12;
 
+// Besides the grid's lowest local minima, the best shape of every other
+// column from the sharpest, kColumnStarts of them: a smooth curve's basin
+// is often wide at moderate n while the grid's minima crowd at the sharp
+// end, where a step between two heads scores nearly as well. In those
+// columns alpha also takes kNearHead decades either side of each head: the
+// best sharp curve often has one head on its shoulder, which neither the
+// grid's steps nor a step between two heads comes near.
+constexpr std::size_t kColumnStarts = 3;
+constexpr double kNearHead = 0.1;
+
 // The best value of x on [low, high] for the one-dimensional quadratic
 // c2·x² - 2·c1·x; the middle when it does not depend on x.
 double BestOnSegment(double c2, double c1, double low, double high) {
@@ -219,6 +229,12 @@ std::vector<double> GridLogAlphas(const CurveResiduals& residuals) {
   for (std::size_t i = 1; i < log_heads.size(); ++i)
     log_alphas.push_back(-0.5 * (log_heads[i - 1] + log_heads[i]));
   std::sort(log_alphas.begin(), log_alphas.end());
+  // Heads a decade apart put a step on a row of the regular grid: one row
+  // each, or two equal cells would both count as minima and fill two of
+  // the polished starts with one shape.
+  log_alphas.erase(std::unique(log_alphas.begin(), log_alphas.end(),
+                               [](double a, double b) { return b - a < 1e-9; }),
+                   log_alphas.end());
   return log_alphas;
 }
 
@@ -288,6 +304,34 @@ std::vector<CurveValues> CoarseStarts(const CurveResiduals& residuals, const Cur
   });
   if (minima.size() > count) minima.resize(count);
 
+  // The column starts: a cell of the grid unless a shape with alpha by a
+  // head scores better.
+  std::vector<ShapeScore> column_starts;
+  std::vector<double> near_heads;
+  if (free[kShapeN] && free[kLogAlpha]) {
+    for (double log_head : residuals.theta_log_heads())
+      if (std::isfinite(log_head))
+        for (double side : {-1.0, 1.0})
+          near_heads.push_back(-log_head + side * kNearHead * std::numbers::ln10);
+  }
+  std::vector<ShapeScore> near(near_heads.size());
+  for (std::size_t c = 0; free[kShapeN] && c < kColumnStarts && 2 * c < columns; ++c) {
+    std::size_t j = columns - 1 - 2 * c;
+    std::size_t best = j;
+    for (std::size_t i = 1; i < rows; ++i)
+      if (at(i, j) < at(best / columns, j)) best = i * columns + j;
+    ScoreColumn(residuals, near_heads, ns[j], held, free, scratch, near);
+    auto nearest =
+        std::min_element(near.begin(), near.end(), [](const ShapeScore& a, const ShapeScore& b) {
+          return a.sum_of_squares < b.sum_of_squares;
+        });
+    if (nearest != near.end() && nearest->sum_of_squares < grid[best].sum_of_squares)
+      column_starts.push_back(*nearest);
+    else if (std::isfinite(grid[best].sum_of_squares) &&
+             std::find(minima.begin(), minima.end(), best) == minima.end())
+      minima.push_back(best);
+  }
+
   // Each minimum moved to the vertex of the parabolas through it and its
   // neighbours along each axis (log alpha, log(n - 1)), when that scores
   // better: a closer start, fewer steps of the solver.
@@ -297,7 +341,7 @@ std::vector<CurveValues> CoarseStarts(const CurveResiduals& residuals, const Cur
     return std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5);
   };
   std::vector<CurveValues> starts;
-  starts.reserve(minima.size());
+  starts.reserve(minima.size() + column_starts.size());
   for (std::size_t index : minima) {
     std::size_t i = index / columns;
     std::size_t j = index % columns;
@@ -314,6 +358,8 @@ std::vector<CurveValues> CoarseStarts(const CurveResiduals& residuals, const Cur
     starts.push_back(moved.sum_of_squares < grid[index].sum_of_squares ? moved.values
                                                                        : grid[index].values);
   }
+  for (const ShapeScore& start : column_starts)
+    starts.push_back(start.values);
   return starts;
 }
 

@@ -58,9 +58,11 @@ ShapeScore BestAtShape(const CurveResiduals& residuals, double log_alpha, double
 std::vector<double> GridLogAlphas(const CurveResiduals& residuals);
 std::vector<double> GridNs();
 
-/// The starts: the `count` lowest local minima of a coarse grid over log10
-/// alpha in [-4.5, 0.5] and n - 1 in [0.01, 15] (log spaced), best first;
-/// alpha and n keep their values in `held` when `free` holds them.
+/// The starts: the `count` lowest local minima of the coarse grid (the axes
+/// of GridLogAlphas and GridNs), best first, then the best shape of every
+/// other column of n from the sharpest, three of them, with alpha also a
+/// tenth of a decade either side of each head; alpha and n keep their
+/// values in `held` when `free` holds them.
 std::vector<CurveValues> CoarseStarts(const CurveResiduals& residuals, const CurveValues& held,
                                       const CurveMask& free, std::size_t count);
 

@@ -191,6 +191,28 @@ TEST(SolveBounded, HoldsAValueOnALimitAndLetsItGo) {
   }
 }
 
+// A screening search ends at its evaluations where it stands, lower than
+// its start but not yet on the answer; the search on from there with the
+// finishing settings ends on it.
+TEST(SolveBounded, AScreenedSearchGoesOnToTheAnswer) {
+  Regression thurber(kThurberX, kThurberY, 7, Thurber);
+  const std::vector<bool> free(7, false);
+  Eigen::VectorXd start(7);
+  start << 1000, 1000, 400, 40, 0.7, 0.3, 0.03;
+  Eigen::VectorXd r(thurber.residuals());
+  Eigen::MatrixXd j(thurber.residuals(), 7);
+  thurber.Evaluate(start, r, j);
+  BoundedSolution screened =
+      SolveBounded(thurber, start, Unlimited(7), free, SearchSettings{3, 1e-10});
+  ASSERT_EQ(screened.status, SolveStatus::kEvaluationLimit);
+  EXPECT_LT(screened.sum_of_squares, r.squaredNorm());
+  EXPECT_GT(screened.sum_of_squares, 1.01 * 5.6427082397E+03);
+  BoundedSolution finished = SolveBounded(thurber, screened.x, Unlimited(7), free,
+                                          SearchSettings{kMostEvaluations, 1e-15});
+  ASSERT_EQ(finished.status, SolveStatus::kConverged);
+  EXPECT_NEAR(finished.sum_of_squares, 5.6427082397E+03, 1e-7 * 5.6427082397E+03);
+}
+
 // A held value keeps its place whatever its limits say.
 TEST(SolveBounded, HeldValuesStay) {
   Regression misra(kMisraX, kMisraY, 2, Misra);

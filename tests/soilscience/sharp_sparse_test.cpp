@@ -76,11 +76,14 @@ TEST_P(SharpSparseSamples, NeverWorseThanThePolishedGrid) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, SharpSparseSamples, ::testing::Range(0, 6));
-// Blocks with a sample whose least lies along a curved valley from a value
-// held at its limit (n at 20): the hold is let go only when the gain with
-// the other values fitted again is weighed.
-INSTANTIATE_TEST_SUITE_P(Valleys, SharpSparseSamples, ::testing::Values(32, 34));
+// 2,000 samples in 40 blocks. Among them: a least along a curved valley
+// from n held at 20 (blocks 32 and 34: the hold is let go only when the gain
+// with the other values fitted again is weighed); a smooth curve whose
+// basin no minimum of the coarse grid lies in (16, 25), and a sharp one
+// with a head on its shoulder (24: the column starts); a search that
+// creeps along a flat valley of theta_s and alpha (19, 33: the finishing
+// search); two rows of the grid at one alpha (17).
+INSTANTIATE_TEST_SUITE_P(Blocks, SharpSparseSamples, ::testing::Range(0, 40));
 
 } // namespace
 } // namespace soil
