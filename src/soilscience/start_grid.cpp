@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 namespace soil {
 
@@ -24,10 +25,10 @@ constexpr int kNSteps = 12;
 // Besides the grid's lowest local minima, the best shape of every other
 // column from the sharpest, kColumnStarts of them: a smooth curve's basin
 // is often wide at moderate n while the grid's minima crowd at the sharp
-// end, where a step between two heads scores nearly as well. In those
-// columns alpha also takes kNearHead decades either side of each head: the
-// best sharp curve often has one head on its shoulder, which neither the
-// grid's steps nor a step between two heads comes near.
+// end, where a step between two heads scores nearly as well. In the
+// sharpest column alpha also takes kNearHead decades either side of each
+// head: the best step often has one head on its shoulder, which neither
+// the grid's steps nor a step between two heads comes near.
 constexpr std::size_t kColumnStarts = 3;
 constexpr double kNearHead = 0.1;
 
@@ -304,29 +305,31 @@ std::vector<CurveValues> CoarseStarts(const CurveResiduals& residuals, const Cur
   });
   if (minima.size() > count) minima.resize(count);
 
-  // The column starts: a cell of the grid unless a shape with alpha by a
-  // head scores better.
+  // The column starts: a cell of the grid unless, in the sharpest column, a
+  // shape with alpha by a head scores better.
   std::vector<ShapeScore> column_starts;
-  std::vector<double> near_heads;
+  std::optional<ShapeScore> by_a_head;
   if (free[kShapeN] && free[kLogAlpha]) {
+    std::vector<double> near_heads;
     for (double log_head : residuals.theta_log_heads())
       if (std::isfinite(log_head))
         for (double side : {-1.0, 1.0})
           near_heads.push_back(-log_head + side * kNearHead * std::numbers::ln10);
+    std::vector<ShapeScore> near(near_heads.size());
+    ScoreColumn(residuals, near_heads, ns.back(), held, free, scratch, near);
+    auto nearest =
+        std::min_element(near.begin(), near.end(), [](const ShapeScore& a, const ShapeScore& b) {
+          return a.sum_of_squares < b.sum_of_squares;
+        });
+    if (nearest != near.end()) by_a_head = *nearest;
   }
-  std::vector<ShapeScore> near(near_heads.size());
   for (std::size_t c = 0; free[kShapeN] && c < kColumnStarts && 2 * c < columns; ++c) {
     std::size_t j = columns - 1 - 2 * c;
     std::size_t best = j;
     for (std::size_t i = 1; i < rows; ++i)
       if (at(i, j) < at(best / columns, j)) best = i * columns + j;
-    ScoreColumn(residuals, near_heads, ns[j], held, free, scratch, near);
-    auto nearest =
-        std::min_element(near.begin(), near.end(), [](const ShapeScore& a, const ShapeScore& b) {
-          return a.sum_of_squares < b.sum_of_squares;
-        });
-    if (nearest != near.end() && nearest->sum_of_squares < grid[best].sum_of_squares)
-      column_starts.push_back(*nearest);
+    if (c == 0 && by_a_head && by_a_head->sum_of_squares < grid[best].sum_of_squares)
+      column_starts.push_back(*by_a_head);
     else if (std::isfinite(grid[best].sum_of_squares) &&
              std::find(minima.begin(), minima.end(), best) == minima.end())
       minima.push_back(best);

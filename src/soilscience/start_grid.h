@@ -60,8 +60,8 @@ std::vector<double> GridNs();
 
 /// The starts: the `count` lowest local minima of the coarse grid (the axes
 /// of GridLogAlphas and GridNs), best first, then the best shape of every
-/// other column of n from the sharpest, three of them, with alpha also a
-/// tenth of a decade either side of each head; alpha and n keep their
+/// other column of n from the sharpest, three of them, the sharpest with
+/// alpha also a tenth of a decade either side of each head; alpha and n keep their
 /// values in `held` when `free` holds them.
 std::vector<CurveValues> CoarseStarts(const CurveResiduals& residuals, const CurveValues& held,
                                       const CurveMask& free, std::size_t count);

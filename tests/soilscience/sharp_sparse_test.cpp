@@ -78,11 +78,11 @@ TEST_P(SharpSparseSamples, NeverWorseThanThePolishedGrid) {
 
 // 2,000 samples in 40 blocks. Among them: a least along a curved valley
 // from n held at 20 (blocks 32 and 34: the hold is let go only when the gain
-// with the other values fitted again is weighed); a smooth curve whose
-// basin no minimum of the coarse grid lies in (16, 25), and a sharp one
-// with a head on its shoulder (24: the column starts); a search that
-// creeps along a flat valley of theta_s and alpha (19, 33: the finishing
-// search); two rows of the grid at one alpha (17).
+// with the other values fitted again is weighed); smooth curves whose basin
+// no minimum of the coarse grid lies in (16, 19, 25 and 38: the column
+// starts); a step with a head on its shoulder (24: alpha beside each head
+// in the sharpest column); a search that creeps along a flat valley (26:
+// the finishing search's least gain of 1e-15).
 INSTANTIATE_TEST_SUITE_P(Blocks, SharpSparseSamples, ::testing::Range(0, 40));
 
 } // namespace

@@ -100,5 +100,24 @@ TEST(FitWaterContents, LeastSquaresWithinTheLimits) {
   }
 }
 
+// Heads a decade apart put the step between them on a row of the regular
+// grid (10 and 100 cm: alpha = 10^-1.5): one row, so that two equal cells
+// do not both count as minima and take two of the polished starts. The
+// sample's first two starts were once the same shape.
+TEST(CoarseStarts, OneRowPerAlphaAndNoShapeTwice) {
+  const std::vector<CurvePoint> points = {
+      {10, 0.4560, {}}, {150, 0.1768, {}}, {15000, 0.1461, {}}, {100, 0.2371, {}}, {5, 0.4870, {}}};
+  CurveResiduals rows(points, 1.0);
+  std::vector<double> log_alphas = GridLogAlphas(rows);
+  for (std::size_t i = 1; i < log_alphas.size(); ++i)
+    EXPECT_GT(log_alphas[i] - log_alphas[i - 1], 1e-6) << "rows " << i - 1 << " and " << i;
+  const CurveMask free = {true, true, true, true, false};
+  std::vector<CurveValues> starts = CoarseStarts(rows, CurveValues{}, free, 3);
+  ASSERT_GE(starts.size(), 3U);
+  for (std::size_t a = 0; a < starts.size(); ++a)
+    for (std::size_t b = a + 1; b < starts.size(); ++b)
+      EXPECT_NE(starts[a], starts[b]) << "starts " << a << " and " << b;
+}
+
 } // namespace
 } // namespace soil
