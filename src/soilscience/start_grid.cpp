@@ -290,23 +290,14 @@ std::vector<CurveValues> CoarseStarts(const CurveResiduals& residuals, const Cur
       if (lowest && std::isfinite(at(i, j))) minima.push_back(i * columns + j);
     }
   }
-  // The best step-like shape (the column of the largest n) as well: its
-  // sum of squares is flat between heads, where no neighbour is lower.
-  if (free[kShapeN] && columns > 1) {
-    std::size_t best = columns - 1;
-    for (std::size_t i = 1; i < rows; ++i)
-      if (at(i, columns - 1) < at(best / columns, columns - 1)) best = i * columns + columns - 1;
-    if (std::isfinite(grid[best].sum_of_squares) &&
-        std::find(minima.begin(), minima.end(), best) == minima.end())
-      minima.push_back(best);
-  }
   std::sort(minima.begin(), minima.end(), [&](std::size_t a, std::size_t b) {
     return grid[a].sum_of_squares < grid[b].sum_of_squares;
   });
   if (minima.size() > count) minima.resize(count);
 
-  // The column starts: a cell of the grid unless, in the sharpest column, a
-  // shape with alpha by a head scores better.
+  // The column starts (the sharpest one's sum of squares is flat between
+  // heads, where no neighbour is lower): a cell of the grid unless, in the
+  // sharpest column, a shape with alpha by a head scores better.
   std::vector<ShapeScore> column_starts;
   std::optional<ShapeScore> by_a_head;
   if (free[kShapeN] && free[kLogAlpha]) {
