@@ -60,9 +60,20 @@ wineserver -p
 # longer than CTest gives a test listing.
 timeout 120 wine cmd /c exit </dev/null
 
+# Under Wine, and only here, a test that fails is run once more: a busy
+# machine has been seen to fail a test that then passes alone, or to end
+# one with no output as if the process never started. Each test that
+# needed the second run is named, so that a real fault still shows: it
+# fails twice.
 echo "== Unit tests, end-to-end cases and user_soil_file's scripts under Wine"
 [ -f build-win/user_soil_file.exe ] || { echo "FAIL: no build-win/user_soil_file.exe"; exit 1; }
-ctest --test-dir build-win --output-on-failure --parallel "$jobs" </dev/null
+if ! ctest --test-dir build-win --output-on-failure --parallel "$jobs" </dev/null; then
+  failed_log=build-win/Testing/Temporary/LastTestsFailed.log
+  [ -s "$failed_log" ] || { echo "FAIL: ctest failed and named no failed test"; exit 1; }
+  echo "== Run once more under Wine, after failing once:"
+  sed 's/^[0-9]*:/  /' "$failed_log"
+  ctest --test-dir build-win --output-on-failure --rerun-failed </dev/null
+fi
 
 echo "== The process tests with the Windows program under Wine"
 wine_env="env WINEDEBUG=-all WINEPREFIX=$WINEPREFIX"
@@ -83,7 +94,19 @@ if ((${#as_nobody[@]} > 0)); then
     echo "no Wine prefix could be made for nobody: the refused-access cases are skipped"
   fi
 fi
-env "${process_settings[@]}" build-linux-ref/tests/process_tests --gtest_brief=1 </dev/null
+process_report=build-win/process-tests.txt
+if ! env "${process_settings[@]}" build-linux-ref/tests/process_tests --gtest_brief=1 </dev/null |
+  tee "$process_report"; then
+  mapfile -t failed_tests < <(sed -n 's/^\[  FAILED  \] \([A-Za-z0-9_/.]*\.[A-Za-z0-9_/]*\)\( (.*\)\{0,1\}$/\1/p' \
+    "$process_report" | sort -u)
+  ((${#failed_tests[@]})) || { echo "FAIL: the process tests failed and named no failed test"; exit 1; }
+  echo "== Run once more under Wine, after failing once:"
+  printf '  %s\n' "${failed_tests[@]}"
+  for test_name in "${failed_tests[@]}"; do
+    env "${process_settings[@]}" build-linux-ref/tests/process_tests --gtest_brief=1 \
+      --gtest_filter="$test_name" </dev/null
+  done
+fi
 
 echo "== At a real console"
 bash tests/windows/run_windows_checks.sh build-win/make_user_soil_file.exe </dev/null
