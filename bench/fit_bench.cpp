@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "soilscience/curve_fit.h"
-#include "soilscience/curve_samples.h"
+#include "fit/curve_fit.h"
+#include "fit/curve_samples.h"
 
 namespace soil::bench {
 namespace {

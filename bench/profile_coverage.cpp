@@ -16,8 +16,8 @@
 
 #include <boost/math/distributions/binomial.hpp>
 
-#include "soilscience/curve_fit.h"
-#include "soilscience/curve_samples.h"
+#include "fit/curve_fit.h"
+#include "fit/curve_samples.h"
 
 namespace soil::bench {
 namespace {

@@ -1,6 +1,6 @@
 // Writes a user soil file of valid blocks whose fields are drawn at random
 // within their ranges, with a fixed seed: the same file on every run. Each
-// record is rendered as make_user_soil_file writes it (format/records.h),
+// record is rendered as make_user_soil_file writes it (schema/records.h),
 // each block closed by the separator line. The values hang together as
 // user_soil_file check wants them (the solids fraction from the densities,
 // the porosity from it, the water contents below the porosity, a texture
@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "format/classification_help.h"
-#include "format/material_fields.h"
-#include "format/records.h"
+#include "schema/classification_help.h"
+#include "schema/material_fields.h"
+#include "schema/records.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench_values.h"
-#include "format/records.h"
+#include "schema/records.h"
 
 namespace soil::bench {
 namespace {

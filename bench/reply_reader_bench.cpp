@@ -10,8 +10,8 @@
 #include <string>
 
 #include "bench_values.h"
-#include "format/reply_reader.h"
-#include "format/reply_stream.h"
+#include "schema/reply_reader.h"
+#include "schema/reply_stream.h"
 
 namespace soil::bench {
 namespace {

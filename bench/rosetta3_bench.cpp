@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "soilscience/rosetta3.h"
+#include "science/rosetta3.h"
 
 namespace {
 

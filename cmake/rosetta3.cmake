@@ -7,10 +7,10 @@
 set(SOIL_ROSETTA3_SOURCES "")
 foreach(model 2 3 4 5)
   set(json ${PROJECT_SOURCE_DIR}/data/rosetta3/model${model}.json)
-  set(source ${PROJECT_BINARY_DIR}/generated/soilscience/rosetta3_model${model}.cpp)
+  set(source ${PROJECT_BINARY_DIR}/generated/science/rosetta3_model${model}.cpp)
   add_custom_command(
     OUTPUT ${source}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/generated/soilscience
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/generated/science
     COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/cmake/rosetta3_weights.py ${json} ${source}
     DEPENDS ${json} ${PROJECT_SOURCE_DIR}/cmake/rosetta3_weights.py
     COMMENT "Rosetta 3 model ${model}: weights from ${json}"

@@ -22,8 +22,8 @@
 #include <string_view>
 #include <variant>
 
-#include "soilfile/csv_table.h"
-#include "soilfile/given_material.h"
+#include "sheets/csv_table.h"
+#include "sheets/given_material.h"
 
 namespace {
 

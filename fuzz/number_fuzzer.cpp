@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "exact_decimal.h"
-#include "format/reply_reader.h"
+#include "reference_decimal.h"
+#include "schema/reply_reader.h"
 #include "support/test_source.h"
 
 namespace {

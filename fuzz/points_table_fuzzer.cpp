@@ -24,8 +24,8 @@
 #include <variant>
 #include <vector>
 
-#include "soilfile/points_table.h"
-#include "soilscience/curve_fit.h"
+#include "fit/curve_fit.h"
+#include "sheets/points_table.h"
 
 namespace {
 

@@ -38,7 +38,7 @@
 #include <string_view>
 #include <vector>
 
-#include "format/reply_reader.h"
+#include "schema/reply_reader.h"
 #include "support/test_source.h"
 
 namespace {

@@ -23,8 +23,8 @@
 #include <string>
 #include <string_view>
 
-#include "format/field_output.h"
-#include "format/records.h"
+#include "schema/field_output.h"
+#include "schema/records.h"
 
 namespace {
 

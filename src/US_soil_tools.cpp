@@ -7,8 +7,8 @@
 #include "dialogue/help_topics.h"
 #include "dialogue/messages.h"
 #include "dialogue/questionnaire.h"
-#include "format/field_output.h"
-#include "format/reply_reader.h"
+#include "schema/field_output.h"
+#include "schema/reply_reader.h"
 
 namespace soil {
 

@@ -1,7 +1,7 @@
 // The exit statuses of the program.
 #pragma once
 
-#include "io/io_types.h"
+#include "schema/io_types.h"
 
 namespace soil {
 

@@ -2,7 +2,7 @@
 
 #include <type_traits>
 
-#include "format/classification_help.h"
+#include "schema/classification_help.h"
 
 namespace soil {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "format/material_fields.h"
+#include "schema/material_fields.h"
 
 namespace soil {
 

@@ -4,7 +4,7 @@
 #include <variant>
 
 #include "US_soil_tools.h"
-#include "format/message_text.h"
+#include "dialogue/message_text.h"
 
 namespace soil {
 

@@ -13,13 +13,13 @@
 #include <variant>
 #include <vector>
 
+#include "dialogue/message_text.h"
+#include "dialogue/reports.h"
 #include "exit_status.h"
-#include "format/message_text.h"
-#include "format/records.h"
-#include "format/reply_reader.h"
-#include "format/reports.h"
 #include "platform/console.h"
 #include "platform/user_file.h"
+#include "schema/records.h"
+#include "schema/reply_reader.h"
 
 namespace soil {
 

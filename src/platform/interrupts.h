@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "io/io_types.h"
+#include "schema/io_types.h"
 
 namespace soil {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "io/io_types.h"
+#include "schema/io_types.h"
 
 namespace soil {
 

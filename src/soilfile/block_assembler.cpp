@@ -4,8 +4,8 @@
 #include <span>
 #include <string>
 
+#include "schema/number_text.h"
 #include "soilfile/field_text.h"
-#include "soilfile/number_text.h"
 
 namespace soil {
 

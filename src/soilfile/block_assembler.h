@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "format/material_fields.h"
+#include "schema/material_fields.h"
 #include "soilfile/block_order.h"
 #include "soilfile/diagnostic_kinds.h"
 #include "soilfile/record_lines.h"

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "format/material_fields.h"
+#include "schema/material_fields.h"
 
 namespace soil {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "format/material_fields.h"
+#include "schema/material_fields.h"
 
 namespace soil {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <optional>
 
-#include "format/classification_help.h"
-#include "soilfile/number_text.h"
-#include "soilfile/reply_text.h"
-#include "soilscience/texture_fractions.h"
+#include "schema/classification_help.h"
+#include "schema/number_text.h"
+#include "science/texture_fractions.h"
+#include "sheets/reply_text.h"
 
 namespace soil {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "soilfile/name_set.h"
+#include "schema/name_set.h"
 #include "soilfile/soil_file_reader.h"
 
 namespace soil {

@@ -1,9 +1,9 @@
 #include "soilfile/material_export.h"
 
-#include "soilfile/csv_table.h"
-#include "soilfile/name_cell.h"
-#include "soilfile/number_text.h"
-#include "soilfile/utf8_text.h"
+#include "schema/name_cell.h"
+#include "schema/number_text.h"
+#include "schema/utf8_text.h"
+#include "sheets/csv_table.h"
 
 namespace soil {
 

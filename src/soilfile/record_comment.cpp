@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "format/material_fields.h"
+#include "schema/material_fields.h"
 
 namespace soil {
 

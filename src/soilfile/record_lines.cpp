@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "format/records.h"
+#include "schema/records.h"
 #include "soilfile/byte_scan.h"
 
 namespace soil {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "format/material_fields.h"
+#include "schema/material_fields.h"
 #include "soilfile/line_splitter.h"
 #include "soilfile/record_comment.h"
 

@@ -3,10 +3,10 @@
 #include <charconv>
 #include <cmath>
 
-#include "soilfile/number_text.h"
-#include "soilscience/retention_difference.h"
-#include "soilscience/rosetta3_prediction_errors.h"
-#include "soilscience/units.h"
+#include "schema/number_text.h"
+#include "science/retention_difference.h"
+#include "science/rosetta3_prediction_errors.h"
+#include "science/units.h"
 
 namespace soil {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "science/rosetta3_choice.h"
+#include "science/rosetta3_memo.h"
+#include "science/texture_fractions.h"
+#include "science/van_genuchten.h"
 #include "soilfile/soil_file_reader.h"
-#include "soilscience/rosetta3_choice.h"
-#include "soilscience/rosetta3_memo.h"
-#include "soilscience/texture_fractions.h"
-#include "soilscience/van_genuchten.h"
 
 namespace soil {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "schema/number_text.h"
 #include "soilfile/block_assembler.h"
 #include "soilfile/line_splitter.h"
-#include "soilfile/number_text.h"
 #include "soilfile/record_comment.h"
 #include "soilfile/record_lines.h"
 

@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "format/material_fields.h"
-#include "format/name_text.h"
+#include "schema/material_fields.h"
+#include "schema/name_text.h"
 #include "soilfile/diagnostic_kinds.h"
 
 namespace soil {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <system_error>
 
-#include "soilfile/number_text.h"
+#include "schema/number_text.h"
 
 namespace soil::tool {
 

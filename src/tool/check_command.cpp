@@ -6,8 +6,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "schema/number_text.h"
 #include "soilfile/material_checks.h"
-#include "soilfile/number_text.h"
 #include "soilfile/rosetta_checks.h"
 #include "tool/commands.h"
 #include "tool/message_place.h"

@@ -5,7 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "soilscience/texture_fractions.h"
+#include "science/texture_fractions.h"
 #include "tool/commands.h"
 #include "tool/output_file.h"
 #include "tool/tool_failure.h"

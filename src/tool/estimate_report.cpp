@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "soilfile/csv_table.h"
+#include "sheets/csv_table.h"
 #include "tool/estimate_run.h"
 #include "tool/json_text.h"
 #include "tool/readable_number.h"

@@ -2,11 +2,11 @@
 
 #include <variant>
 
-#include "soilfile/estimate_table.h"
-#include "soilfile/number_text.h"
-#include "soilfile/utf8_text.h"
-#include "soilscience/hydraulic_class_averages.h"
-#include "soilscience/rosetta3_choice.h"
+#include "schema/number_text.h"
+#include "schema/utf8_text.h"
+#include "science/hydraulic_class_averages.h"
+#include "science/rosetta3_choice.h"
+#include "sheets/estimate_table.h"
 #include "tool/commands.h"
 #include "tool/fit_run.h"
 #include "tool/message_place.h"

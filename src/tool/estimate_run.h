@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "soilfile/csv_table.h"
-#include "soilfile/field_rounding.h"
-#include "soilfile/lab_sheet.h"
-#include "soilfile/material_estimates.h"
-#include "soilscience/rosetta3.h"
+#include "schema/field_rounding.h"
+#include "science/rosetta3.h"
+#include "sheets/csv_table.h"
+#include "sheets/lab_sheet.h"
+#include "sheets/material_estimates.h"
 #include "tool/fit_report.h"
 
 namespace soil::tool {

@@ -7,7 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "soilfile/csv_table.h"
+#include "sheets/csv_table.h"
 #include "tool/commands.h"
 #include "tool/fit_run.h"
 #include "tool/input_file.h"

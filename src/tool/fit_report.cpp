@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "soilfile/csv_table.h"
-#include "soilfile/number_text.h"
+#include "schema/number_text.h"
+#include "sheets/csv_table.h"
 #include "tool/json_text.h"
 #include "tool/readable_number.h"
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "format/material_fields.h"
-#include "soilfile/field_rounding.h"
-#include "soilscience/curve_fit.h"
+#include "fit/curve_fit.h"
+#include "schema/field_rounding.h"
+#include "schema/material_fields.h"
 
 namespace soil::tool {
 

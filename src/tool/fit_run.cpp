@@ -3,9 +3,9 @@
 #include <array>
 #include <variant>
 
-#include "soilfile/csv_table.h"
-#include "soilfile/number_text.h"
-#include "soilfile/utf8_text.h"
+#include "schema/number_text.h"
+#include "schema/utf8_text.h"
+#include "sheets/csv_table.h"
 #include "tool/commands.h"
 #include "tool/message_place.h"
 #include "tool/readable_number.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "soilfile/points_table.h"
-#include "soilscience/curve_fit.h"
+#include "fit/curve_fit.h"
+#include "sheets/points_table.h"
 #include "tool/fit_report.h"
 
 namespace soil::tool {

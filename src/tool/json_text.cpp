@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "soilfile/number_text.h"
+#include "schema/number_text.h"
 
 namespace soil::tool {
 

@@ -7,9 +7,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include "format/classification_help.h"
+#include "schema/classification_help.h"
+#include "schema/utf8_text.h"
 #include "soilfile/material_export.h"
-#include "soilfile/utf8_text.h"
 #include "tool/commands.h"
 #include "tool/message_place.h"
 #include "tool/output_file.h"

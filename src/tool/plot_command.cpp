@@ -8,17 +8,17 @@
 #include <memory>
 #include <set>
 
-#include "format/material_fields.h"
-#include "soilfile/name_cell.h"
-#include "soilfile/points_table.h"
+#include "plot/plot_document.h"
+#include "schema/material_fields.h"
+#include "schema/name_cell.h"
+#include "schema/utf8_text.h"
+#include "sheets/points_table.h"
 #include "soilfile/rosetta_checks.h"
 #include "soilfile/soil_file_reader.h"
-#include "soilfile/utf8_text.h"
 #include "tool/commands.h"
 #include "tool/input_file.h"
 #include "tool/message_place.h"
 #include "tool/output_file.h"
-#include "tool/plot_document.h"
 #include "tool/sheet_arguments.h"
 #include "tool/soil_input.h"
 #include "tool/tool_failure.h"

@@ -8,11 +8,11 @@
 
 #include <CLI/CLI.hpp>
 
-#include "soilfile/given_material.h"
-#include "soilfile/joined_tables.h"
-#include "soilfile/material_replies.h"
-#include "soilfile/name_cell.h"
-#include "soilfile/name_set.h"
+#include "schema/name_cell.h"
+#include "schema/name_set.h"
+#include "sheets/given_material.h"
+#include "sheets/joined_tables.h"
+#include "sheets/material_replies.h"
 #include "tool/commands.h"
 #include "tool/held_back_output.h"
 #include "tool/input_file.h"

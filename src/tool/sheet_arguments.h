@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "soilfile/lab_sheet.h"
+#include "sheets/lab_sheet.h"
 
 namespace CLI {
 class App;

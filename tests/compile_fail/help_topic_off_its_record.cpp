@@ -1,5 +1,5 @@
 // Must not compile: a property whose help topic is another record's.
-#include "format/material_fields.h"
+#include "schema/material_fields.h"
 
 constexpr soil::MaterialField kRows[] = {
     {1, "name", "", 0, soil::TextFormat{}, 18, "!new soil name", "name?", 0, {}, {}},

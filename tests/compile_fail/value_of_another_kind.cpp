@@ -1,7 +1,7 @@
 // Must not compile: a real field's record rendered from an integer value.
 #include <string>
 
-#include "format/records.h"
+#include "schema/records.h"
 
 int main() {
   std::string line;

@@ -2,7 +2,7 @@
 // the reason they show and not for a broken set-up.
 #include <string>
 
-#include "format/records.h"
+#include "schema/records.h"
 
 constexpr soil::MaterialField kRows[] = {
     {1, "name", "", 0, soil::TextFormat{}, 18, "!new soil name", "name?", 0, {}, {}},

@@ -28,7 +28,7 @@ runs_the_example() {
   mkdir "$work/run"
   (cd "$work/run" && "$build/make_user_soil_file" <"$source/examples/silty-sand.txt" >/dev/null) ||
     fail "the program does not run the example"
-  cmp -s "$work/run/silty-sand-soils.txt" "$source/tests/e2e/cases/example-silty-sand/expected-file" ||
+  cmp -s "$work/run/silty-sand-soils.txt" "$source/tests/make_user_soil_file/cases/example-silty-sand/expected-file" ||
     fail "the program does not write the example's file"
 }
 

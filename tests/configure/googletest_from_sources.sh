@@ -12,8 +12,8 @@
 configure "without the GoogleTest package" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
 grep -q 'tests are off' "$work/configure.log" &&
   fail "configure turns the tests off although the sources are there" "$work/configure.log"
-"$cmake" --build "$build" --parallel 4 --target unit_tests >"$work/build.log" 2>&1 ||
+"$cmake" --build "$build" --parallel 4 --target schema_tests >"$work/build.log" 2>&1 ||
   fail "the unit tests do not build against GoogleTest built from its sources" "$work/build.log"
-"$build/tests/unit_tests" --gtest_brief=1 >"$work/run.log" 2>&1 ||
+"$build/tests/schema_tests" --gtest_brief=1 >"$work/run.log" 2>&1 ||
   fail "the unit tests do not pass" "$work/run.log"
 echo "GoogleTest built from /usr/src/googletest: unit tests built and passed"

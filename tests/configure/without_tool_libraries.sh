@@ -23,7 +23,7 @@ grep -q "apt-get install libcli11-dev nlohmann-json3-dev libeigen3-dev libboost-
 
 "$cmake" --build "$build" --parallel 4 >"$work/build.log" 2>&1 ||
   fail "the build fails without the libraries" "$work/build.log"
-for target in soil_science soil_file soil_tool user_soil_file tool_tests; do
+for target in soil_science soil_fit soil_sheets soil_file soil_plot soil_tool user_soil_file tool_tests; do
   "$cmake" --build "$build" --target "$target" >/dev/null 2>&1 &&
     fail "the target $target exists although its libraries are missing"
 done

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "exact_decimal.h"
+#include "reference_decimal.h"
 
 namespace soil::proof {
 

@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "exact_field.h"
-#include "format/field_output.h"
-#include "format/records.h"
 #include "proof_support.h"
+#include "schema/field_output.h"
+#include "schema/records.h"
 
 namespace soil::proof {
 namespace {

@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "exact_decimal.h"
-#include "format/reply_reader.h"
 #include "proof_support.h"
+#include "reference_decimal.h"
+#include "schema/reply_reader.h"
 #include "support/test_source.h"
 
 namespace soil::proof {

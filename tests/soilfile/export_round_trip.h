@@ -8,8 +8,8 @@
 #include <string_view>
 #include <variant>
 
-#include "format/records.h"
-#include "soilfile/csv_table.h"
+#include "schema/records.h"
+#include "sheets/csv_table.h"
 #include "soilfile/material_export.h"
 #include "soilfile/soil_file_text.h"
 

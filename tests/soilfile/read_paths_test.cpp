@@ -28,7 +28,8 @@ std::vector<fs::path> Files() {
   for (const auto& entry :
        fs::directory_iterator(source / "fuzz" / "corpus" / "soil_file_reader_fuzzer"))
     files.push_back(entry.path());
-  for (const auto& entry : fs::directory_iterator(source / "tests" / "e2e" / "cases"))
+  for (const auto& entry :
+       fs::directory_iterator(source / "tests" / "make_user_soil_file" / "cases"))
     for (std::string_view name : {"expected-file", "file-before"})
       if (fs::exists(entry.path() / name)) files.push_back(entry.path() / name);
   std::sort(files.begin(), files.end());

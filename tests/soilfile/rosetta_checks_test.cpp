@@ -10,11 +10,11 @@
 
 #include <cmath>
 
+#include "science/hydraulic_class_averages.h"
+#include "science/retention_difference.h"
+#include "science/texture_regions.h"
+#include "science/units.h"
 #include "soilfile/soil_file_text.h"
-#include "soilscience/hydraulic_class_averages.h"
-#include "soilscience/retention_difference.h"
-#include "soilscience/texture_regions.h"
-#include "soilscience/units.h"
 
 namespace soil {
 namespace {

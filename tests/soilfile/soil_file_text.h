@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "format/records.h"
+#include "schema/records.h"
 #include "soilfile/soil_file_reader.h"
 
 namespace soil::test {

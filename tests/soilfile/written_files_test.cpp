@@ -64,7 +64,7 @@ struct WrittenFile {
 // expected file, and each of its variants' (cases/*/variants), which is the
 // case's file after the earlier content that the variant's row gives.
 std::vector<WrittenFile> CompleteRunFiles() {
-  const fs::path cases = fs::path(SOIL_SOURCE_DIR) / "tests" / "e2e" / "cases";
+  const fs::path cases = fs::path(SOIL_SOURCE_DIR) / "tests" / "make_user_soil_file" / "cases";
   std::vector<WrittenFile> files;
   for (const fs::directory_entry& entry : fs::directory_iterator(cases)) {
     const fs::path file = entry.path() / "expected-file";
@@ -112,8 +112,8 @@ TEST(WrittenFiles, CompleteRunsReadCleanAndExportTheirValues) {
 }
 
 TEST(WrittenFiles, InterruptedRunsLeaveABlockCutShort) {
-  const fs::path file =
-      fs::path(SOIL_SOURCE_DIR) / "tests" / "e2e" / "cases" / "end-mid-material" / "expected-file";
+  const fs::path file = fs::path(SOIL_SOURCE_DIR) / "tests" / "make_user_soil_file" / "cases" /
+                        "end-mid-material" / "expected-file";
   SoilFileContent content = ReadSoilFile(ReadBytes(file));
   ASSERT_EQ(content.materials.size(), 1U);
   EXPECT_TRUE(content.materials[0].has_errors);

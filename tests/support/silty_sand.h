@@ -57,7 +57,8 @@ inline std::string SiltySandSession(const std::string& file_name) {
 /// The block the program writes for the material: 23 records and the
 /// separator line, each ending with CR LF.
 inline const std::string& SiltySandBlock() {
-  static const std::string block = ProjectFile("tests/e2e/cases/example-silty-sand/expected-file");
+  static const std::string block =
+      ProjectFile("tests/make_user_soil_file/cases/example-silty-sand/expected-file");
   return block;
 }
 

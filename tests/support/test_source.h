@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-#include "format/memory_source.h"
+#include "schema/memory_source.h"
 
 namespace soil::testing {
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "soilscience/curve_samples.h"
+#include "fit/curve_samples.h"
 
 namespace soil::tool {
 namespace {

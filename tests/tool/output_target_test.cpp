@@ -1,7 +1,7 @@
 // The rules for a file named on the command line, by name: which names are
 // standard output, which are a descriptor's and so opened, never resolved,
 // and which Windows takes for its devices. What each kind of target gets is
-// tried on real targets by tests/tool/e2e/output_targets.sh.
+// tried on real targets by tests/user_soil_file/output_targets.sh.
 #include "tool/output_target.h"
 
 #include <gtest/gtest.h>

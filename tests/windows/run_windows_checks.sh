@@ -3,7 +3,7 @@
 # session typed at Wine's console (on a pseudo-terminal made by script) and
 # control-C typed there. Everything else the Windows program is checked
 # for runs in the shared cases: the end-to-end cases and the process tests
-# (tests/e2e/process_test.cpp) under Wine, run by .ci/windows.sh.
+# (tests/make_user_soil_file/process_test.cpp) under Wine, run by .ci/windows.sh.
 #
 # usage: run_windows_checks.sh WINDOWS_PROGRAM
 #
@@ -25,7 +25,7 @@ export WINEPREFIX=${WINEPREFIX:-$(dirname "$win_program")/wineprefix}
 # The example's session: its replies, the file it makes, and that file.
 replies=$root/examples/silty-sand.txt
 file_name=$(head -n 1 "$replies" | tr -d '\r\n')
-expected_file=$root/tests/e2e/cases/example-silty-sand/expected-file
+expected_file=$root/tests/make_user_soil_file/cases/example-silty-sand/expected-file
 # What shows that the program waits for the file name, and for the
 # classification (after the name record is in the file).
 name_marker='Enter the file name where the data will be stored:'

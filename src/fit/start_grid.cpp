@@ -1,0 +1,360 @@
+#include "fit/start_grid.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <optional>
+
+namespace soil {
+
+namespace {
+
+// The coarse grid: log10 alpha from -4.5 to 1 (bubbling pressure heads
+// from 0.1 cm to 30,000 cm, beyond the heads a laboratory measures at), n - 1
+// from 0.001 to 19, log spaced; fine enough that sharp curves (n up to 12)
+// and sparse heads find their basin.
+constexpr double kLowestLog10Alpha = -4.5;
+constexpr double kHighestLog10Alpha = 1.0;
+constexpr int kAlphaSteps = 12;
+constexpr double kLowestNMinusOne = 0.001;
+constexpr double kHighestNMinusOne = 19.0;
+constexpr int kNSteps = 12;
+
+// Besides the grid's lowest local minima, the best shape of every other
+// column from the sharpest, kColumnStarts of them: a smooth curve's basin
+// is often wide at moderate n while the grid's minima crowd at the sharp
+// end, where a step between two heads scores nearly as well. In the
+// sharpest column alpha also takes kNearHead decades either side of each
+// head: the best step often has one head on its shoulder, which neither
+// the grid's steps nor a step between two heads comes near.
+constexpr std::size_t kColumnStarts = 3;
+constexpr double kNearHead = 0.1;
+
+// The best value of x on [low, high] for the one-dimensional quadratic
+// c2·x² - 2·c1·x; the middle when it does not depend on x.
+double BestOnSegment(double c2, double c1, double low, double high) {
+  if (c2 <= 0) return 0.5 * (low + high);
+  return std::clamp(c1 / c2, low, high);
+}
+
+// Buffers that one score after another reuses.
+struct Scratch {
+  std::vector<Saturation> saturations;
+  std::vector<double> head_powers;
+  std::vector<double> head_inverse_powers;
+  std::vector<double> k_powers;
+  std::vector<double> log_kr;
+  std::vector<double> offsets;
+};
+
+// The score of shape (log_alpha, n), its saturations at the water content
+// heads already in scratch.saturations and its log10 Kr at the conductivity
+// heads in scratch.log_kr.
+ShapeScore ScoreOfSaturations(const CurveResiduals& residuals, double log_alpha, double n,
+                              const CurveValues& held, const CurveMask& free, Scratch& scratch) {
+  CurveValues values = held;
+  values[kLogAlpha] = log_alpha;
+  values[kShapeN] = n;
+  std::span<const double> heads = residuals.theta_log_heads();
+  std::span<const double> thetas = residuals.thetas();
+  std::span<const Saturation> saturations = scratch.saturations;
+  std::optional<double> held_r;
+  std::optional<double> held_s;
+  if (!free[kResidualContent]) held_r = held[kResidualContent];
+  if (!free[kSaturatedContent]) held_s = held[kSaturatedContent];
+  ContentPair pair = FitWaterContents(saturations, thetas, held_r, held_s);
+  values[kResidualContent] = pair.theta_r;
+  values[kSaturatedContent] = pair.theta_s;
+  double sum = 0;
+  for (std::size_t i = 0; i < heads.size(); ++i) {
+    double r = pair.theta_r + (pair.theta_s - pair.theta_r) * saturations[i].se - thetas[i];
+    sum += r * r;
+  }
+
+  std::span<const double> k_heads = residuals.conductivity_log_heads();
+  std::span<const double> log_k = residuals.log10_conductivities();
+  if (!k_heads.empty()) {
+    // log10 K - log10 Kr at each row.
+    std::vector<double>& offsets = scratch.offsets;
+    offsets.resize(k_heads.size());
+    double mean = 0;
+    for (std::size_t i = 0; i < k_heads.size(); ++i) {
+      offsets[i] = log_k[i] - scratch.log_kr[i];
+      mean += offsets[i];
+    }
+    mean /= static_cast<double>(k_heads.size());
+    if (free[kLog10Conductivity]) values[kLog10Conductivity] = mean;
+    double k_sum = 0;
+    for (double offset : offsets) {
+      double r = values[kLog10Conductivity] - offset;
+      k_sum += r * r;
+    }
+    sum += residuals.weight() * k_sum;
+  }
+  if (!std::isfinite(sum)) sum = std::numeric_limits<double>::infinity();
+  return {values, sum};
+}
+
+// The score of shape (log_alpha, n).
+ShapeScore Score(const CurveResiduals& residuals, double log_alpha, double n,
+                 const CurveValues& held, const CurveMask& free, Scratch& scratch) {
+  std::span<const double> heads = residuals.theta_log_heads();
+  scratch.saturations.resize(heads.size());
+  for (std::size_t i = 0; i < heads.size(); ++i)
+    scratch.saturations[i] = SaturationAt(n, log_alpha + heads[i]);
+  std::span<const double> k_heads = residuals.conductivity_log_heads();
+  scratch.log_kr.resize(k_heads.size());
+  for (std::size_t i = 0; i < k_heads.size(); ++i)
+    scratch.log_kr[i] = Log10RelativeConductivityAt(n, log_alpha + k_heads[i]);
+  return ScoreOfSaturations(residuals, log_alpha, n, held, free, scratch);
+}
+
+// Beyond this u = (alpha·h)^n, SaturationOfPower's 1 + u would lose it.
+constexpr double kLargestPower = 1e300;
+
+// The scores of the shapes (log_alpha, n) of one column of the grid, into
+// `scores`: with u = alpha^n·h^n and u^-m = alpha^(1 - n)·h^(1 - n), the
+// powers of the heads taken once for the column and those of alpha once for
+// each shape (SaturationOfPowers); where a power overflows or loses its
+// digits, SaturationAt from log(alpha·h).
+void ScoreColumn(const CurveResiduals& residuals, std::span<const double> log_alphas, double n,
+                 const CurveValues& held, const CurveMask& free, Scratch& scratch,
+                 std::span<ShapeScore> scores) {
+  std::span<const double> heads = residuals.theta_log_heads();
+  std::vector<double>& powers = scratch.head_powers;
+  std::vector<double>& inverse_powers = scratch.head_inverse_powers;
+  powers.resize(heads.size());
+  inverse_powers.resize(heads.size());
+  for (std::size_t k = 0; k < heads.size(); ++k) {
+    powers[k] = std::exp(n * heads[k]);                 // 0 at h = 0
+    inverse_powers[k] = std::exp((1.0 - n) * heads[k]); // h^(1 - n) = (h^n)^-m
+  }
+  std::span<const double> k_heads = residuals.conductivity_log_heads();
+  std::vector<double>& k_powers = scratch.k_powers;
+  k_powers.resize(k_heads.size());
+  for (std::size_t k = 0; k < k_heads.size(); ++k)
+    k_powers[k] = std::exp(n * k_heads[k]);
+  scratch.log_kr.resize(k_heads.size());
+  scratch.saturations.resize(heads.size());
+  const double m = ShapeM(n);
+  for (std::size_t i = 0; i < log_alphas.size(); ++i) {
+    double alpha_power = std::exp(n * log_alphas[i]);
+    double alpha_inverse_power = std::exp((1.0 - n) * log_alphas[i]);
+    for (std::size_t k = 0; k < heads.size(); ++k) {
+      double u = alpha_power * powers[k];
+      scratch.saturations[k] =
+          u <= kLargestPower ? SaturationOfPowers(m, u, alpha_inverse_power * inverse_powers[k])
+                             : SaturationAt(n, log_alphas[i] + heads[k]);
+    }
+    for (std::size_t k = 0; k < k_heads.size(); ++k) {
+      double u = alpha_power * k_powers[k];
+      double t = log_alphas[i] + k_heads[k];
+      scratch.log_kr[k] = u <= kLargestPower ? Log10RelativeConductivityOfPower(m, u, n * t)
+                                             : Log10RelativeConductivityAt(n, t);
+    }
+    scores[i] = ScoreOfSaturations(residuals, log_alphas[i], n, held, free, scratch);
+  }
+}
+
+} // namespace
+
+ContentSums SumsOf(std::span<const Saturation> saturations, std::span<const double> theta) {
+  ContentSums sums;
+  for (std::size_t i = 0; i < saturations.size(); ++i) {
+    double a = saturations[i].drained;
+    double b = saturations[i].se;
+    sums.aa += a * a;
+    sums.ab += a * b;
+    sums.bb += b * b;
+    sums.at += a * theta[i];
+    sums.bt += b * theta[i];
+  }
+  return sums;
+}
+
+ContentPair FitWaterContents(std::span<const Saturation> saturations, std::span<const double> theta,
+                             std::optional<double> held_r, std::optional<double> held_s) {
+  return FitWaterContents(SumsOf(saturations, theta), held_r, held_s);
+}
+
+ContentPair FitWaterContents(const ContentSums& sums, std::optional<double> held_r,
+                             std::optional<double> held_s) {
+  if (held_r && held_s) return {*held_r, *held_s};
+  if (held_r) return {*held_r, BestOnSegment(sums.bb, sums.bt - *held_r * sums.ab, *held_r, 1.0)};
+  if (held_s) return {BestOnSegment(sums.aa, sums.at - *held_s * sums.ab, 0.0, *held_s), *held_s};
+
+  double det = sums.aa * sums.bb - sums.ab * sums.ab;
+  if (det > 1e-12 * sums.aa * sums.bb) {
+    double r = (sums.at * sums.bb - sums.bt * sums.ab) / det;
+    double s = (sums.bt * sums.aa - sums.at * sums.ab) / det;
+    if (r >= 0 && r <= s && s <= 1) return {r, s};
+  }
+  // The least lies on an edge of the triangle 0 <= r <= s <= 1: r = 0,
+  // s = 1 or r = s (a flat curve, theta = r·(a + b) = r).
+  std::array<ContentPair, 3> edges = {{
+      {0.0, BestOnSegment(sums.bb, sums.bt, 0.0, 1.0)},
+      {BestOnSegment(sums.aa, sums.at - sums.ab, 0.0, 1.0), 1.0},
+      {0.0, 0.0},
+  }};
+  double flat = BestOnSegment(sums.aa + 2 * sums.ab + sums.bb, sums.at + sums.bt, 0.0, 1.0);
+  edges[2] = {flat, flat};
+  return *std::min_element(
+      edges.begin(), edges.end(), [&](const ContentPair& x, const ContentPair& y) {
+        return sums.Score(x.theta_r, x.theta_s) < sums.Score(y.theta_r, y.theta_s);
+      });
+}
+
+ShapeScore BestAtShape(const CurveResiduals& residuals, double log_alpha, double n,
+                       const CurveValues& held, const CurveMask& free) {
+  thread_local Scratch scratch; // no allocation per call in the profiles' searches
+  return Score(residuals, log_alpha, n, held, free, scratch);
+}
+
+std::vector<double> GridLogAlphas(const CurveResiduals& residuals) {
+  std::vector<double> log_alphas;
+  log_alphas.reserve(kAlphaSteps + residuals.theta_log_heads().size());
+  for (int i = 0; i < kAlphaSteps; ++i)
+    log_alphas.push_back(
+        std::numbers::ln10 *
+        (kLowestLog10Alpha + (kHighestLog10Alpha - kLowestLog10Alpha) * i / (kAlphaSteps - 1)));
+  // A sharp curve is nearly a step, whose sum of squares hardly changes
+  // while the step stays between the same two heads: so a step between
+  // each two neighbouring heads too, at alpha = 1 / their geometric mean.
+  std::vector<double> log_heads;
+  for (double log_head : residuals.theta_log_heads())
+    if (std::isfinite(log_head)) log_heads.push_back(log_head);
+  std::sort(log_heads.begin(), log_heads.end());
+  log_heads.erase(std::unique(log_heads.begin(), log_heads.end()), log_heads.end());
+  for (std::size_t i = 1; i < log_heads.size(); ++i)
+    log_alphas.push_back(-0.5 * (log_heads[i - 1] + log_heads[i]));
+  std::sort(log_alphas.begin(), log_alphas.end());
+  // Heads a decade apart put a step on a row of the regular grid: one row
+  // each, or two equal cells would both count as minima and fill two of
+  // the polished starts with one shape.
+  log_alphas.erase(std::unique(log_alphas.begin(), log_alphas.end(),
+                               [](double a, double b) { return b - a < 1e-9; }),
+                   log_alphas.end());
+  return log_alphas;
+}
+
+std::vector<double> GridNs() {
+  std::vector<double> ns;
+  ns.reserve(kNSteps);
+  double low = std::log(kLowestNMinusOne);
+  double high = std::log(kHighestNMinusOne);
+  for (int j = 0; j < kNSteps; ++j)
+    ns.push_back(kLowestN + std::exp(low + (high - low) * j / (kNSteps - 1)));
+  return ns;
+}
+
+std::vector<CurveValues> CoarseStarts(const CurveResiduals& residuals, const CurveValues& held,
+                                      const CurveMask& free, std::size_t count) {
+  std::vector<double> log_alphas;
+  if (free[kLogAlpha])
+    log_alphas = GridLogAlphas(residuals);
+  else
+    log_alphas.push_back(held[kLogAlpha]);
+  std::vector<double> ns;
+  if (free[kShapeN])
+    ns = GridNs();
+  else
+    ns.push_back(held[kShapeN]);
+
+  const std::size_t rows = log_alphas.size();
+  const std::size_t columns = ns.size();
+  // Column by column, stored row by row: grid[i·columns + j] is shape
+  // (log_alphas[i], ns[j]).
+  std::vector<ShapeScore> grid(rows * columns);
+  std::vector<ShapeScore> column(rows);
+  Scratch scratch;
+  for (std::size_t j = 0; j < columns; ++j) {
+    ScoreColumn(residuals, log_alphas, ns[j], held, free, scratch, column);
+    for (std::size_t i = 0; i < rows; ++i)
+      grid[i * columns + j] = column[i];
+  }
+
+  // A local minimum is no higher than any of its eight neighbours.
+  auto at = [&](std::size_t i, std::size_t j) { return grid[i * columns + j].sum_of_squares; };
+  std::vector<std::size_t> minima;
+  for (std::size_t i = 0; i < rows; ++i) {
+    for (std::size_t j = 0; j < columns; ++j) {
+      bool lowest = true;
+      for (std::size_t di = i == 0 ? i : i - 1; di <= std::min(i + 1, rows - 1) && lowest; ++di)
+        for (std::size_t dj = j == 0 ? j : j - 1; dj <= std::min(j + 1, columns - 1); ++dj)
+          if (at(di, dj) < at(i, j)) {
+            lowest = false;
+            break;
+          }
+      if (lowest && std::isfinite(at(i, j))) minima.push_back(i * columns + j);
+    }
+  }
+  std::sort(minima.begin(), minima.end(), [&](std::size_t a, std::size_t b) {
+    return grid[a].sum_of_squares < grid[b].sum_of_squares;
+  });
+  if (minima.size() > count) minima.resize(count);
+
+  // The column starts (the sharpest one's sum of squares is flat between
+  // heads, where no neighbour is lower): a cell of the grid unless, in the
+  // sharpest column, a shape with alpha by a head scores better.
+  std::vector<ShapeScore> column_starts;
+  std::optional<ShapeScore> by_a_head;
+  if (free[kShapeN] && free[kLogAlpha]) {
+    std::vector<double> near_heads;
+    for (double log_head : residuals.theta_log_heads())
+      if (std::isfinite(log_head))
+        for (double side : {-1.0, 1.0})
+          near_heads.push_back(-log_head + side * kNearHead * std::numbers::ln10);
+    std::vector<ShapeScore> near(near_heads.size());
+    ScoreColumn(residuals, near_heads, ns.back(), held, free, scratch, near);
+    auto nearest =
+        std::min_element(near.begin(), near.end(), [](const ShapeScore& a, const ShapeScore& b) {
+          return a.sum_of_squares < b.sum_of_squares;
+        });
+    if (nearest != near.end()) by_a_head = *nearest;
+  }
+  for (std::size_t c = 0; free[kShapeN] && c < kColumnStarts && 2 * c < columns; ++c) {
+    std::size_t j = columns - 1 - 2 * c;
+    std::size_t best = j;
+    for (std::size_t i = 1; i < rows; ++i)
+      if (at(i, j) < at(best / columns, j)) best = i * columns + j;
+    if (c == 0 && by_a_head && by_a_head->sum_of_squares < grid[best].sum_of_squares)
+      column_starts.push_back(*by_a_head);
+    else if (std::isfinite(grid[best].sum_of_squares) &&
+             std::find(minima.begin(), minima.end(), best) == minima.end())
+      minima.push_back(best);
+  }
+
+  // Each minimum moved to the vertex of the parabolas through it and its
+  // neighbours along each axis (log alpha, log(n - 1)), when that scores
+  // better: a closer start, fewer steps of the solver.
+  auto vertex = [](double before, double middle, double after) {
+    double curvature = before - 2 * middle + after;
+    if (!(curvature > 0)) return 0.0;
+    return std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5);
+  };
+  std::vector<CurveValues> starts;
+  starts.reserve(minima.size() + column_starts.size());
+  for (std::size_t index : minima) {
+    std::size_t i = index / columns;
+    std::size_t j = index % columns;
+    double log_alpha = log_alphas[i];
+    double n = ns[j];
+    if (i > 0 && i + 1 < rows)
+      log_alpha += vertex(at(i - 1, j), at(i, j), at(i + 1, j)) *
+                   std::min(log_alphas[i] - log_alphas[i - 1], log_alphas[i + 1] - log_alphas[i]);
+    if (j > 0 && j + 1 < columns) {
+      double step = std::log((ns[1] - kLowestN) / (ns[0] - kLowestN));
+      n = kLowestN + (n - kLowestN) * std::exp(vertex(at(i, j - 1), at(i, j), at(i, j + 1)) * step);
+    }
+    ShapeScore moved = Score(residuals, log_alpha, n, held, free, scratch);
+    starts.push_back(moved.sum_of_squares < grid[index].sum_of_squares ? moved.values
+                                                                       : grid[index].values);
+  }
+  for (const ShapeScore& start : column_starts)
+    starts.push_back(start.values);
+  return starts;
+}
+
+} // namespace soil

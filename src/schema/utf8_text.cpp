@@ -1,0 +1,130 @@
+#include "schema/utf8_text.h"
+
+namespace soil {
+
+Utf8Step DecodeUtf8(std::string_view text, std::size_t at) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  unsigned char lead = byte(0);
+  if (lead < 0x80) return {lead, 1};
+  std::size_t length = 0;
+  std::uint32_t value = 0;
+  std::uint32_t least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    value = lead & 0x1FU;
+    least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    value = lead & 0x0FU;
+    least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    value = lead & 0x07U;
+    least = 0x10000;
+  } else {
+    return {0, 0};
+  }
+  if (text.size() - at < length) return {0, 0};
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0U) != 0x80U) return {0, 0};
+    value = (value << 6) | (byte(i) & 0x3FU);
+  }
+  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return {0, 0};
+  return {value, length};
+}
+
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    Utf8Step step = DecodeUtf8(text, at);
+    if (step.length == 0) return false;
+    at += step.length;
+  }
+  return true;
+}
+
+std::string ReplaceInvalidUtf8(std::string_view text, std::string_view replacement) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    Utf8Step step = DecodeUtf8(text, at);
+    if (step.length == 0) {
+      out += replacement;
+      ++at;
+    } else {
+      out.append(text.substr(at, step.length));
+      at += step.length;
+    }
+  }
+  return out;
+}
+
+std::string ControlsAsQuestionMarks(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return shown;
+}
+
+std::string ShownValue(std::string_view text) {
+  std::size_t shown = text.size();
+  if (shown > kShownValueBytes) {
+    shown = kShownValueBytes;
+    // Back to the start of a sequence that fits whole.
+    for (std::size_t at = 0; at < text.size();) {
+      Utf8Step step = DecodeUtf8(text, at);
+      std::size_t next = at + (step.length == 0 ? 1 : step.length);
+      if (next > kShownValueBytes) {
+        shown = at;
+        break;
+      }
+      at = next;
+    }
+  }
+  std::string out;
+  constexpr std::string_view kHex = "0123456789abcdef";
+  for (std::size_t at = 0; at < shown;) {
+    char c = text[at];
+    auto byte = static_cast<unsigned char>(c);
+    Utf8Step step = DecodeUtf8(text.substr(0, shown), at);
+    if (step.length > 1) {
+      out.append(text.substr(at, step.length));
+      at += step.length;
+      continue;
+    }
+    ++at;
+    switch (c) {
+    case '\r':
+      out += "\\r";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
+    case '\0':
+      out += "\\0";
+      break;
+    case '\\':
+      out += "\\\\";
+      break;
+    default:
+      // A control byte, and a byte that is no UTF-8, by its value.
+      if (byte < 0x20 || byte >= 0x7F) {
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xFU];
+      } else {
+        out += c;
+      }
+    }
+  }
+  if (shown < text.size()) out += "...";
+  return out;
+}
+
+std::string QuotedValue(std::string_view text) {
+  return "'" + ShownValue(text) + "'";
+}
+
+} // namespace soil

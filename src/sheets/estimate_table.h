@@ -1,0 +1,46 @@
+// The samples of a lab table for the estimate command, read as every
+// table of materials is (lab_sheet.h, given_material.h): a name, sand,
+// silt and clay as fractions of 1 (after --percent or a header's unit, one
+// of them by difference where it alone is blank), the bulk density
+// (g/cm3) and the water contents at 330 cm and 15,000 cm suction
+// (theta_33 and theta_1500, cm3/cm3). The other columns are not read, so a
+// table of replies --from serves.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "sheets/given_material.h"
+
+namespace soil {
+
+struct EstimateSample {
+  std::uint64_t line = 0;
+  std::string name;
+  /// sand, silt, clay as fractions of 1, as written or worked out; empty
+  /// where not given.
+  std::array<std::string, 3> texture;
+  std::optional<double> bulk_density;
+  std::optional<double> theta_33;
+  std::optional<double> theta_1500;
+};
+
+struct EstimateTable {
+  std::vector<EstimateSample> samples;
+  std::uint64_t header_line = 0;
+  std::vector<IgnoredColumn> ignored; ///< the columns that matched nothing
+};
+
+/// The samples of the table, or its first problem: what GivenTableReader
+/// refuses, a value by difference below 0, a cell that is not a number.
+std::variant<EstimateTable, GivenError> ReadEstimateSamples(CsvSource source,
+                                                            const SheetOptions& options = {});
+/// The same for a table in memory.
+std::variant<EstimateTable, GivenError> ReadEstimateSamples(std::string_view bytes);
+
+} // namespace soil

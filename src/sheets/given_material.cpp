@@ -1,0 +1,173 @@
+#include "sheets/given_material.h"
+
+#include <algorithm>
+
+#include "schema/name_cell.h"
+#include "schema/utf8_text.h"
+
+namespace soil {
+
+namespace {
+
+// Whole numbers in 7 bits a byte, the last byte's high bit clear.
+void PutNumber(std::string& out, std::uint64_t value) {
+  while (value >= 0x80) {
+    out += static_cast<char>((value & 0x7FU) | 0x80U);
+    value >>= 7;
+  }
+  out += static_cast<char>(value);
+}
+
+std::uint64_t TakeNumber(std::string_view& in) {
+  std::uint64_t value = 0;
+  for (int shift = 0;; shift += 7) {
+    auto byte = static_cast<unsigned char>(in.front());
+    in.remove_prefix(1);
+    value |= static_cast<std::uint64_t>(byte & 0x7FU) << shift;
+    if ((byte & 0x80U) == 0) return value;
+  }
+}
+
+} // namespace
+
+// The material's line and table, then for each field with a place or a
+// value: its slot, column, line, table, and the value's length plus 1 (0
+// for none) and bytes.
+PackedMaterial::PackedMaterial(const GivenMaterial& material) {
+  PutNumber(bytes_, material.line);
+  PutNumber(bytes_, material.table);
+  for (std::size_t slot = 0; slot < kRecordCount; ++slot) {
+    const std::optional<std::string>& value = material.values[slot];
+    if (!value && material.columns[slot] == 0 && material.lines[slot] == 0) continue;
+    PutNumber(bytes_, slot);
+    PutNumber(bytes_, material.columns[slot]);
+    PutNumber(bytes_, material.lines[slot]);
+    PutNumber(bytes_, material.tables[slot]);
+    PutNumber(bytes_, value ? value->size() + 1 : 0);
+    if (value) bytes_ += *value;
+  }
+  // The lab inputs at the slots after the fields, the hinted keys after them.
+  for (std::size_t k = 0; k < kLabInputCount; ++k) {
+    const std::optional<std::string>& value = material.inputs[k];
+    if (!value && material.input_columns[k] == 0) continue;
+    PutNumber(bytes_, kRecordCount + k);
+    PutNumber(bytes_, material.input_columns[k]);
+    PutNumber(bytes_, 0);
+    PutNumber(bytes_, 0);
+    PutNumber(bytes_, value ? value->size() + 1 : 0);
+    if (value) bytes_ += *value;
+  }
+  for (const std::string& key : material.hinted) {
+    PutNumber(bytes_, kRecordCount + kLabInputCount);
+    PutNumber(bytes_, 0);
+    PutNumber(bytes_, 0);
+    PutNumber(bytes_, 0);
+    PutNumber(bytes_, key.size() + 1);
+    bytes_ += key;
+  }
+  bytes_.shrink_to_fit();
+}
+
+GivenMaterial PackedMaterial::Unpacked() const {
+  GivenMaterial material;
+  std::string_view in = bytes_;
+  material.line = TakeNumber(in);
+  material.table = TakeNumber(in);
+  while (!in.empty()) {
+    std::uint64_t slot = TakeNumber(in);
+    std::uint64_t column = TakeNumber(in);
+    std::uint64_t line = TakeNumber(in);
+    std::uint64_t table = TakeNumber(in);
+    std::optional<std::string> value;
+    if (std::uint64_t length = TakeNumber(in); length > 0) {
+      value = std::string(in.substr(0, length - 1));
+      in.remove_prefix(length - 1);
+    }
+    if (slot < kRecordCount) {
+      material.columns[slot] = column;
+      material.lines[slot] = line;
+      material.tables[slot] = table;
+      material.values[slot] = std::move(value);
+    } else if (slot < kRecordCount + kLabInputCount) {
+      material.input_columns[slot - kRecordCount] = column;
+      material.inputs[slot - kRecordCount] = std::move(value);
+    } else {
+      material.hinted.push_back(value.value_or(""));
+    }
+  }
+  return material;
+}
+
+std::optional<std::size_t> LabInputSlot(std::string_view key) {
+  const auto* at = std::find(kLabInputKeys.begin(), kLabInputKeys.end(), key);
+  if (at == kLabInputKeys.end()) return std::nullopt;
+  return static_cast<std::size_t>(at - kLabInputKeys.begin());
+}
+
+GivenTableReader::GivenTableReader(CsvSource source, std::size_t table, const SheetOptions& options)
+    : reader_(std::move(source), SheetKind::kMaterials, options), table_(table) {}
+
+GivenError GivenTableReader::Error(const CsvError& error) const {
+  return GivenError{error.line, error.column, {}, error.message, table_};
+}
+
+std::optional<GivenError> GivenTableReader::ReadHeader() {
+  if (auto error = reader_.ReadHeader()) return error_ = Error(*error);
+  for (const HeaderMatch& match : reader_.columns())
+    columns_.push_back(match.column == nullptr ? std::string_view() : match.column->key);
+  for (const IgnoredColumn& ignored : reader_.ignored())
+    if (ignored.closest &&
+        (*ignored.closest == "sand" || *ignored.closest == "silt" || *ignored.closest == "clay"))
+      hinted_.emplace_back(*ignored.closest); // what a value by difference must not replace
+  return std::nullopt;
+}
+
+bool GivenTableReader::Next(GivenMaterial& material) {
+  if (error_) return false;
+  if (!reader_.Next(row_)) {
+    if (reader_.error()) {
+      error_ = Error(*reader_.error());
+    } else if (!any_) {
+      error_ = GivenError{reader_.header_line(), 0, {}, "the table holds no material", table_};
+    }
+    return false;
+  }
+  any_ = true;
+  material = GivenMaterial();
+  material.line = row_.line;
+  material.table = table_;
+  material.hinted = hinted_;
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    if (columns_[i].empty()) continue;
+    const std::string& cell = row_.cells[i];
+    if (std::optional<std::size_t> input = LabInputSlot(columns_[i])) {
+      material.input_columns[*input] = i + 1;
+      if (!TrimCell(cell).empty()) material.inputs[*input] = cell;
+      continue;
+    }
+    const MaterialField* field = FieldOfKey(columns_[i]);
+    std::size_t slot = GivenMaterial::Slot(*field);
+    material.columns[slot] = i + 1;
+    if (field->kind() == ValueKind::kText) {
+      if (std::optional<std::string_view> name = NameOfCell(cell))
+        material.values[slot] = std::string(*name);
+    } else if (!TrimCell(cell).empty()) {
+      material.values[slot] = cell;
+    }
+  }
+  return true;
+}
+
+std::variant<std::vector<GivenMaterial>, GivenError> ReadGivenMaterials(std::string_view bytes,
+                                                                        std::size_t table) {
+  GivenTableReader reader(CsvBytes(bytes), table);
+  if (auto error = reader.ReadHeader()) return *error;
+  std::vector<GivenMaterial> materials;
+  GivenMaterial material;
+  while (reader.Next(material))
+    materials.push_back(material);
+  if (reader.error()) return *reader.error();
+  return materials;
+}
+
+} // namespace soil

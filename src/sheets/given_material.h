@@ -1,0 +1,129 @@
+// Materials as the user gives them to `replies`: a text per field, each
+// with the place it came from, so that a value refused later can be named
+// by its row and column.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "schema/material_fields.h"
+#include "sheets/csv_table.h"
+#include "sheets/lab_sheet.h"
+
+namespace soil {
+
+/// The lab inputs a materials table may hold that are no field of the
+/// file: read for what they give (lab_values.h), otherwise ignored.
+inline constexpr std::array<std::string_view, 5> kLabInputKeys = {
+    "alpha", "theta_33", "theta_1500", "organic_matter", "organic_carbon"};
+inline constexpr std::size_t kLabInputCount = kLabInputKeys.size();
+
+/// The place of `key` in kLabInputKeys; nothing for another key.
+std::optional<std::size_t> LabInputSlot(std::string_view key);
+
+/// A material as given: the text of each value by record (values[n - 1]
+/// is record n), empty where none was given, and where it stands. Joined
+/// from several tables, each value keeps the table, row and column it came
+/// from.
+struct GivenMaterial {
+  std::uint64_t line = 0; ///< its row in a table, from 1; 0 on the command line
+  std::size_t table = 0;  ///< the table of that row, counted from 0
+  std::array<std::optional<std::string>, kRecordCount> values;
+  /// The table's column of each record, from 1; 0 where the table has none.
+  std::array<std::uint64_t, kRecordCount> columns{};
+  /// The row and the table of each value, where they are not the material's.
+  std::array<std::uint64_t, kRecordCount> lines{};
+  std::array<std::size_t, kRecordCount> tables{};
+  /// The comment of a value worked out from others (lab_values.h), for
+  /// its line; empty for a value as given.
+  std::array<std::string, kRecordCount> sources{};
+  /// The lab inputs by kLabInputKeys, in their held units, with their
+  /// columns (0 where none).
+  std::array<std::optional<std::string>, kLabInputCount> inputs;
+  std::array<std::uint64_t, kLabInputCount> input_columns{};
+  /// The texture parts an ignored column of its table was closest to.
+  std::vector<std::string> hinted;
+
+  static std::size_t Slot(const MaterialField& field) {
+    return static_cast<std::size_t>(field.record - 1);
+  }
+  const std::optional<std::string>& operator[](const MaterialField& field) const {
+    return values[Slot(field)];
+  }
+  std::uint64_t column(const MaterialField& field) const { return columns[Slot(field)]; }
+  /// The row of the field's value: its own, or the material's.
+  std::uint64_t line_of(const MaterialField& field) const {
+    return lines[Slot(field)] != 0 ? lines[Slot(field)] : line;
+  }
+  std::size_t table_of(const MaterialField& field) const {
+    return lines[Slot(field)] != 0 ? tables[Slot(field)] : table;
+  }
+};
+
+/// A material held in few bytes, for holding many: its values given, the
+/// places of its fields, its lab inputs and hinted keys, in one string.
+class PackedMaterial {
+public:
+  explicit PackedMaterial(const GivenMaterial& material);
+  GivenMaterial Unpacked() const;
+
+private:
+  std::string bytes_;
+};
+
+/// Why materials cannot be made into replies: where (line and column from
+/// 1; 0 where no place applies), the key of the field it is about (empty
+/// when none) and what is wrong.
+struct GivenError {
+  std::uint64_t line = 0;
+  std::uint64_t column = 0;
+  std::string key;
+  std::string message;
+  std::size_t table = 0; ///< the table the place is in, counted from 0
+};
+
+/// The materials of a lab sheet (lab_sheet.h), read as a stream, one at a
+/// time: a header of material keys, lab inputs and the names labs give
+/// them, in any order, with units or not, then one row per material. The
+/// `line` column of an export and the columns that match nothing are
+/// ignored. An empty cell is a value not given, and so is a cell of blanks
+/// but in the name column, where it is the all-blank name; a name is held
+/// without its padding (name_cell.h). Refuses what LabSheetReader refuses
+/// and a table without a material.
+class GivenTableReader {
+public:
+  /// Every material is marked as coming from table `table`.
+  GivenTableReader(CsvSource source, std::size_t table, const SheetOptions& options = {});
+
+  std::optional<GivenError> ReadHeader();
+  const std::vector<std::string>& header() const { return reader_.header(); }
+  std::uint64_t header_line() const { return reader_.header_line(); }
+  const std::vector<IgnoredColumn>& ignored() const { return reader_.ignored(); }
+
+  /// The next material into `material`; false at the end of the table and
+  /// at its first problem, which error() then holds.
+  bool Next(GivenMaterial& material);
+  const std::optional<GivenError>& error() const { return error_; }
+
+private:
+  GivenError Error(const CsvError& error) const;
+
+  LabSheetReader reader_;
+  std::size_t table_;
+  std::vector<std::string_view> columns_; // the key of each column; empty for an ignored one
+  std::vector<std::string> hinted_;
+  CsvRow row_;
+  bool any_ = false;
+  std::optional<GivenError> error_;
+};
+
+/// The materials of a whole table in memory, as GivenTableReader reads them.
+std::variant<std::vector<GivenMaterial>, GivenError> ReadGivenMaterials(std::string_view bytes,
+                                                                        std::size_t table = 0);
+
+} // namespace soil

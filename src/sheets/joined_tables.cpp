@@ -1,0 +1,162 @@
+#include "sheets/joined_tables.h"
+
+#include "schema/name_cell.h"
+#include "schema/utf8_text.h"
+#include "sheets/reply_text.h"
+
+namespace soil {
+
+namespace {
+
+const MaterialField& NameField() {
+  return *FieldOfKey("name");
+}
+
+// The name a material is joined by: as read, without the blanks that pad
+// it (name_cell.h).
+std::string JoinName(const GivenMaterial& material) {
+  const std::optional<std::string>& name = material[NameField()];
+  if (!name) return {};
+  return std::string(NameOfCell(*name).value_or(""));
+}
+
+// The value the dialogue would read from a cell, for comparing: what a
+// reply line says, or nothing when the cell gives no reply (it is refused
+// later, with its place) or holds the unknown marker.
+struct ReadValue {
+  bool known = false;
+  double value = 0;
+};
+
+ReadValue AsRead(const MaterialField& field, const std::string& cell) {
+  try {
+    if (const auto* real = std::get_if<RealFormat>(&field.format)) {
+      auto held = static_cast<float>(GivenRealReply(cell, *real).value);
+      return {!IsUnknown(held), held};
+    }
+    if (std::holds_alternative<IntegerFormat>(field.format)) {
+      std::int32_t held = WholeNumber(cell);
+      return {!IsUnknown(held), static_cast<double>(held)};
+    }
+  } catch (const RefusedValue&) {
+  }
+  return {};
+}
+
+std::string Place(const std::string& table, std::uint64_t line, std::uint64_t column) {
+  return table + " row " + std::to_string(line) + " column " + std::to_string(column);
+}
+
+} // namespace
+
+std::string NameTwiceMessage(std::string_view name, std::string_view table, std::uint64_t first) {
+  return "the name " + QuotedValue(name) + " stands twice in " + std::string(table) +
+         ", first in row " + std::to_string(first);
+}
+
+TableJoin::TableJoin(std::vector<std::string> names, bool allow_missing)
+    : names_(std::move(names)), allow_missing_(allow_missing) {}
+
+std::optional<GivenError> TableJoin::Add(const GivenMaterial& material) {
+  const std::size_t t = material.table;
+  const std::size_t tables = names_.size();
+  if (!material[NameField()]) {
+    return GivenError{material.line, material.column(NameField()), "name",
+                      "the material has no name", t};
+  }
+  std::string name = JoinName(material);
+  std::optional<NameText> held = HeldNameText(name);
+  if (!held) { // the refusal the replies would give it
+    std::string why = "the name is longer than the file holds";
+    try {
+      NameReply(name);
+    } catch (const RefusedValue& refused) {
+      why = refused.what();
+    }
+    return GivenError{material.line, material.column(NameField()), "name", why, t};
+  }
+  std::optional<std::uint64_t> known = index_.Insert(*held, joined_.size() + 1);
+  if (!known) {
+    joined_.push_back({PackedMaterial(material), t, material.line});
+    in_table_.resize(joined_.size() * tables);
+    in_table_[(joined_.size() - 1) * tables + t] = true;
+    return std::nullopt;
+  }
+  const std::size_t at = *known - 1;
+  Joined& joined = joined_[at];
+  if (joined.latest_table == t) {
+    return GivenError{material.line, material.column(NameField()), "name",
+                      NameTwiceMessage(name, names_[t], joined.latest_line), t};
+  }
+  GivenMaterial into = joined.material.Unpacked();
+  for (const MaterialField& field : MaterialFields()) {
+    const std::optional<std::string>& value = material[field];
+    if (!value || &field == &NameField()) continue;
+    std::size_t slot = GivenMaterial::Slot(field);
+    ReadValue incoming = AsRead(field, *value);
+    if (into.values[slot]) {
+      ReadValue held = AsRead(field, *into.values[slot]);
+      if (held.known && incoming.known && held.value != incoming.value) {
+        return GivenError{
+            material.line, material.column(field), std::string(field.key),
+            "the " + std::string(field.key) + " of " + QuotedValue(name) + " is " +
+                ShownValue(*into.values[slot]) + " in " +
+                Place(names_[into.table_of(field)], into.line_of(field), into.column(field)) +
+                " and " + ShownValue(*value) + " in " +
+                Place(names_[t], material.line, material.column(field)),
+            t};
+      }
+      if (held.known || !incoming.known) continue; // the known value stays
+    }
+    into.values[slot] = value;
+    into.columns[slot] = material.column(field);
+    into.lines[slot] = material.line;
+    into.tables[slot] = t;
+  }
+  for (std::size_t k = 0; k < kLabInputCount; ++k) {
+    if (into.inputs[k] || !material.inputs[k]) continue;
+    into.inputs[k] = material.inputs[k];
+    into.input_columns[k] = material.input_columns[k];
+  }
+  into.hinted.insert(into.hinted.end(), material.hinted.begin(), material.hinted.end());
+  joined = {PackedMaterial(into), t, material.line};
+  in_table_[at * tables + t] = true;
+  return std::nullopt;
+}
+
+std::optional<GivenError> TableJoin::Finish() const {
+  const std::size_t tables = names_.size();
+  if (!allow_missing_) {
+    for (std::size_t i = 0; i < joined_.size(); ++i) {
+      for (std::size_t t = 0; t < tables; ++t) {
+        if (in_table_[i * tables + t]) continue;
+        GivenMaterial material = joined_[i].material.Unpacked();
+        return GivenError{material.line, material.column(NameField()), "name",
+                          "the material " + QuotedValue(JoinName(material)) + " of " +
+                              names_[material.table] + " is not in " + names_[t] +
+                              " (--allow-missing builds it from the tables that have it)",
+                          material.table};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::variant<std::vector<GivenMaterial>, GivenError>
+JoinTables(std::span<const std::vector<GivenMaterial>> tables, std::span<const std::string> names,
+           bool allow_missing) {
+  TableJoin join({names.begin(), names.end()}, allow_missing);
+  for (std::size_t t = 0; t < tables.size(); ++t) {
+    for (GivenMaterial material : tables[t]) {
+      material.table = t;
+      if (auto error = join.Add(material)) return *error;
+    }
+  }
+  if (auto error = join.Finish()) return *error;
+  std::vector<GivenMaterial> joined;
+  for (std::size_t i = 0; i < join.size(); ++i)
+    joined.push_back(join[i]);
+  return joined;
+}
+
+} // namespace soil

@@ -1,0 +1,72 @@
+// Several tables of materials made into one by the materials' names: the
+// lab's table of texture and density, say, and the fitted parameters of the
+// same samples.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "schema/name_set.h"
+#include "sheets/given_material.h"
+
+namespace soil {
+
+/// The message for a name that stands twice in `table`, first in row
+/// `first`.
+std::string NameTwiceMessage(std::string_view name, std::string_view table, std::uint64_t first);
+
+/// Tables joined as they are read, a material at a time, each joined
+/// material held packed: as JoinTables below.
+class TableJoin {
+public:
+  /// `names` are the tables' names for the messages, in their order.
+  TableJoin(std::vector<std::string> names, bool allow_missing);
+
+  /// Adds a material of its table (GivenMaterial::table); the tables come
+  /// in order, each whole before the next. The refusal instead, with its
+  /// place.
+  std::optional<GivenError> Add(const GivenMaterial& material);
+
+  /// Once the last table is added: the first material missing from a
+  /// table, if any.
+  std::optional<GivenError> Finish() const;
+
+  /// The joined materials, in order.
+  std::size_t size() const { return joined_.size(); }
+  GivenMaterial operator[](std::size_t i) const { return joined_[i].material.Unpacked(); }
+
+private:
+  struct Joined {
+    PackedMaterial material;
+    std::size_t latest_table;  // the last table it was seen in
+    std::uint64_t latest_line; // its row there
+  };
+  std::vector<std::string> names_;
+  bool allow_missing_;
+  std::deque<Joined> joined_;  // in blocks: never copied whole as it grows
+  std::vector<bool> in_table_; // joined_[i] in table t: in_table_[i * tables + t]
+  NameIndex index_;            // a name's place in joined_, plus 1
+};
+
+/// The tables' materials, joined by name (trailing blanks do not count).
+/// In the order of the first table, then the names that later tables bring,
+/// in their order. Each value keeps the table, row and column it came
+/// from. Refused, with the place:
+///  - a name twice in one table, and a name the file cannot hold;
+///  - a name missing from a table, unless `allow_missing` (the material is
+///    then made from the tables that have it);
+///  - a key with values in two tables that the dialogue would read
+///    differently (0.43 and 0.430 agree). A value of 999.0, the unknown
+///    marker, gives way to a known one.
+/// `names` are the tables' names for the messages.
+std::variant<std::vector<GivenMaterial>, GivenError>
+JoinTables(std::span<const std::vector<GivenMaterial>> tables, std::span<const std::string> names,
+           bool allow_missing);
+
+} // namespace soil

@@ -1,0 +1,204 @@
+#include "sheets/lab_values.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "schema/field_rounding.h"
+#include "schema/utf8_text.h"
+#include "science/lab_inputs.h"
+#include "science/texture_fractions.h"
+#include "sheets/csv_table.h"
+
+namespace soil {
+
+namespace {
+
+struct Refusal {
+  GivenError error;
+};
+
+std::string FloatText(double value) {
+  std::array<char, 32> buffer{};
+  auto [end, ec] =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<float>(value));
+  return ec == std::errc{} ? std::string(buffer.data(), end) : std::string();
+}
+
+class LabValues {
+public:
+  LabValues(GivenMaterial& material, bool estimate) : m_(material), estimate_(estimate) {}
+
+  /// True when the texture is left without a class: two parts blank.
+  bool WorkOut() {
+    FromAlpha();
+    FromOrganicCarbon();
+    if (!estimate_) return false;
+    OrganicFraction();
+    return TextureByDifference();
+  }
+
+private:
+  [[noreturn]] void RefuseInput(std::size_t input, std::string message) const {
+    throw Refusal{{m_.line, m_.input_columns[input], std::string(kLabInputKeys[input]),
+                   std::move(message), m_.table}};
+  }
+  [[noreturn]] void Refuse(const MaterialField& field, std::string message) const {
+    throw Refusal{{m_.line_of(field), m_.column(field), std::string(field.key), std::move(message),
+                   m_.table_of(field)}};
+  }
+
+  // The input's text; nothing where it is not given or is the unknown value.
+  std::optional<std::string> Input(std::string_view key) const {
+    const std::optional<std::string>& text = m_.inputs[*LabInputSlot(key)];
+    if (!text) return std::nullopt;
+    std::optional<double> value = ParseCsvNumber(*text);
+    if (value && IsUnknown(*value)) return std::nullopt;
+    return text;
+  }
+
+  // The field's value, unless it is not given or the unknown value.
+  std::optional<double> Known(const MaterialField& field) const {
+    if (!m_[field]) return std::nullopt;
+    std::optional<double> value = ParseCsvNumber(*m_[field]);
+    if (!value || IsUnknown(*value)) return std::nullopt;
+    return value;
+  }
+
+  void Set(const MaterialField& field, std::string text, std::string_view source) {
+    std::size_t slot = GivenMaterial::Slot(field);
+    m_.values[slot] = std::move(text);
+    m_.sources[slot] = source;
+  }
+
+  // A percent input, exact, within 0-100.
+  std::optional<ExactDecimal> Percent(std::string_view key) const {
+    std::optional<std::string> text = Input(key);
+    if (!text) return std::nullopt;
+    std::size_t slot = *LabInputSlot(key);
+    std::optional<ExactDecimal> value = ParseExactDecimal(*text);
+    if (!value) RefuseInput(slot, QuotedValue(TrimCell(*text)) + " is not a number");
+    if (value->coefficient < 0 || !ByDifference(ExactDecimal{1, 2}, *value, {}))
+      RefuseInput(slot, QuotedValue(TrimCell(*text)) + " is not a percent (0-100)");
+    return value;
+  }
+
+  void FromAlpha() {
+    std::optional<std::string> text = Input("alpha");
+    if (!text) return;
+    std::size_t slot = *LabInputSlot("alpha");
+    std::optional<double> alpha = ParseCsvNumber(*text);
+    if (!alpha || !(*alpha > 0))
+      RefuseInput(slot, "an alpha " + QuotedValue(TrimCell(*text)) + " not above 0");
+    const MaterialField& field = *FieldOfKey("bubbling_pressure_head");
+    double head = 1.0 / *alpha;
+    if (std::optional<double> given = Known(field)) {
+      if (RoundToField(field, head).text != RoundToField(field, *given).text)
+        RefuseInput(slot, "alpha " + std::string(TrimCell(*text)) +
+                              " /cm gives a bubbling "
+                              "pressure head of " +
+                              RoundToField(field, head).text +
+                              " cm, and bubbling_pressure_head is " +
+                              std::string(TrimCell(*m_[field])));
+      return;
+    }
+    Set(field, FloatText(head), "!from alpha");
+  }
+
+  void FromOrganicCarbon() {
+    std::optional<ExactDecimal> carbon = Percent("organic_carbon");
+    const MaterialField& field = *FieldOfKey("carbon_content");
+    if (!carbon || Known(field)) return;
+    Set(field, FormatExactDecimal(FractionOfPercent(*carbon)), "!from organic carbon");
+  }
+
+  void OrganicFraction() {
+    const MaterialField& field = *FieldOfKey("organic_fraction");
+    std::optional<ExactDecimal> matter = Percent("organic_matter");
+    std::optional<ExactDecimal> carbon = Percent("organic_carbon");
+    if (Known(field)) return;
+    if (matter) {
+      Set(field, FormatExactDecimal(FractionOfPercent(*matter)), "!estimate: organic matter");
+    } else if (carbon) {
+      std::optional<ExactDecimal> from_carbon = OrganicMatterOfCarbon(*carbon);
+      if (!from_carbon || !soil::ByDifference(ExactDecimal{1, 2}, *from_carbon, {})) return;
+      Set(field, FormatExactDecimal(FractionOfPercent(*from_carbon)),
+          "!estimate: 1.724 x organic carbon (van Bemmelen)");
+    }
+  }
+
+  bool TextureByDifference() {
+    std::array<const MaterialField*, 3> parts{};
+    std::vector<std::size_t> blank;
+    for (std::size_t i = 0; i < 3; ++i) {
+      parts[i] = FieldOfKey(kTexturePartNames[i]);
+      if (!m_[*parts[i]]) blank.push_back(i);
+    }
+    if (blank.size() == 2) return true;
+    if (blank.size() != 1) return false;
+    const MaterialField& missing = *parts[blank.front()];
+    std::array<ExactDecimal, 2> given{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (i == blank.front()) continue;
+      std::optional<ExactDecimal> value = ParseExactDecimal(*m_[*parts[i]]);
+      if (!value || !Known(*parts[i])) return false; // refused, or unknown, as a field of its own
+      given[n++] = *value;
+    }
+    std::string key(missing.key);
+    if (std::find(m_.hinted.begin(), m_.hinted.end(), key) != m_.hinted.end())
+      throw Refusal{{m_.line, 0, key,
+                     "the " + key + " is blank, and an ignored column looks like " + key +
+                         ": give it with --column " + key + "=HEADER",
+                     m_.table}};
+    std::optional<ExactDecimal> rest = soil::ByDifference(ExactDecimal{1, 0}, given[0], given[1]);
+    if (!rest) {
+      std::string others;
+      for (std::size_t i = 0; i < 3; ++i)
+        if (i != blank.front())
+          others += (others.empty() ? "" : " and ") + std::string(parts[i]->key);
+      throw Refusal{{m_.line, 0, key,
+                     key + " by difference is negative: " + others + " add up to more than 1",
+                     m_.table}};
+    }
+    Set(missing, FormatExactDecimal(*rest), "!estimate: " + key + " by difference");
+    return false;
+  }
+
+  GivenMaterial& m_;
+  bool estimate_;
+};
+
+} // namespace
+
+// The most materials the note names; the others it counts.
+constexpr std::size_t kNamedInNote = 5;
+
+std::optional<GivenError> WorkOutLabValues(GivenMaterial& material, bool estimate,
+                                           bool& unclassed) {
+  try {
+    unclassed = LabValues(material, estimate).WorkOut();
+  } catch (const Refusal& refusal) {
+    return refusal.error;
+  }
+  return std::nullopt;
+}
+
+void UnclassedNote::Add(std::string_view name) {
+  if (names_.size() < kNamedInNote) names_.emplace_back(name);
+  ++count_;
+}
+
+std::string UnclassedNote::Text() const {
+  if (count_ == 0) return {};
+  std::string note = "note: no class estimated for ";
+  const std::uint64_t others = count_ - names_.size();
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    if (i > 0) note += i + 1 == names_.size() && others == 0 ? " and " : ", ";
+    note += QuotedValue(TrimCell(names_[i]));
+  }
+  if (others > 0) note += " and " + std::to_string(others) + " more";
+  return note + ": two of sand, silt and clay are blank\n";
+}
+
+} // namespace soil

@@ -1,0 +1,69 @@
+// Estimates of the values a material lacks, from the values it has: the
+// texture class from sand, silt and clay, the densities from each other,
+// the hydraulic parameters from the Rosetta 3 networks (or the class
+// averages of the literature), the quartz content from the class averages,
+// the dry thermal conductivity from the dry density.
+// Each estimate carries the comment that names its source.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "schema/material_fields.h"
+#include "science/texture_class.h"
+
+namespace soil {
+
+/// What is known of a material: the value of each record (fields[n - 1] is
+/// record n; the classification as a number, the name's slot unused), and
+/// the texture class of its sand, silt and clay when all three are known.
+struct KnownMaterial {
+  std::array<std::optional<double>, kRecordCount> values;
+  std::optional<TextureClass> texture;
+  /// Sand, silt and clay in percent, when they make a valid texture.
+  std::optional<std::array<double, 3>> texture_percent;
+  /// The water contents at 330 cm and 15,000 cm suction (cm3/cm3), lab
+  /// inputs of the networks.
+  std::optional<double> theta_33;
+  std::optional<double> theta_1500;
+};
+
+/// Where the five hydraulic parameters come from.
+enum class HydraulicEstimator {
+  kRosetta3,      ///< the Rosetta 3 networks, by the best model for the inputs given
+  kClassAverages, ///< the class averages of Carsel and Parrish (1988)
+};
+
+struct EstimateOptions {
+  HydraulicEstimator estimator = HydraulicEstimator::kRosetta3;
+  bool with_sd = false; ///< the networks' standard deviation in each comment
+};
+
+struct Estimate {
+  double value;
+  std::string comment; ///< "!estimate: ..." or "!default: ...", naming the source
+};
+
+/// The particle density assumed when none is given (g/cm^3).
+inline constexpr double kDefaultIntrinsicDensity = 2.65;
+
+using Estimates = std::array<std::optional<Estimate>, kRecordCount>;
+
+/// Why an estimate that is needed cannot be made: its inputs are outside
+/// the estimator's domain (estimate_domains.h). `key` is the given value at
+/// fault (the one an estimated input was made from).
+struct EstimateRefusal {
+  std::string key;
+  std::string message;
+};
+
+/// An estimate for each record that `known` lacks and that can be
+/// estimated; nothing for the others, and for the records it has. Refused
+/// when an estimator's inputs are outside its domain; an estimate is never
+/// outside its field's range.
+std::variant<Estimates, EstimateRefusal> EstimateMissing(const KnownMaterial& known,
+                                                         const EstimateOptions& options);
+
+} // namespace soil

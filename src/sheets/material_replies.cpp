@@ -1,0 +1,186 @@
+#include "sheets/material_replies.h"
+
+#include <array>
+
+#include "science/rosetta3_choice.h"
+#include "science/texture_fractions.h"
+#include "sheets/material_estimates.h"
+#include "sheets/reply_text.h"
+
+namespace soil {
+
+namespace {
+
+// The reply to the another-material question: another follows only on 1.
+constexpr std::string_view kAnotherMaterial = "1";
+constexpr std::string_view kNoMoreMaterials = "2";
+
+const MaterialField& Field(std::string_view key) {
+  return *FieldOfKey(key);
+}
+
+// Thrown with the place of the value at fault.
+struct Refusal {
+  GivenError error;
+};
+
+class MaterialReplies {
+public:
+  MaterialReplies(const GivenMaterial& material, const ReplyOptions& options)
+      : material_(material), options_(options) {}
+
+  // The material's 23 lines, each with its line end.
+  std::string Lines() {
+    ReadGiven();
+    ReadTexture();
+    if (options_.estimate) {
+      auto estimates = EstimateMissing(known_, options_.estimates);
+      if (const auto* refusal = std::get_if<EstimateRefusal>(&estimates))
+        Refuse(Field(refusal->key), refusal->message);
+      estimates_ = std::move(std::get<Estimates>(estimates));
+    }
+    std::string out;
+    for (const MaterialField& field : MaterialFields()) {
+      out += Line(field);
+      out += '\n';
+    }
+    return out;
+  }
+
+private:
+  [[noreturn]] void Refuse(const MaterialField& field, const std::string& message) const {
+    throw Refusal{{material_.line_of(field), material_.column(field), std::string(field.key),
+                   message, material_.table_of(field)}};
+  }
+
+  // The line of each value given, and what is known from it.
+  void ReadGiven() {
+    for (const MaterialField& field : MaterialFields()) {
+      const std::optional<std::string>& text = material_[field];
+      std::size_t slot = GivenMaterial::Slot(field);
+      if (!text) {
+        if (field.kind() == ValueKind::kText) Refuse(field, "the material has no name");
+        continue;
+      }
+      try {
+        if (const auto* integer = std::get_if<IntegerFormat>(&field.format)) {
+          std::int32_t value = WholeNumber(*text);
+          given_[slot] = IntegerReply(value, *integer);
+          if (!IsUnknown(value)) known_.values[slot] = value;
+        } else if (const auto* real = std::get_if<RealFormat>(&field.format)) {
+          GivenReal value = GivenRealReply(*text, *real);
+          given_[slot] = value.line;
+          if (!IsUnknown(value.value)) known_.values[slot] = value.value;
+        } else {
+          given_[slot] = NameReply(*text);
+        }
+      } catch (const RefusedValue& refused) {
+        Refuse(field, refused.what());
+      }
+      if (!material_.sources[slot].empty()) *given_[slot] += " " + material_.sources[slot];
+    }
+  }
+
+  // Sand, silt and clay, when all three are known, must make a texture.
+  void ReadTexture() {
+    std::array<std::string_view, 3> texts;
+    for (std::size_t i = 0; i < 3; ++i) {
+      const MaterialField& field = Field(kTexturePartNames[i]);
+      if (!known_.values[GivenMaterial::Slot(field)]) return;
+      texts[i] = *material_[field];
+    }
+    auto texture = soil::ReadTexture(texts, TextureScale::kFraction, TextureSum::kCheck);
+    if (const auto* error = std::get_if<TextureError>(&texture))
+      Refuse(Field(kTexturePartNames[static_cast<std::size_t>(error->part.value_or(0))]),
+             error->message);
+    known_.texture = std::get<Texture>(texture).texture;
+    known_.texture_percent =
+        Rosetta3SampleOf(std::get<Texture>(texture), TextureScale::kFraction).texture;
+  }
+
+  std::string Line(const MaterialField& field) const {
+    std::size_t slot = GivenMaterial::Slot(field);
+    try {
+      if (estimates_[slot]) {
+        const Estimate& estimate = *estimates_[slot];
+        if (const auto* integer = std::get_if<IntegerFormat>(&field.format))
+          return IntegerReply(static_cast<std::int32_t>(estimate.value), *integer,
+                              estimate.comment);
+        return ComputedRealReply(estimate.value, std::get<RealFormat>(field.format),
+                                 estimate.comment);
+      }
+      if (given_[slot]) return *given_[slot];
+      const std::string_view unknown =
+          options_.estimate ? "!unknown: not given, no estimate" : "!unknown: not given";
+      if (const auto* integer = std::get_if<IntegerFormat>(&field.format))
+        return IntegerReply(static_cast<std::int32_t>(kUnknownValue), *integer, unknown);
+      return ComputedRealReply(kUnknownValue, std::get<RealFormat>(field.format), unknown);
+    } catch (const RefusedValue& refused) {
+      Refuse(field, refused.what());
+    }
+  }
+
+  const GivenMaterial& material_;
+  const ReplyOptions& options_;
+  std::array<std::optional<std::string>, kRecordCount> given_;
+  KnownMaterial known_;
+  Estimates estimates_;
+};
+
+} // namespace
+
+std::variant<std::string, GivenError> ReplyStreamBuilder::Begin() const {
+  try {
+    return FileNameReply(options_.file_name) + '\n';
+  } catch (const RefusedValue& refused) {
+    return GivenError{0, 0, "file", refused.what()};
+  }
+}
+
+std::variant<std::string, GivenError> ReplyStreamBuilder::Add(const GivenMaterial& material) {
+  std::string lines;
+  if (any_) {
+    lines = kAnotherMaterial;
+    lines += '\n';
+  }
+  GivenMaterial worked = material;
+  bool unclassed = false;
+  if (auto error = WorkOutLabValues(worked, options_.estimate, unclassed)) return *error;
+  if (unclassed) unclassed_.Add(worked.values[0].value_or(""));
+  try {
+    lines += MaterialReplies(worked, options_).Lines();
+  } catch (const Refusal& refusal) {
+    return refusal.error;
+  }
+  any_ = true;
+  return lines;
+}
+
+std::variant<std::string, GivenError> ReplyStreamBuilder::End() const {
+  if (!any_) return GivenError{0, 0, {}, "no material to make replies for"};
+  return std::string(kNoMoreMaterials) + '\n';
+}
+
+std::variant<std::string, GivenError> BuildReplyStream(std::span<const GivenMaterial> materials,
+                                                       const ReplyOptions& options) {
+  ReplyStreamBuilder builder(options);
+  std::string stream;
+  auto add = [&](std::variant<std::string, GivenError> part) {
+    if (auto* text = std::get_if<std::string>(&part)) {
+      stream += *text;
+      return true;
+    }
+    return false;
+  };
+  auto begin = builder.Begin();
+  if (!add(begin)) return std::get<GivenError>(begin);
+  for (const GivenMaterial& material : materials) {
+    auto lines = builder.Add(material);
+    if (!add(lines)) return std::get<GivenError>(lines);
+  }
+  auto end = builder.End();
+  if (!add(end)) return std::get<GivenError>(end);
+  return stream;
+}
+
+} // namespace soil

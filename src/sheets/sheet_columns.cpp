@@ -1,0 +1,299 @@
+#include "sheets/sheet_columns.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace soil {
+
+namespace {
+
+using Names = std::span<const std::string_view>;
+using Q = LabQuantity;
+
+// The names labs write, in the compared form or not (LooseName folds them).
+constexpr std::string_view kName[] = {"sample", "sample id", "sample name", "sample code",
+                                      "id",     "code",      "lab id"};
+constexpr std::string_view kClassification[] = {"class", "texture class", "textural class"};
+constexpr std::string_view kBulkDensity[] = {"bd", "dry bulk density", "rho b", "ρb", "db"};
+constexpr std::string_view kIntrinsicDensity[] = {"particle density", "pd", "rho s", "ρs",
+                                                  "solid density"};
+constexpr std::string_view kSolidsFraction[] = {"solids", "solid fraction"};
+constexpr std::string_view kPorosity[] = {"total porosity", "phi", "φ"};
+constexpr std::string_view kQuartz[] = {"quartz"};
+constexpr std::string_view kOrganicFraction[] = {"om fraction"};
+constexpr std::string_view kDryConductivity[] = {"lambda dry", "λdry"};
+constexpr std::string_view kSpecificHeat[] = {"specific heat capacity", "cp"};
+constexpr std::string_view kKs[] = {"ks", "ksat", "saturated conductivity"};
+constexpr std::string_view kResidual[] = {"θr", "theta r", "wcr", "thr"};
+constexpr std::string_view kMaximum[] = {"θs", "theta s", "wcs", "ths", "saturated water content"};
+constexpr std::string_view kBubbling[] = {"hb", "air entry", "air entry value",
+                                          "bubbling pressure"};
+constexpr std::string_view kN[] = {"n", "vg n"};
+constexpr std::string_view kSand[] = {"sand content", "total sand"};
+constexpr std::string_view kSilt[] = {"silt content", "total silt"};
+constexpr std::string_view kClay[] = {"clay content", "total clay"};
+constexpr std::string_view kCarbon[] = {"carbon"};
+constexpr std::string_view kPlastic[] = {"pl"};
+constexpr std::string_view kPassing200[] = {"passing #200", "p200", "fines"};
+constexpr std::string_view kAlpha[] = {"α", "vg alpha"};
+constexpr std::string_view kTheta33[] = {"θ33", "wc33", "th33", "w33", "field capacity"};
+constexpr std::string_view kTheta1500[] = {"θ1500", "wc1500", "th1500", "w1500", "wilting point"};
+constexpr std::string_view kOrganicMatter[] = {"om", "som"};
+constexpr std::string_view kOrganicCarbon[] = {"oc", "soc", "corg"};
+constexpr std::string_view kHead[] = {"h", "suction", "pressure head", "tension", "matric suction"};
+constexpr std::string_view kTheta[] = {"θ", "water content", "wc", "vwc",
+                                       "volumetric water content"};
+constexpr std::string_view kConductivity[] = {"k", "k(h)", "kh", "hydraulic conductivity"};
+
+constexpr SheetKind kM = SheetKind::kMaterials;
+constexpr SheetKind kP = SheetKind::kPoints;
+
+// The materials' columns: the keys of the fields (material_fields.cpp) in
+// record order, then the lab inputs; then the points' columns.
+constexpr std::array<SheetColumn, 33> kColumns = {{
+    {"name", kM, "a name", std::nullopt, "", kName},
+    {"classification", kM, "a classification", std::nullopt, "", kClassification},
+    {"bulk_density", kM, "a bulk density", Q::kDensity, "", kBulkDensity},
+    {"intrinsic_density", kM, "an intrinsic density", Q::kDensity, "", kIntrinsicDensity},
+    {"solids_fraction", kM, "a solids fraction", Q::kFraction, "", kSolidsFraction},
+    {"porosity", kM, "a porosity", Q::kFraction, "", kPorosity},
+    {"albedo", kM, "an albedo", Q::kFraction, "", {}},
+    {"emissivity", kM, "an emissivity", Q::kFraction, "", {}},
+    {"quartz_content", kM, "a quartz content", Q::kFraction, "", kQuartz},
+    {"organic_fraction", kM, "an organic fraction", Q::kFraction, "", kOrganicFraction},
+    {"dry_thermal_conductivity", kM, "a dry thermal conductivity", std::nullopt, "W/m*K",
+     kDryConductivity},
+    {"specific_heat", kM, "a specific heat", std::nullopt, "J/kg*K", kSpecificHeat},
+    {"saturated_hydraulic_conductivity", kM, "a saturated conductivity", Q::kConductivity, "", kKs},
+    {"residual_water_content", kM, "a residual water content", Q::kWaterContent, "", kResidual},
+    {"maximum_water_content", kM, "a maximum water content", Q::kWaterContent, "", kMaximum},
+    {"bubbling_pressure_head", kM, "a bubbling pressure head", Q::kHead, "", kBubbling},
+    {"van_genuchten_n", kM, "a van Genuchten n", std::nullopt, "", kN},
+    {"sand", kM, "a sand fraction", Q::kFraction, "", kSand},
+    {"silt", kM, "a silt fraction", Q::kFraction, "", kSilt},
+    {"clay", kM, "a clay fraction", Q::kFraction, "", kClay},
+    {"carbon_content", kM, "a carbon content", Q::kFraction, "", kCarbon},
+    {"plastic_limit", kM, "a plastic limit", std::nullopt, "%", kPlastic},
+    {"passing_200", kM, "a percent passing #200", std::nullopt, "%", kPassing200},
+    {"alpha", kM, "an alpha", Q::kInverseHead, "", kAlpha},
+    {"theta_33", kM, "a water content", Q::kWaterContent, "", kTheta33},
+    {"theta_1500", kM, "a water content", Q::kWaterContent, "", kTheta1500},
+    {"organic_matter", kM, "an organic matter content", std::nullopt, "%", kOrganicMatter},
+    {"organic_carbon", kM, "an organic carbon content", std::nullopt, "%", kOrganicCarbon},
+    // The line an export writes a material's block on: read as no value.
+    {"line", kM, "a line", std::nullopt, "", {}},
+    {"name", kP, "a name", std::nullopt, "", kName},
+    {"head", kP, "a head", Q::kHead, "", kHead},
+    {"theta", kP, "a water content", Q::kWaterContent, "", kTheta},
+    {"conductivity", kP, "a conductivity", Q::kConductivity, "", kConductivity},
+}};
+
+// The marks of a value without dimension, taken as no conversion where the
+// column holds a fraction, a water content or a number of its own.
+constexpr std::string_view kNoDimension[] = {"-", "1", "fraction"};
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back()))
+    text.remove_suffix(1);
+  return text;
+}
+
+std::string Quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+// Every key and synonym of `kind` in the compared form, with its column.
+using LooseNames = std::vector<std::pair<std::string, const SheetColumn*>>;
+
+const LooseNames& LooseNamesOf(SheetKind kind) {
+  static const std::array<LooseNames, 2> names = [] {
+    std::array<LooseNames, 2> all;
+    for (const SheetColumn& column : kColumns) {
+      LooseNames& of_kind = all[static_cast<std::size_t>(column.kind)];
+      of_kind.emplace_back(LooseName(column.key), &column);
+      for (std::string_view synonym : column.synonyms)
+        of_kind.emplace_back(LooseName(synonym), &column);
+    }
+    return all;
+  }();
+  return names[static_cast<std::size_t>(kind)];
+}
+
+const SheetColumn* ColumnNamed(std::string_view loose, SheetKind kind) {
+  if (loose.empty()) return nullptr;
+  for (const auto& [name, column] : LooseNamesOf(kind))
+    if (name == loose) return column;
+  return nullptr;
+}
+
+// A header split into a name and a trailing unit.
+struct Split {
+  std::string_view name;
+  std::string_view unit;
+  bool enclosed = false; ///< the unit stood in parentheses or brackets
+};
+
+std::optional<Split> SplitUnit(std::string_view header) {
+  header = Trimmed(header);
+  if (header.empty()) return std::nullopt;
+  for (auto [open, close] : {std::pair{'(', ')'}, std::pair{'[', ']'}}) {
+    if (header.back() != close) continue;
+    std::size_t at = header.rfind(open);
+    if (at == std::string_view::npos || at == 0) return std::nullopt;
+    return Split{Trimmed(header.substr(0, at)),
+                 Trimmed(header.substr(at + 1, header.size() - at - 2)), true};
+  }
+  std::size_t at = header.rfind(',');
+  if (at == std::string_view::npos) at = header.find_last_of(" \t");
+  if (at == std::string_view::npos || at == 0) return std::nullopt;
+  return Split{Trimmed(header.substr(0, at)), Trimmed(header.substr(at + 1)), false};
+}
+
+// The unit `unit` as `column` takes it; nothing when it is no unit at all
+// (and so not `enclosed`, no error either).
+std::optional<std::variant<HeaderMatch, std::string>>
+UnitFor(std::string_view header, const SheetColumn& column, std::string_view unit, bool enclosed) {
+  HeaderMatch match{&column, nullptr, std::string(unit)};
+  if (!column.own_unit.empty() && LooseName(unit) == LooseName(column.own_unit)) return match;
+  if (column.quantity != LabQuantity::kDensity && column.quantity != LabQuantity::kConductivity &&
+      column.quantity != LabQuantity::kHead && column.quantity != LabQuantity::kInverseHead &&
+      column.own_unit.empty() &&
+      std::find(std::begin(kNoDimension), std::end(kNoDimension), unit) != std::end(kNoDimension))
+    return match;
+  if (column.quantity) {
+    if (const LabUnit* lab = LabUnitNamed(unit, *column.quantity)) {
+      match.unit = lab;
+      return match;
+    }
+  }
+  if (const LabUnit* any = LabUnitNamed(unit))
+    return Quoted(header) + ": " + std::string(column.what) + " cannot be in " +
+           std::string(any->name);
+  if (enclosed) return Quoted(header) + ": unknown unit " + Quoted(unit);
+  return std::nullopt;
+}
+
+// The longest header (in the compared form) that a key is suggested for:
+// none is nearly as long, and the distance takes time and memory as the
+// product of the lengths.
+constexpr std::size_t kLongestSuggested = 64;
+
+// The optimal string alignment distance: edits of one letter, and swaps of
+// two neighbours.
+std::size_t Distance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i)
+    d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j)
+    d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+} // namespace
+
+std::span<const SheetColumn> SheetColumns(SheetKind kind) {
+  std::span<const SheetColumn> all = kColumns;
+  auto first = std::find_if(all.begin(), all.end(),
+                            [kind](const SheetColumn& column) { return column.kind == kind; });
+  auto last = std::find_if(first, all.end(),
+                           [kind](const SheetColumn& column) { return column.kind != kind; });
+  return {first, last};
+}
+
+const SheetColumn* SheetColumnOfKey(std::string_view key, SheetKind kind) {
+  for (const SheetColumn& column : SheetColumns(kind))
+    if (column.key == key) return &column;
+  return nullptr;
+}
+
+std::string LooseName(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '_' || c == '-' || c == '.') continue;
+    out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return out;
+}
+
+std::variant<HeaderMatch, std::string> MatchHeader(std::string_view header, SheetKind kind) {
+  if (const SheetColumn* column = ColumnNamed(LooseName(header), kind))
+    return HeaderMatch{column, nullptr, {}};
+  std::optional<Split> split = SplitUnit(header);
+  if (!split) return HeaderMatch{};
+  const SheetColumn* column = ColumnNamed(LooseName(split->name), kind);
+  if (column == nullptr) return HeaderMatch{};
+  auto unit = UnitFor(Trimmed(header), *column, split->unit, split->enclosed);
+  if (!unit) return HeaderMatch{};
+  return *unit;
+}
+
+std::variant<HeaderMatch, std::string> UnitOfMappedHeader(std::string_view header,
+                                                          const SheetColumn& column) {
+  std::optional<Split> split = SplitUnit(header);
+  if (split) {
+    if (auto unit = UnitFor(Trimmed(header), column, split->unit, false)) return *unit;
+  }
+  return HeaderMatch{&column, nullptr, {}};
+}
+
+std::optional<std::string_view> ClosestKey(std::string_view header, SheetKind kind) {
+  std::string_view name = header;
+  if (std::optional<Split> split = SplitUnit(header); split && LabUnitNamed(split->unit))
+    name = split->name;
+  std::string loose = LooseName(name);
+  if (loose.size() > kLongestSuggested) return std::nullopt;
+  std::size_t limit = loose.size() / 3;
+  std::optional<std::string_view> closest;
+  std::size_t best = limit + 1;
+  for (const auto& [other, column] : LooseNamesOf(kind)) {
+    if (column->key == kLineKey) continue;
+    std::size_t d = Distance(loose, other);
+    if (d < best) {
+      best = d;
+      closest = column->key;
+    }
+  }
+  return closest;
+}
+
+std::string SheetColumnsHelp(SheetKind kind) {
+  std::string help;
+  for (const SheetColumn& column : SheetColumns(kind)) {
+    if (column.key == kLineKey) continue;
+    std::string units(column.own_unit);
+    if (column.quantity) {
+      for (const LabUnit& unit : LabUnits()) {
+        if (unit.quantity != *column.quantity) continue;
+        if (!units.empty()) units += ", ";
+        units += unit.name;
+      }
+    }
+    help += "  " + std::string(column.key);
+    if (!units.empty()) help += " [" + units + "]";
+    std::string names;
+    for (std::string_view synonym : column.synonyms) {
+      if (!names.empty()) names += ", ";
+      names += synonym;
+    }
+    if (!names.empty()) help += ": " + names;
+    help += '\n';
+  }
+  return help;
+}
+
+} // namespace soil

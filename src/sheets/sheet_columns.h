@@ -1,0 +1,76 @@
+// The columns a lab sheet may hold, each with the names labs write for it,
+// and the match of a header cell with one of them: loosely (case, blanks,
+// '_', '-' and '.' do not count), the whole header first, then the header
+// without a trailing unit ("Sand (%)", "BD [g/cm3]", "Ks, cm/d",
+// "head kPa").
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "science/lab_units.h"
+
+namespace soil {
+
+/// The tables a column belongs to: the materials of replies --from, or the
+/// measured points of fit and plot --points.
+enum class SheetKind { kMaterials, kPoints };
+
+struct SheetColumn {
+  std::string_view key;
+  SheetKind kind;
+  std::string_view what; ///< the value with its article, for messages: "a bulk density"
+  /// What its units measure; none for a column that takes no unit but its own.
+  std::optional<LabQuantity> quantity;
+  /// The unit that is no conversion, as a header may name it ("%" for the
+  /// plastic limit, "W/m*K"); empty when there is none besides the held one.
+  std::string_view own_unit;
+  std::span<const std::string_view> synonyms;
+};
+
+/// The column of an export's material lines, read as no value.
+inline constexpr std::string_view kLineKey = "line";
+
+/// Every column of `kind`: the material keys in record order, then the lab
+/// inputs that are no field (alpha, theta_33, theta_1500, organic_matter,
+/// organic_carbon); or name, head, theta and conductivity.
+std::span<const SheetColumn> SheetColumns(SheetKind kind);
+
+/// The column with this key, or null.
+const SheetColumn* SheetColumnOfKey(std::string_view key, SheetKind kind);
+
+/// A header matched with a column, and the unit it names: null for none
+/// given and for the column's own unit (`unit_text` tells them apart).
+struct HeaderMatch {
+  const SheetColumn* column = nullptr; ///< null when the header matches no column
+  const LabUnit* unit = nullptr;
+  std::string unit_text; ///< the unit as the header writes it; empty for none
+};
+
+/// Matches `header` with a column of `kind`. No column when none matches;
+/// an error (the message names the header) for a unit that is not one, or
+/// one that does not fit the column: "'BD (cm/d)': a bulk density cannot be
+/// in cm/d".
+std::variant<HeaderMatch, std::string> MatchHeader(std::string_view header, SheetKind kind);
+
+/// The unit that `header` ends with (in parentheses or brackets, or after
+/// a comma or a blank), as `column` takes it: for a header mapped to the
+/// column by --column. Nothing given when none; an error as MatchHeader's.
+std::variant<HeaderMatch, std::string> UnitOfMappedHeader(std::string_view header,
+                                                          const SheetColumn& column);
+
+/// The key closest to an unmatched header (without its unit), by edits of
+/// letters; nothing when no key is within a third of the header's length.
+std::optional<std::string_view> ClosestKey(std::string_view header, SheetKind kind);
+
+/// The columns of `kind` for a command's help: a line per key with its
+/// units and the names it is known by.
+std::string SheetColumnsHelp(SheetKind kind);
+
+/// The text in the compared form: lowered, without blanks, '_', '-', '.'.
+std::string LooseName(std::string_view text);
+
+} // namespace soil

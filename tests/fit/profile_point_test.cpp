@@ -1,0 +1,150 @@
+// Each point of a profile is as low as a dense grid over the shape values
+// left free, the other values solved exactly at each shape and its 4 best
+// cells polished by the curve's solver: its sum of squares at most the
+// grid's × (1 + 1e-6) + 1e-13. On fine-textured classes, where a search
+// from the last point alone falls into a worse basin (here in the n profile
+// and far out in the theta_r profile), at points stepping out from the fit
+// to both sides, as the search for an interval's ends does.
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fit/curve_residuals.h"
+#include "fit/curve_samples.h"
+#include "fit/curve_solver.h"
+#include "fit/profile_point.h"
+#include "fit/start_grid.h"
+
+namespace soil {
+namespace {
+
+using testing::ClassNamed;
+using testing::NoisySample;
+using testing::NormalNoise;
+using testing::SharpSparseSample;
+
+#ifdef SOIL_SANITIZED
+constexpr int kDenseSteps = 40;
+#else
+constexpr int kDenseSteps = 120;
+#endif
+constexpr std::size_t kPolished = 4;
+constexpr int kStepsOut = 8;
+
+// The dense grid's least sum of squares with the values that `free` does not
+// mark held at `held`.
+double DenseMinimum(const CurveResiduals& rows, const CurveValues& held, const CurveMask& free) {
+  std::vector<double> log_alphas{held[kLogAlpha]};
+  std::vector<double> ns{held[kShapeN]};
+  if (free[kLogAlpha]) log_alphas.clear();
+  if (free[kShapeN]) ns.clear();
+  for (int i = 0; i < kDenseSteps; ++i) {
+    double share = static_cast<double>(i) / (kDenseSteps - 1);
+    if (free[kLogAlpha]) log_alphas.push_back(std::log(1e-4) + std::log(1e5) * share);
+    if (free[kShapeN]) ns.push_back(1 + std::exp(std::log(1e-3) + std::log(19e3) * share));
+  }
+  std::vector<ShapeScore> cells;
+  for (double log_alpha : log_alphas)
+    for (double n : ns)
+      cells.push_back(BestAtShape(rows, log_alpha, n, held, free));
+  const std::size_t polished = std::min(kPolished, cells.size());
+  std::partial_sort(
+      cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(polished), cells.end(),
+      [](const ShapeScore& a, const ShapeScore& b) { return a.sum_of_squares < b.sum_of_squares; });
+  double best = cells.front().sum_of_squares;
+  for (std::size_t k = 0; k < polished; ++k) {
+    SolvedCurve solved = SolveFrom(rows, cells[k].values, free);
+    if (solved.status != SolveStatus::kFailed) best = std::min(best, solved.sum_of_squares);
+  }
+  return best;
+}
+
+// Steps out from the fit of `points` to both sides of each estimated value,
+// checking each profile point against the dense grid.
+void ExpectAsLowAsADenseGrid(const std::vector<CurvePoint>& points, const CurveMask& estimated,
+                             const std::string& what) {
+  CurveResiduals rows(points, 0.04);
+  SolvedCurve fit = SolveFromGrid(rows, CurveValues{}, estimated, 4);
+  ASSERT_NE(fit.status, SolveStatus::kFailed) << what;
+  ShapeCells cells(rows);
+  for (std::size_t j = 0; j < kCurveParameterCount; ++j) {
+    if (!estimated[j]) continue;
+    CurveMask free = estimated;
+    free[j] = false;
+    const ParameterForm& form = kParameterForms[j];
+    ProfilePoint profile(rows, cells, fit.values, free, j);
+    for (double direction : {-1.0, 1.0}) {
+      profile.Restart();
+      for (int k = 1; k <= kStepsOut; ++k) {
+        double u = form.profile(fit.values[j]) + direction * k * form.profile_step;
+        double value = std::clamp(form.fit_of_profile(u), form.lower, form.upper);
+        CurveValues held = fit.values;
+        held[j] = value;
+        double dense = DenseMinimum(rows, held, free);
+        double at = profile.At(value);
+        EXPECT_LE(at, dense * (1 + 1e-6) + 1e-13)
+            << what << " parameter " << j << " at " << std::setprecision(12) << value << ": " << at
+            << " against " << dense;
+      }
+    }
+  }
+}
+
+struct Case {
+  const char* soil;
+  std::size_t conductivities;
+  int sample; // which of the class's seeded samples
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.soil << ", " << c.conductivities << " conductivities, sample " << c.sample;
+}
+
+class ProfilePointTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ProfilePointTest, AsLowAsADenseGrid) {
+  const Case& c = GetParam();
+  NormalNoise noise(4400 + static_cast<std::uint64_t>(c.sample));
+  std::vector<CurvePoint> points = NoisySample(ClassNamed(c.soil), 0.01, noise, c.conductivities);
+  for (CurvePoint& point : points)
+    if (point.log10_conductivity) *point.log10_conductivity += 0.05 * noise.Next();
+  ExpectAsLowAsADenseGrid(points, {true, true, true, true, c.conductivities > 0},
+                          std::string(c.soil) + " sample " + std::to_string(c.sample));
+}
+
+INSTANTIATE_TEST_SUITE_P(FineClasses, ProfilePointTest,
+                         ::testing::Values(Case{"silty clay loam", 0, 0}, Case{"sandy clay", 0, 1},
+                                           Case{"silty clay", 0, 2}, Case{"silty clay", 0, 3},
+                                           Case{"clay", 0, 4}, Case{"clay", 0, 5},
+                                           Case{"clay", 6, 6}, Case{"silty clay", 6, 7}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           std::string name = info.param.soil;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name +
+                                  (info.param.conductivities ? "_with_conductivities_" : "_") +
+                                  std::to_string(info.param.sample);
+                         });
+
+// Sharp and sparse samples (SharpSparseSample), the one at each index of one
+// seeded series: among them a sharp curve whose best step, at a head, lies
+// in a dip narrower than the grid's cells.
+class SharpProfilePointTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SharpProfilePointTest, AsLowAsADenseGrid) {
+  NormalNoise noise(90210);
+  std::vector<CurvePoint> points;
+  for (int s = 0; s <= GetParam(); ++s)
+    points = SharpSparseSample(noise);
+  ExpectAsLowAsADenseGrid(points, {true, true, true, true, false},
+                          "sharp sample " + std::to_string(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Series, SharpProfilePointTest, ::testing::Values(109, 361, 459, 521));
+
+} // namespace
+} // namespace soil

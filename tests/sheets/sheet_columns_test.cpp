@@ -1,0 +1,160 @@
+// The match of lab sheet headers with columns: the table of headers as labs
+// write them, each with the key and unit it reads as, or its error.
+#include "sheets/sheet_columns.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "schema/material_fields.h"
+
+namespace soil {
+namespace {
+
+struct Case {
+  std::string_view header;
+  std::string_view key;  ///< empty: no column
+  std::string_view unit; ///< the unit's name; empty for none (or the column's own)
+  std::string_view error = {};
+};
+
+void Check(SheetKind kind, std::span<const Case> cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.header));
+    auto result = MatchHeader(c.header, kind);
+    if (!c.error.empty()) {
+      ASSERT_TRUE(std::holds_alternative<std::string>(result));
+      EXPECT_EQ(std::get<std::string>(result), c.error);
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<HeaderMatch>(result)) << std::get<std::string>(result);
+    const HeaderMatch& match = std::get<HeaderMatch>(result);
+    EXPECT_EQ(match.column == nullptr ? std::string_view() : match.column->key, c.key);
+    EXPECT_EQ(match.unit == nullptr ? std::string_view() : match.unit->name, c.unit);
+  }
+}
+
+TEST(MatchHeader, MaterialHeadersAsLabsWriteThem) {
+  const Case cases[] = {
+      {"name", "name", ""},
+      {" bulk_density ", "bulk_density", ""},
+      {"Sample ID", "name", ""},
+      {"sample_name", "name", ""},
+      {"Sand (%)", "sand", "%"},
+      {"SAND[%]", "sand", "%"},
+      {"Sand, %", "sand", "%"},
+      {"sand %", "sand", "%"},
+      {"Silt", "silt", ""},
+      {"BD (g/cm3)", "bulk_density", "g/cm3"},
+      {"BD [g/cm\xC2\xB3]", "bulk_density", "g/cm3"},
+      {"BD [g/cm\xB3]", "bulk_density", "g/cm3"},
+      {"Bulk density (Mg m-3)", "bulk_density", "Mg/m3"},
+      {"dry bulk density (kg/m3)", "bulk_density", "kg/m3"},
+      {"\xCF\x81"
+       "b",
+       "bulk_density", ""},
+      {"Ks, cm/d", "saturated_hydraulic_conductivity", "cm/d"},
+      {"Ksat (cm/day)", "saturated_hydraulic_conductivity", "cm/d"},
+      {"K_sat (mm/h)", "saturated_hydraulic_conductivity", "mm/h"},
+      {"ks (\xC2\xB5m/s)", "saturated_hydraulic_conductivity", "µm/s"},
+      {"ks (\xB5m/s)", "saturated_hydraulic_conductivity", "µm/s"},
+      {"theta s", "maximum_water_content", ""},
+      {"\xCE\xB8s (%vol)", "maximum_water_content", "%vol"},
+      {"theta_r (cm3/cm3)", "residual_water_content", "cm3/cm3"},
+      {"WCS (%)", "maximum_water_content", "%"},
+      {"n", "van_genuchten_n", ""},
+      {"n (-)", "van_genuchten_n", ""},
+      {"alpha (1/kPa)", "alpha", "1/kPa"},
+      {"alpha [1/m]", "alpha", "1/m"},
+      {"hb (hPa)", "bubbling_pressure_head", "hPa"},
+      {"theta_33", "theta_33", ""},
+      {"theta 1500 (%vol)", "theta_1500", "%vol"},
+      {"Field capacity (m3/m3)", "theta_33", "m3/m3"},
+      {"OM (%)", "organic_matter", ""},
+      {"Organic carbon", "organic_carbon", ""},
+      {"plastic limit (%)", "plastic_limit", ""},
+      {"line", "line", ""},
+      // Names that are no column, and so ignored.
+      {"Depth", "", ""},
+      {"Depth (cm)", "", ""},
+      {"Horizon", "", ""},
+      {"pH", "", ""},
+      {"Snad", "", ""},
+      {"Sand 2-0.05 mm (%)", "", ""},
+      {"sand fine", "", ""},
+      {"head", "", ""},
+      // A known name in a unit that does not fit it, or in no unit at all.
+      {"BD (cm/d)", "", "", "'BD (cm/d)': a bulk density cannot be in cm/d"},
+      {"Sand (g/cm3)", "", "", "'Sand (g/cm3)': a sand fraction cannot be in g/cm3"},
+      {"Ks [kPa]", "", "", "'Ks [kPa]': a saturated conductivity cannot be in kPa"},
+      {"n (cm)", "", "", "'n (cm)': a van Genuchten n cannot be in cm"},
+      {"Sand (ppm)", "", "", "'Sand (ppm)': unknown unit 'ppm'"},
+  };
+  Check(SheetKind::kMaterials, cases);
+}
+
+TEST(MatchHeader, PointHeadersAsLabsWriteThem) {
+  const Case cases[] = {
+      {"sample", "name", ""},
+      {"head (kPa)", "head", "kPa"},
+      {"h [cm]", "head", "cm"},
+      {"Suction, bar", "head", "bar"},
+      {"pressure head (MPa)", "head", "MPa"},
+      {"tension pF", "head", "pF"},
+      {"h (mm)", "head", "mm"},
+      {"h (m)", "head", "m"},
+      {"theta (%vol)", "theta", "%vol"},
+      {"\xCE\xB8", "theta", ""},
+      {"VWC (cm\xB3/cm\xB3)", "theta", "cm3/cm3"},
+      {"k(h)", "conductivity", ""},
+      {"K (cm/h)", "conductivity", "cm/h"},
+      {"hydraulic conductivity [m/s]", "conductivity", "m/s"},
+      {"conductivity (m/day)", "conductivity", "m/d"},
+      {"sand", "", ""},
+      {"head (cm/d)", "", "", "'head (cm/d)': a head cannot be in cm/d"},
+  };
+  Check(SheetKind::kPoints, cases);
+}
+
+TEST(SheetColumns, EveryFieldHasOneColumnAndNoNameTwoColumns) {
+  for (const MaterialField& field : MaterialFields())
+    EXPECT_NE(SheetColumnOfKey(field.key, SheetKind::kMaterials), nullptr) << field.key;
+  for (SheetKind kind : {SheetKind::kMaterials, SheetKind::kPoints}) {
+    std::set<std::string> names;
+    for (const SheetColumn& column : SheetColumns(kind)) {
+      EXPECT_TRUE(names.insert(LooseName(column.key)).second) << column.key;
+      for (std::string_view synonym : column.synonyms)
+        EXPECT_TRUE(names.insert(LooseName(synonym)).second) << synonym;
+    }
+  }
+}
+
+TEST(UnitOfMappedHeader, TakesTheTrailingUnitOfAnyName) {
+  const SheetColumn& sand = *SheetColumnOfKey("sand", SheetKind::kMaterials);
+  auto mapped = std::get<HeaderMatch>(UnitOfMappedHeader("Sand 2-0.05 mm (%)", sand));
+  ASSERT_NE(mapped.unit, nullptr);
+  EXPECT_EQ(mapped.unit->name, "%");
+  EXPECT_EQ(std::get<HeaderMatch>(UnitOfMappedHeader("S1", sand)).unit, nullptr);
+  EXPECT_EQ(std::get<std::string>(UnitOfMappedHeader("S1 (kg/m3)", sand)),
+            "'S1 (kg/m3)': a sand fraction cannot be in kg/m3");
+}
+
+TEST(ClosestKey, NamesTheKeyAMisspeltHeaderMeant) {
+  struct Suggestion {
+    std::string_view header;
+    std::optional<std::string_view> key;
+  };
+  const Suggestion cases[] = {
+      {"Snad", "sand"},          {"Sitl (%)", "silt"},
+      {"Clya", "clay"},          {"bulk densty", "bulk_density"},
+      {"Depth", std::nullopt},   {"pH", std::nullopt},
+      {"Horizon", std::nullopt},
+  };
+  for (const Suggestion& c : cases)
+    EXPECT_EQ(ClosestKey(c.header, SheetKind::kMaterials), c.key) << c.header;
+  EXPECT_EQ(ClosestKey("haed (kPa)", SheetKind::kPoints), "head");
+  EXPECT_EQ(ClosestKey(std::string(100000, 's'), SheetKind::kMaterials), std::nullopt);
+}
+
+} // namespace
+} // namespace soil
