@@ -22,7 +22,7 @@ const std::array<FieldMessages, kRecordCount>& MessagesOfFields() {
   static const std::array<FieldMessages, kRecordCount> messages = [] {
     std::array<FieldMessages, kRecordCount> made;
     for (const MaterialField& field : MaterialFields()) {
-      FieldMessages& m = made[static_cast<std::size_t>(field.record - 1)];
+      FieldMessages& m = made[field.slot()];
       m.question = ConsoleMessage({"\n", field.prompt});
       if (!field.after.empty()) m.after = ConsoleMessage({field.after});
     }
@@ -68,7 +68,7 @@ void AskField(Session& session, const MaterialField& field, const Format& format
 void AskOneMaterial(Session& session, ReplyVariables& replies) {
   const auto& messages = MessagesOfFields();
   for (const MaterialField& field : MaterialFields()) {
-    const FieldMessages& m = messages[static_cast<std::size_t>(field.record - 1)];
+    const FieldMessages& m = messages[field.slot()];
     std::visit([&](const auto& format) { AskField(session, field, format, m.question, replies); },
                field.format);
     if (!m.after.empty()) session.Say(m.after);

@@ -58,7 +58,7 @@ public:
   /// Writes the record of `field` (whose format is `format`) with `value`.
   template <typename Format, std::same_as<ValueOf<Format>> Value>
   void WriteRecord(const MaterialField& field, const Format& format, const Value& value) {
-    WriteFileLine(records_[static_cast<std::size_t>(field.record - 1)].Show(format, value));
+    WriteFileLine(records_[field.slot()].Show(format, value));
   }
 
   /// Writes the separator line.

@@ -55,6 +55,12 @@ struct ValueRange {
   }
 };
 
+/// Where record `record` (1 to kRecordCount) stands in an array of a
+/// block's values or records, one a record in record order.
+constexpr std::size_t SlotOfRecord(int record) {
+  return static_cast<std::size_t>(record - 1);
+}
+
 struct MaterialField {
   int record;            ///< 1 to kRecordCount: the record, and the question that writes it
   std::string_view key;  ///< stable snake_case name: CSV headers, JSON keys, options
@@ -82,6 +88,9 @@ struct MaterialField {
   }
   /// The first column of the value field, counted from 1.
   constexpr int first_column() const { return blanks_before + 1; }
+  /// Where the field stands in an array of a block's values or records,
+  /// one a record in record order: 0 for record 1.
+  constexpr std::size_t slot() const { return SlotOfRecord(record); }
 };
 
 /// The records of a material block. A record more takes its row in
@@ -112,11 +121,17 @@ inline constexpr char kCommentMark = '!';
 /// classification) that stays unknown.
 inline constexpr double kUnknownValue = 999.0;
 
-/// True when `value`, as the dialogue holds it (in single precision), is
-/// the unknown value.
-constexpr bool IsUnknown(double value) {
-  return static_cast<float>(value) == static_cast<float>(kUnknownValue);
-}
+/// True when `value` is the unknown value as `field` holds it: the
+/// dialogue would write it as 999.0 there, that is rounded to single
+/// precision, then to the field's decimals (999 for the classification,
+/// whose replies are truncated to whole numbers). The one rule of every
+/// command: 999.0004 is unknown as a bulk density, and so is 999.00001 as
+/// the saturated conductivity, as both are 999 in single precision.
+bool IsUnknown(const MaterialField& field, double value);
+
+/// The same rule for a value that has no field of its own (a lab sheet's
+/// water content at 33 kPa, say): held to three decimals, as most fields.
+bool IsUnknownInput(double value);
 
 /// The fields in record order.
 std::span<const MaterialField, kRecordCount> MaterialFields();
@@ -124,7 +139,9 @@ std::span<const MaterialField, kRecordCount> MaterialFields();
 /// The field of record `number`, 1 to kRecordCount.
 const MaterialField& FieldOfRecord(int number);
 
-/// The field with this key, or null.
+/// The field with this key, or null. A key known when the program is
+/// written is looked up by FieldNamed (material_field_rows.h) instead,
+/// which the compiler checks.
 const MaterialField* FieldOfKey(std::string_view key);
 
 /// True when every row of `fields` is a well-formed row of the material

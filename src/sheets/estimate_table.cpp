@@ -1,5 +1,6 @@
 #include "sheets/estimate_table.h"
 
+#include "schema/material_field_rows.h"
 #include "science/texture_fractions.h"
 #include "sheets/csv_table.h"
 #include "sheets/lab_values.h"
@@ -9,12 +10,13 @@ namespace soil {
 namespace {
 
 // A number the table gives for `key`, a field or a lab input; nothing
-// where the cell is empty or 999.0, the unknown value.
+// where the cell is empty or holds the unknown value (IsUnknown).
 std::variant<std::optional<double>, GivenError> NumberOf(const GivenMaterial& material,
                                                          std::string_view key) {
   const std::optional<std::string>* text = nullptr;
   std::uint64_t column = 0;
-  if (const MaterialField* field = FieldOfKey(key)) {
+  const MaterialField* field = FieldOfKey(key);
+  if (field != nullptr) {
     text = &material[*field];
     column = material.column(*field);
   } else {
@@ -27,7 +29,8 @@ std::variant<std::optional<double>, GivenError> NumberOf(const GivenMaterial& ma
   if (!value)
     return GivenError{material.line, column, std::string(key),
                       std::string(key) + " '" + **text + "' is not a number"};
-  if (*value == 999.0) return std::optional<double>{};
+  if (field != nullptr ? IsUnknown(*field, *value) : IsUnknownInput(*value))
+    return std::optional<double>{};
   return value;
 }
 
@@ -46,7 +49,7 @@ std::variant<EstimateTable, GivenError> ReadEstimateSamples(CsvSource source,
     if (auto error = WorkOutLabValues(material, true, unclassed)) return *error;
     EstimateSample sample;
     sample.line = material.line;
-    const MaterialField& name = *FieldOfKey("name");
+    const MaterialField& name = FieldNamed("name");
     if (!material[name]) return GivenError{material.line, 0, "name", "the sample has no name"};
     sample.name = *material[name];
     for (std::size_t i = 0; i < kTexturePartNames.size(); ++i) {

@@ -49,9 +49,7 @@ struct GivenMaterial {
   /// The texture parts an ignored column of its table was closest to.
   std::vector<std::string> hinted;
 
-  static std::size_t Slot(const MaterialField& field) {
-    return static_cast<std::size_t>(field.record - 1);
-  }
+  static std::size_t Slot(const MaterialField& field) { return field.slot(); }
   const std::optional<std::string>& operator[](const MaterialField& field) const {
     return values[Slot(field)];
   }

@@ -1,5 +1,6 @@
 #include "sheets/joined_tables.h"
 
+#include "schema/material_field_rows.h"
 #include "schema/name_cell.h"
 #include "schema/utf8_text.h"
 #include "sheets/reply_text.h"
@@ -9,7 +10,7 @@ namespace soil {
 namespace {
 
 const MaterialField& NameField() {
-  return *FieldOfKey("name");
+  return FieldNamed("name");
 }
 
 // The name a material is joined by: as read, without the blanks that pad
@@ -32,11 +33,11 @@ ReadValue AsRead(const MaterialField& field, const std::string& cell) {
   try {
     if (const auto* real = std::get_if<RealFormat>(&field.format)) {
       auto held = static_cast<float>(GivenRealReply(cell, *real).value);
-      return {!IsUnknown(held), held};
+      return {!IsUnknown(field, held), held};
     }
     if (std::holds_alternative<IntegerFormat>(field.format)) {
       std::int32_t held = WholeNumber(cell);
-      return {!IsUnknown(held), static_cast<double>(held)};
+      return {!IsUnknown(field, held), static_cast<double>(held)};
     }
   } catch (const RefusedValue&) {
   }

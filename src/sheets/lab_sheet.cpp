@@ -154,7 +154,9 @@ std::variant<std::string, std::string> HeldCell(std::string_view cell, const Hea
   if (key == "classification") return Result(std::in_place_index<0>, std::move(text));
   std::optional<double> value = ParseCsvNumber(text);
   if (!value) return refused(what + QuotedValue(TrimCell(cell)) + " is not a number");
-  if (kind == SheetKind::kMaterials && IsUnknown(*value))
+  const MaterialField* field = FieldOfKey(key);
+  if (kind == SheetKind::kMaterials &&
+      (field != nullptr ? IsUnknown(*field, *value) : IsUnknownInput(*value)))
     return Result(std::in_place_index<0>, std::move(text)); // unknown, in any unit
   const LabUnit* unit = match.unit;
   if (unit == nullptr && match.unit_text.empty() && options.percent && Holds(kPercentKeys, key))

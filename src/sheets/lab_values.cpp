@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "schema/field_rounding.h"
+#include "schema/material_field_rows.h"
 #include "schema/utf8_text.h"
 #include "science/lab_inputs.h"
 #include "science/texture_fractions.h"
@@ -53,7 +54,7 @@ private:
     const std::optional<std::string>& text = m_.inputs[*LabInputSlot(key)];
     if (!text) return std::nullopt;
     std::optional<double> value = ParseCsvNumber(*text);
-    if (value && IsUnknown(*value)) return std::nullopt;
+    if (value && IsUnknownInput(*value)) return std::nullopt;
     return text;
   }
 
@@ -61,7 +62,7 @@ private:
   std::optional<double> Known(const MaterialField& field) const {
     if (!m_[field]) return std::nullopt;
     std::optional<double> value = ParseCsvNumber(*m_[field]);
-    if (!value || IsUnknown(*value)) return std::nullopt;
+    if (!value || IsUnknown(field, *value)) return std::nullopt;
     return value;
   }
 
@@ -90,7 +91,7 @@ private:
     std::optional<double> alpha = ParseCsvNumber(*text);
     if (!alpha || !(*alpha > 0))
       RefuseInput(slot, "an alpha " + QuotedValue(TrimCell(*text)) + " not above 0");
-    const MaterialField& field = *FieldOfKey("bubbling_pressure_head");
+    const MaterialField& field = FieldNamed("bubbling_pressure_head");
     double head = 1.0 / *alpha;
     if (std::optional<double> given = Known(field)) {
       if (RoundToField(field, head).text != RoundToField(field, *given).text)
@@ -107,13 +108,13 @@ private:
 
   void FromOrganicCarbon() {
     std::optional<ExactDecimal> carbon = Percent("organic_carbon");
-    const MaterialField& field = *FieldOfKey("carbon_content");
+    const MaterialField& field = FieldNamed("carbon_content");
     if (!carbon || Known(field)) return;
     Set(field, FormatExactDecimal(FractionOfPercent(*carbon)), "!from organic carbon");
   }
 
   void OrganicFraction() {
-    const MaterialField& field = *FieldOfKey("organic_fraction");
+    const MaterialField& field = FieldNamed("organic_fraction");
     std::optional<ExactDecimal> matter = Percent("organic_matter");
     std::optional<ExactDecimal> carbon = Percent("organic_carbon");
     if (Known(field)) return;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "schema/material_field_rows.h"
 #include "schema/number_text.h"
 #include "science/dry_thermal_conductivity.h"
 #include "science/hydraulic_class_averages.h"
@@ -16,14 +17,15 @@ namespace soil {
 
 namespace {
 
-const MaterialField& FieldNamed(std::string_view key) {
+// The field of a key passed on from the estimators' tables.
+const MaterialField& FieldOf(std::string_view key) {
   const MaterialField* field = FieldOfKey(key);
   if (field == nullptr) throw std::logic_error("no field " + std::string(key));
   return *field;
 }
 
 std::size_t Slot(std::string_view key) {
-  return static_cast<std::size_t>(FieldNamed(key).record - 1);
+  return FieldOf(key).slot();
 }
 
 // Thrown where an estimate cannot be made.
@@ -50,7 +52,7 @@ public:
   // `from` is the input it is made from; empty for a default or a class
   // average.
   void Set(std::string_view key, double value, std::string comment, std::string_view from = {}) {
-    const MaterialField& field = FieldNamed(key);
+    const MaterialField& field = FieldOf(key);
     std::size_t slot = Slot(key);
     // The domains keep every estimate within its field's range; should one
     // not, it is refused rather than written.
@@ -219,8 +221,8 @@ std::string DeviationText(double deviation, std::string_view key) {
 // "Rosetta 3 model 3 (sand, silt, clay, bulk density), Zhang and Schaap
 // (2017)", by the best model for the inputs given.
 HydraulicValues Rosetta3(const KnownMaterial& known, bool with_sd) {
-  Rosetta3Sample sample{*known.texture_percent, known.values[Slot("bulk_density")], known.theta_33,
-                        known.theta_1500};
+  Rosetta3Sample sample{*known.texture_percent, known.values[FieldNamed("bulk_density").slot()],
+                        known.theta_33, known.theta_1500};
   const int model = ChooseRosetta3Model(sample).model;
   const Rosetta3Estimate r = EstimateRosetta3(model, Rosetta3Inputs(sample, model));
   const std::string source = "Rosetta 3 model " + std::to_string(model) + " (" +

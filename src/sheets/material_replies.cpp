@@ -66,11 +66,11 @@ private:
         if (const auto* integer = std::get_if<IntegerFormat>(&field.format)) {
           std::int32_t value = WholeNumber(*text);
           given_[slot] = IntegerReply(value, *integer);
-          if (!IsUnknown(value)) known_.values[slot] = value;
+          if (!IsUnknown(field, value)) known_.values[slot] = value;
         } else if (const auto* real = std::get_if<RealFormat>(&field.format)) {
           GivenReal value = GivenRealReply(*text, *real);
           given_[slot] = value.line;
-          if (!IsUnknown(value.value)) known_.values[slot] = value.value;
+          if (!IsUnknown(field, value.value)) known_.values[slot] = value.value;
         } else {
           given_[slot] = NameReply(*text);
         }

@@ -133,7 +133,7 @@ void BlockAssembler::RecordLine(std::string_view content, const CommentMatch& ma
 // The value field of record `record` in its value area `area`, on the
 // current line.
 void BlockAssembler::Value(std::string_view area, int record) {
-  auto slot = static_cast<std::size_t>(record - 1);
+  auto slot = SlotOfRecord(record);
   const BlockTemplate::Line& layout = template_.lines[slot];
   const std::size_t first = layout.first;
   const std::size_t width = layout.width;

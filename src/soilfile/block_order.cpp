@@ -59,7 +59,7 @@ void OrderOfRecords(std::span<const int> records, BlockOrder& order) {
   for (std::size_t i = 0; i < count; ++i) {
     int record = records[i];
     if (record == 0) continue;
-    auto slot = static_cast<std::size_t>(record - 1);
+    auto slot = SlotOfRecord(record);
     if (in_run[i]) {
       taken[slot] = static_cast<int>(i);
       if (record == kRecordCount) line_of_23 = static_cast<int>(i);
@@ -67,7 +67,7 @@ void OrderOfRecords(std::span<const int> records, BlockOrder& order) {
     if (first_seen[slot] < 0) first_seen[slot] = static_cast<int>(i);
   }
   for (int record = 1; record <= kRecordCount; ++record) {
-    auto slot = static_cast<std::size_t>(record - 1);
+    auto slot = SlotOfRecord(record);
     if (taken[slot] < 0) taken[slot] = first_seen[slot];
   }
 
@@ -79,7 +79,7 @@ void OrderOfRecords(std::span<const int> records, BlockOrder& order) {
       continue;
     }
     if (in_run[i]) continue;
-    auto earlier = static_cast<std::size_t>(first_seen[static_cast<std::size_t>(record - 1)]);
+    auto earlier = static_cast<std::size_t>(first_seen[SlotOfRecord(record)]);
     if (earlier < i) {
       order.findings.push_back({OrderFinding::kRepeated, i, earlier, record, record});
     } else {
@@ -90,12 +90,12 @@ void OrderOfRecords(std::span<const int> records, BlockOrder& order) {
   // Runs of records the block lacks: before the first line with a higher
   // record, or, when none follows, at the end.
   for (int record = 1; record <= kRecordCount;) {
-    if (taken[static_cast<std::size_t>(record - 1)] >= 0) {
+    if (taken[SlotOfRecord(record)] >= 0) {
       ++record;
       continue;
     }
     int first = record;
-    while (record <= kRecordCount && taken[static_cast<std::size_t>(record - 1)] < 0)
+    while (record <= kRecordCount && taken[SlotOfRecord(record)] < 0)
       ++record;
     int last = record - 1;
     if (last == kRecordCount) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "schema/classification_help.h"
+#include "schema/material_field_rows.h"
 #include "schema/number_text.h"
 #include "science/texture_fractions.h"
 #include "sheets/reply_text.h"
@@ -28,7 +29,7 @@ public:
 
   std::optional<double> Known(const MaterialField& field) const {
     std::optional<double> value = material_[field].number;
-    if (value && *value == kUnknownValue) return std::nullopt;
+    if (value && IsUnknown(field, *value)) return std::nullopt;
     return value;
   }
 
@@ -46,15 +47,15 @@ private:
 
 // The fields the consistency checks compare, looked up once.
 struct CheckedFields {
-  const MaterialField& bulk = *FieldOfKey("bulk_density");
-  const MaterialField& intrinsic = *FieldOfKey("intrinsic_density");
-  const MaterialField& solids = *FieldOfKey("solids_fraction");
-  const MaterialField& porosity = *FieldOfKey("porosity");
-  const MaterialField& residual = *FieldOfKey("residual_water_content");
-  const MaterialField& maximum = *FieldOfKey("maximum_water_content");
-  const MaterialField& sand = *FieldOfKey("sand");
-  const MaterialField& silt = *FieldOfKey("silt");
-  const MaterialField& clay = *FieldOfKey("clay");
+  const MaterialField& bulk = FieldNamed("bulk_density");
+  const MaterialField& intrinsic = FieldNamed("intrinsic_density");
+  const MaterialField& solids = FieldNamed("solids_fraction");
+  const MaterialField& porosity = FieldNamed("porosity");
+  const MaterialField& residual = FieldNamed("residual_water_content");
+  const MaterialField& maximum = FieldNamed("maximum_water_content");
+  const MaterialField& sand = FieldNamed("sand");
+  const MaterialField& silt = FieldNamed("silt");
+  const MaterialField& clay = FieldNamed("clay");
 };
 
 std::string VolumeTolerance() {
@@ -72,8 +73,7 @@ const std::array<RangeRow, kRecordCount>& RangeRows() {
   static const std::array<RangeRow, kRecordCount> rows = [] {
     std::array<RangeRow, kRecordCount> made{};
     for (const MaterialField& field : MaterialFields())
-      made[static_cast<std::size_t>(field.record - 1)] = {&field, field.kind() == ValueKind::kReal,
-                                                          field.range.Bounded()};
+      made[field.slot()] = {&field, field.kind() == ValueKind::kReal, field.range.Bounded()};
     return made;
   }();
   return rows;
@@ -87,10 +87,10 @@ void CheckRangesAndUnknowns(const Material& material, std::vector<Diagnostic>& o
   std::uint64_t first_column = 0;
   for (const RangeRow& row : RangeRows()) {
     const MaterialField& field = *row.field;
-    const FieldValue& value = material.fields[static_cast<std::size_t>(field.record - 1)];
+    const FieldValue& value = material.fields[field.slot()];
     if (!value.number || field.kind() == ValueKind::kText) continue;
     auto column = static_cast<std::uint64_t>(field.first_column());
-    if (*value.number == kUnknownValue) {
+    if (IsUnknown(field, *value.number)) {
       if (first_unknown == nullptr) {
         first_unknown = &value;
         first_column = column;
@@ -197,7 +197,7 @@ void MaterialChecks::Check(const Material& material, std::vector<Diagnostic>& ou
   CheckRangesAndUnknowns(material, out);
   const MaterialField& classification = FieldOfRecord(2);
   const FieldValue& code = material[classification];
-  if (code.number && *code.number != kUnknownValue &&
+  if (code.number && !IsUnknown(classification, *code.number) &&
       !Listed(static_cast<std::int32_t>(*code.number))) {
     out.push_back(Diagnose(code.line, static_cast<std::uint64_t>(classification.first_column()),
                            DiagnosticKind::kUnlistedClassification, {MessageNumber(*code.number)}));

@@ -26,9 +26,10 @@ std::optional<std::string> NameAsUtf8(const NameText& name) {
   return text;
 }
 
-std::optional<double> ExportedNumber(const FieldValue& value, const ExportOptions& options) {
+std::optional<double> ExportedNumber(const MaterialField& field, const FieldValue& value,
+                                     const ExportOptions& options) {
   if (!value.number) return std::nullopt;
-  if (options.unknown_as_null && *value.number == kUnknownValue) return std::nullopt;
+  if (options.unknown_as_null && IsUnknown(field, *value.number)) return std::nullopt;
   return value.number;
 }
 
@@ -47,7 +48,7 @@ void AppendCsvRow(std::string& out, const Material& material, const ExportOption
     if (field.kind() == ValueKind::kText) {
       if (auto name = NameAsUtf8(material.name); name && material[field].present)
         out += CsvField(*name);
-    } else if (auto number = ExportedNumber(material[field], options)) {
+    } else if (auto number = ExportedNumber(field, material[field], options)) {
       out += ShortestText(*number);
     }
     out += ',';
@@ -62,7 +63,7 @@ nlohmann::ordered_json MaterialJson(const Material& material, const ExportOption
     nlohmann::ordered_json& value = object[std::string(field.key)];
     if (field.kind() == ValueKind::kText) {
       if (auto name = NameAsUtf8(material.name); name && material[field].present) value = *name;
-    } else if (auto number = ExportedNumber(material[field], options)) {
+    } else if (auto number = ExportedNumber(field, material[field], options)) {
       if (field.kind() == ValueKind::kInteger) {
         value = static_cast<std::int64_t>(*number);
       } else {

@@ -35,6 +35,7 @@ std::optional<std::string> NameAsUtf8(const NameText& name);
 /// The value a field shows, or nothing (asterisks, a missing record, 999.0
 /// under unknown_as_null). The name and the classification are numbers of
 /// their own kinds and are not asked for here.
-std::optional<double> ExportedNumber(const FieldValue& value, const ExportOptions& options);
+std::optional<double> ExportedNumber(const MaterialField& field, const FieldValue& value,
+                                     const ExportOptions& options);
 
 } // namespace soil

@@ -13,8 +13,7 @@ struct Comments {
   Comments() {
     for (const MaterialField& field : MaterialFields()) {
       std::string_view comment = field.comment;
-      trimmed[static_cast<std::size_t>(field.record - 1)] =
-          comment.substr(0, comment.find_last_not_of(' ') + 1);
+      trimmed[field.slot()] = comment.substr(0, comment.find_last_not_of(' ') + 1);
     }
   }
 };
@@ -39,7 +38,7 @@ CommentMatch MatchRecordComment(std::string_view line, int expected) {
   std::size_t best_length = 0;
   CommentMatch unmarked;
   for (int record = 1; record <= kRecordCount; ++record) {
-    std::string_view body = comments[static_cast<std::size_t>(record - 1)].substr(1);
+    std::string_view body = comments[SlotOfRecord(record)].substr(1);
     if (line.size() < body.size() || line.substr(line.size() - body.size()) != body) continue;
     std::size_t start = line.size() - body.size();
     if (start >= 1 && line[start - 1] == kCommentMark) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "schema/material_field_rows.h"
 #include "schema/number_text.h"
 #include "science/retention_difference.h"
 #include "science/rosetta3_prediction_errors.h"
@@ -16,15 +17,15 @@ namespace {
 enum Input : std::size_t { kSand, kSilt, kClay, kBulk, kThetaR, kThetaS, kHead, kN, kKs, kInputs };
 const std::array<const MaterialField*, kInputs>& InputFields() {
   static const std::array<const MaterialField*, kInputs> fields = {
-      FieldOfKey("sand"),
-      FieldOfKey("silt"),
-      FieldOfKey("clay"),
-      FieldOfKey("bulk_density"),
-      FieldOfKey("residual_water_content"),
-      FieldOfKey("maximum_water_content"),
-      FieldOfKey("bubbling_pressure_head"),
-      FieldOfKey("van_genuchten_n"),
-      FieldOfKey("saturated_hydraulic_conductivity")};
+      &FieldNamed("sand"),
+      &FieldNamed("silt"),
+      &FieldNamed("clay"),
+      &FieldNamed("bulk_density"),
+      &FieldNamed("residual_water_content"),
+      &FieldNamed("maximum_water_content"),
+      &FieldNamed("bubbling_pressure_head"),
+      &FieldNamed("van_genuchten_n"),
+      &FieldNamed("saturated_hydraulic_conductivity")};
   return fields;
 }
 
@@ -33,7 +34,7 @@ std::array<std::optional<double>, kInputs> ReadInputs(const Material& material) 
   for (std::size_t i = 0; i < kInputs; ++i) {
     const MaterialField& field = *InputFields()[i];
     const std::optional<double>& value = material[field].number;
-    if (value && *value != kUnknownValue && field.range.Contains(*value)) inputs[i] = value;
+    if (value && !IsUnknown(field, *value) && field.range.Contains(*value)) inputs[i] = value;
   }
   return inputs;
 }

@@ -42,9 +42,7 @@ struct Material {
   bool has_errors = false;                     ///< an error was reported inside the block
 
   /// The field of `field`'s record.
-  const FieldValue& operator[](const MaterialField& field) const {
-    return fields[static_cast<std::size_t>(field.record - 1)];
-  }
+  const FieldValue& operator[](const MaterialField& field) const { return fields[field.slot()]; }
   /// The number of the field with `key`, when it shows one.
   std::optional<double> Number(std::string_view key) const;
 };

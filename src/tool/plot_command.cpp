@@ -60,7 +60,7 @@ std::optional<double> Needed(const Material& material, std::string_view key, std
   std::optional<double> value = material.Number(key);
   if (!value) {
     problem = std::string(key) + " shows no value";
-  } else if (*value == kUnknownValue) {
+  } else if (IsUnknown(*FieldOfKey(key), *value)) {
     problem = std::string(key) + " is unknown (999.0)";
   } else if (!FieldOfKey(key)->range.Contains(*value)) {
     problem = std::string(key) + " is outside its range";

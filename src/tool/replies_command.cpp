@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "schema/material_field_rows.h"
 #include "schema/name_cell.h"
 #include "schema/name_set.h"
 #include "sheets/given_material.h"
@@ -82,7 +83,7 @@ std::optional<GivenError> ReadHeader(GivenTableReader& reader, const std::string
 }
 
 std::optional<NameText> HeldName(const GivenMaterial& material) {
-  const std::optional<std::string>& name = material[*FieldOfKey("name")];
+  const std::optional<std::string>& name = material[FieldNamed("name")];
   if (!name) return std::nullopt;
   return HeldNameText(*name);
 }
@@ -98,7 +99,7 @@ std::optional<GivenError> AddTable(const std::string& from, const SheetOptions& 
   while (reader.Next(material)) {
     if (std::optional<NameText> name = HeldName(material)) {
       if (std::optional<std::uint64_t> first = names.Insert(*name, material.line)) {
-        const MaterialField& field = *FieldOfKey("name");
+        const MaterialField& field = FieldNamed("name");
         return GivenError{material.line, material.column(field), "name",
                           NameTwiceMessage(*material[field], ShownName(from), *first)};
       }
@@ -229,7 +230,7 @@ void AddRepliesCommand(CLI::App& app, ToolRun& run) {
                     "estimate in its comment");
   AddSheetOptions(*command, args->sheet, SheetKind::kMaterials, true);
   for (const MaterialField& field : MaterialFields()) {
-    auto slot = static_cast<std::size_t>(field.record - 1);
+    auto slot = field.slot();
     std::string help = "the material's " + std::string(field.key);
     if (!field.unit.empty()) help += " (" + std::string(field.unit) + ")";
     args->options[slot] = command->add_option(OptionName(field.key), args->values[slot], help)

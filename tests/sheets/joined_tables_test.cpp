@@ -1,5 +1,6 @@
 // Joining tables of materials by name: the order, the values each table
 // brings, and every refusal with the place it names.
+#include "schema/material_field_rows.h"
 #include "sheets/joined_tables.h"
 
 #include <gtest/gtest.h>
@@ -44,15 +45,15 @@ TEST(JoinTables, OrderAndValuesFromEveryTable) {
   EXPECT_EQ(Value(materials[0], "van_genuchten_n"), "1.5");
   // A: the density only the second table has, with its place; the unknown
   // n of the second table gives way to the third's.
-  const MaterialField& density = *FieldOfKey("bulk_density");
+  const MaterialField& density = FieldNamed("bulk_density");
   EXPECT_EQ(Value(materials[1], "bulk_density"), "1.3");
   EXPECT_EQ(materials[1].table_of(density), 1U);
   EXPECT_EQ(materials[1].line_of(density), 4U);
   EXPECT_EQ(materials[1].column(density), 1U);
   EXPECT_EQ(Value(materials[1], "van_genuchten_n"), "1.6");
-  EXPECT_EQ(materials[1].table_of(*FieldOfKey("van_genuchten_n")), 2U);
+  EXPECT_EQ(materials[1].table_of(FieldNamed("van_genuchten_n")), 2U);
   EXPECT_EQ(Value(materials[1], "sand"), "0.6");
-  EXPECT_EQ(materials[1].table_of(*FieldOfKey("sand")), 0U);
+  EXPECT_EQ(materials[1].table_of(FieldNamed("sand")), 0U);
   EXPECT_EQ(Value(materials[2], "van_genuchten_n"), "1.2");
 }
 

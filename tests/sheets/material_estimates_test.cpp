@@ -14,7 +14,7 @@ namespace {
 using enum TextureClass;
 
 std::size_t Slot(std::string_view key) {
-  return static_cast<std::size_t>(FieldOfKey(key)->record - 1);
+  return FieldOfKey(key)->slot();
 }
 
 struct Known {

@@ -38,8 +38,8 @@ inline std::string ExportRoundTripProblems(const std::string& file, std::string_
     std::size_t first = std::stoul(line_cell) - 1;
     for (int record = 1; record <= kRecordCount; ++record) {
       const MaterialField& field = FieldOfRecord(record);
-      const std::string& cell = row.cells[static_cast<std::size_t>(record - 1)];
-      std::size_t at = first + static_cast<std::size_t>(record - 1);
+      const std::string& cell = row.cells[SlotOfRecord(record)];
+      std::size_t at = first + SlotOfRecord(record);
       if (at >= lines.size()) return "row of line " + line_cell + " runs past the file";
       const std::string& line = lines[at];
       std::string where = "line " + std::to_string(at + 1) + " (" + std::string(field.key) + ")";

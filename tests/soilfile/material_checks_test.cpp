@@ -61,7 +61,7 @@ TEST(MaterialChecks, RangeAndConsistencyWarnings) {
   };
   for (const Case& c : cases) {
     MaterialValues values = SiltySand();
-    values[static_cast<std::size_t>(c.record - 1)] = c.value;
+    values[SlotOfRecord(c.record)] = c.value;
     std::vector<Diagnostic> found = Checked(Block(values));
     const std::string what = RenderDiagnostic(c.kind, c.arguments);
     ASSERT_EQ(found.size(), 1U) << what << ":\n" << Describe(found);

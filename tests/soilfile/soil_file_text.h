@@ -47,7 +47,7 @@ inline std::vector<std::string> RecordLines(const MaterialValues& values) {
   std::vector<std::string> lines;
   std::string line;
   for (int record = 1; record <= kRecordCount; ++record) {
-    RenderRecordValue(line, FieldOfRecord(record), values[static_cast<std::size_t>(record - 1)]);
+    RenderRecordValue(line, FieldOfRecord(record), values[SlotOfRecord(record)]);
     lines.push_back(line);
   }
   return lines;
