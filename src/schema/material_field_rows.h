@@ -132,4 +132,13 @@ consteval const MaterialField& FieldNamed(std::string_view key) {
   throw "no field of the material block has this key";
 }
 
+/// The five hydraulic fields, in the order of the curve's parameters and
+/// of Rosetta 3's outputs: theta_r, theta_s, the bubbling pressure head, n
+/// and the saturated conductivity.
+inline constexpr std::size_t kHydraulicFieldCount = 5;
+inline constexpr std::array<const MaterialField*, kHydraulicFieldCount> kHydraulicFields = {
+    &FieldNamed("residual_water_content"), &FieldNamed("maximum_water_content"),
+    &FieldNamed("bubbling_pressure_head"), &FieldNamed("van_genuchten_n"),
+    &FieldNamed("saturated_hydraulic_conductivity")};
+
 } // namespace soil

@@ -29,12 +29,10 @@ enum Rosetta3Output : std::size_t {
 
 using Rosetta3Values = std::array<double, 5>;
 
-/// The file's fields the outputs become, in order: residual and maximum
-/// water content, bubbling pressure head hb = 10^(-log10 alpha) cm, n =
-/// 10^(log10 n), and Ks = 10^(log10 Ks) / 86,400 cm/s.
-inline constexpr std::array<const char*, 5> kRosetta3FileKeys = {
-    "residual_water_content", "maximum_water_content", "bubbling_pressure_head", "van_genuchten_n",
-    "saturated_hydraulic_conductivity"};
+/// The outputs become the file's hydraulic fields, in the order of
+/// kHydraulicFields: residual and maximum water content, bubbling pressure
+/// head hb = 10^(-log10 alpha) cm, n = 10^(log10 n), and Ks = 10^(log10 Ks)
+/// / 86,400 cm/s.
 
 /// The outputs' names in the networks' variables.
 inline constexpr std::array<const char*, 5> kRosetta3OutputNames = {
@@ -49,7 +47,7 @@ struct Rosetta3Estimate {
   std::array<Rosetta3Values, 5> covariance{};
   Rosetta3Values low{};  ///< the 2.5 % point over the members (type 7)
   Rosetta3Values high{}; ///< the 97.5 % point
-  // In the file's units (kRosetta3FileKeys):
+  // In the file's units (kHydraulicFields):
   Rosetta3Values value{};           ///< the mapped mean
   Rosetta3Values value_deviation{}; ///< of the members' values mapped one by one
   Rosetta3Values value_low{};       ///< the mapped 2.5 % and 97.5 % points,

@@ -28,6 +28,12 @@ struct VanGenuchten {
   double m() const { return ShapeM(n); }
 };
 
+/// The curve of the file's values: the bubbling pressure head is 1/alpha.
+constexpr VanGenuchten CurveOfFileValues(double theta_r, double theta_s, double bubbling_head,
+                                         double n) {
+  return {theta_r, theta_s, 1.0 / bubbling_head, n};
+}
+
 /// Se = exp(-m·log1p(u)): 1 at h = 0, keeping its digits when u is tiny.
 double EffectiveSaturation(const VanGenuchten& curve, double head);
 

@@ -149,7 +149,7 @@ void EstimateDensities(Estimator& e) {
 }
 
 // The five hydraulic values, each with its comment, in the order of
-// kRosetta3FileKeys; `source` names where they come from, for the
+// kHydraulicFields; `source` names where they come from, for the
 // comments of values held below the porosity; the estimators of the
 // maximum and the residual water content, whose domains are checked, and
 // the key under which the residual water content is their bound.
@@ -165,7 +165,7 @@ struct HydraulicValues {
 // Theta_s never above the porosity, since the pores hold at most their
 // volume, and theta_r below theta_s, or the curve has no range.
 void SetHydraulic(Estimator& e, const HydraulicValues& h) {
-  const auto key = [](std::size_t j) { return kRosetta3FileKeys[j]; };
+  const auto key = [](std::size_t j) { return kHydraulicFields[j]->key; };
   if (e.Missing(key(kRosetta3Log10Ks)))
     e.Set(key(kRosetta3Log10Ks), h.value[kRosetta3Log10Ks], h.comment[kRosetta3Log10Ks]);
   if (e.Missing(key(kRosetta3ThetaS))) {
@@ -233,9 +233,9 @@ HydraulicValues Rosetta3(const KnownMaterial& known, bool with_sd) {
                     EstimatorId::kRosettaMaximumWater,
                     EstimatorId::kRosettaResidualWater,
                     kRosettaResidualKey};
-  for (std::size_t j = 0; j < kRosetta3FileKeys.size(); ++j)
+  for (std::size_t j = 0; j < kHydraulicFields.size(); ++j)
     h.comment[j] = Estimated(
-        source + (with_sd ? DeviationText(r.value_deviation[j], kRosetta3FileKeys[j]) : ""));
+        source + (with_sd ? DeviationText(r.value_deviation[j], kHydraulicFields[j]->key) : ""));
   return h;
 }
 

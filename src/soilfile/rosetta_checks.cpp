@@ -3,48 +3,48 @@
 #include <charconv>
 #include <cmath>
 
+#include <algorithm>
+
 #include "schema/material_field_rows.h"
 #include "schema/number_text.h"
 #include "science/retention_difference.h"
 #include "science/rosetta3_prediction_errors.h"
 #include "science/units.h"
+#include "soilfile/material_curve.h"
 
 namespace soil {
 
 namespace {
 
-// The fields compared, in the order of the inputs, looked up once.
+// The inputs: sand, silt, clay and the bulk density, then the hydraulic
+// values in kHydraulicFields' order.
 enum Input : std::size_t { kSand, kSilt, kClay, kBulk, kThetaR, kThetaS, kHead, kN, kKs, kInputs };
-const std::array<const MaterialField*, kInputs>& InputFields() {
-  static const std::array<const MaterialField*, kInputs> fields = {
-      &FieldNamed("sand"),
-      &FieldNamed("silt"),
-      &FieldNamed("clay"),
-      &FieldNamed("bulk_density"),
-      &FieldNamed("residual_water_content"),
-      &FieldNamed("maximum_water_content"),
-      &FieldNamed("bubbling_pressure_head"),
-      &FieldNamed("van_genuchten_n"),
-      &FieldNamed("saturated_hydraulic_conductivity")};
-  return fields;
-}
+static_assert(kInputs - kThetaR == kHydraulicFieldCount);
 
+// Each input usable (UsableValue), or nothing; the texture only where its
+// sum is the whole by the one rule of the texture sum, on the decimals the
+// fields show.
 std::array<std::optional<double>, kInputs> ReadInputs(const Material& material) {
   std::array<std::optional<double>, kInputs> inputs;
-  for (std::size_t i = 0; i < kInputs; ++i) {
-    const MaterialField& field = *InputFields()[i];
-    const std::optional<double>& value = material[field].number;
-    if (value && !IsUnknown(field, *value) && field.range.Contains(*value)) inputs[i] = value;
+  constexpr std::array<const MaterialField*, 4> kTextureAndDensity = {
+      &FieldNamed("sand"), &FieldNamed("silt"), &FieldNamed("clay"), &FieldNamed("bulk_density")};
+  for (std::size_t i = 0; i < kTextureAndDensity.size(); ++i)
+    inputs[i] = UsableValue(material, *kTextureAndDensity[i]);
+  const HydraulicFieldValues hydraulic = HydraulicFieldValuesOf(material);
+  std::copy(hydraulic.begin(), hydraulic.end(), inputs.begin() + kThetaR);
+  if (inputs[kSand] && inputs[kSilt] && inputs[kClay]) {
+    auto texture = ReadTexture({material[*kTextureAndDensity[kSand]].text,
+                                material[*kTextureAndDensity[kSilt]].text,
+                                material[*kTextureAndDensity[kClay]].text},
+                               TextureScale::kFraction, TextureSum::kCheck);
+    if (!std::holds_alternative<Texture>(texture))
+      inputs[kSand] = inputs[kSilt] = inputs[kClay] = {};
   }
   return inputs;
 }
 
 std::optional<Rosetta3Sample> SampleOf(const std::array<std::optional<double>, kInputs>& inputs) {
   if (!inputs[kSand] || !inputs[kSilt] || !inputs[kClay]) return std::nullopt;
-  double sum = *inputs[kSand] + *inputs[kSilt] + *inputs[kClay];
-  // The fields hold a few decimals: the slack covers the sum's rounding
-  // alone.
-  if (std::fabs(sum - 1.0) > kRosetta3TextureSumTolerance + 1e-9) return std::nullopt;
   Rosetta3Sample sample;
   sample.texture = {100 * *inputs[kSand], 100 * *inputs[kSilt], 100 * *inputs[kClay]};
   sample.bulk_density = inputs[kBulk];
@@ -90,15 +90,15 @@ RosettaChecks::Notes RosettaChecks::Compare(const Inputs& inputs) {
   Notes notes;
   std::optional<Rosetta3Sample> sample = SampleOf(inputs);
   if (!sample) return notes;
-  bool curve = inputs[kThetaR] && inputs[kThetaS] && inputs[kHead] && inputs[kN] &&
-               *inputs[kThetaR] < *inputs[kThetaS];
+  HydraulicFieldValues hydraulic;
+  std::copy(inputs.begin() + kThetaR, inputs.end(), hydraulic.begin());
+  const std::optional<VanGenuchten> curve = RetentionCurveOf(hydraulic);
   if (!curve && !inputs[kKs]) return notes;
   int model = ChooseRosetta3Model(*sample).model;
   const Rosetta3Estimate& estimate = memo_.Estimate(model, Rosetta3Inputs(*sample, model));
   const Rosetta3PredictionError& error = Rosetta3PredictionErrorOf(model);
   if (curve) {
-    VanGenuchten file{*inputs[kThetaR], *inputs[kThetaS], 1.0 / *inputs[kHead], *inputs[kN]};
-    double difference = RetentionDifference(StandardWaterContents(file),
+    double difference = RetentionDifference(StandardWaterContents(*curve),
                                             StandardWaterContents(Rosetta3Curve(estimate)));
     double limit = 2 * error.water_content;
     if (difference > limit) {
@@ -128,7 +128,7 @@ void RosettaChecks::Check(const Material& material, std::vector<Diagnostic>& out
   }
   auto add = [&](std::size_t input, const std::optional<Diagnostic>& note) {
     if (!note) return;
-    const MaterialField& field = *InputFields()[input];
+    const MaterialField& field = *kHydraulicFields[input - kThetaR];
     out.push_back(*note);
     out.back().line = material[field].line;
     out.back().column = static_cast<std::uint64_t>(field.first_column());

@@ -18,22 +18,11 @@
 
 namespace soil {
 
-/// How far a sum of sand, silt and clay may stand from 1 for the networks:
-/// 99-101 %, as their authors state it, which is the tolerance of the one
-/// texture sum rule (kFractionSumRule).
-inline constexpr double kRosetta3TextureSumTolerance = [] {
-  const ExactDecimal& tolerance = kFractionSumRule.tolerance;
-  double scale = 1;
-  for (int e = 0; e < (tolerance.exponent < 0 ? -tolerance.exponent : tolerance.exponent); ++e)
-    scale *= 10;
-  const auto coefficient = static_cast<double>(tolerance.coefficient);
-  return tolerance.exponent < 0 ? coefficient / scale : coefficient * scale;
-}();
-
 /// The networks' inputs of a material: sand, silt and clay in percent, and
 /// the bulk density when the file gives it. Nothing when a part is unknown
-/// (999.0) or outside its range, or the three do not add up to 1 within
-/// kRosetta3TextureSumTolerance.
+/// (999.0) or outside its range, or the three do not add up to 1 by the
+/// one rule of the texture sum (ReadTexture; 99-101 %, as the networks'
+/// authors state it).
 std::optional<Rosetta3Sample> Rosetta3SampleOfMaterial(const Material& material);
 
 /// The van Genuchten curve of an estimate's mean.

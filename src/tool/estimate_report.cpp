@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "schema/material_field_rows.h"
 #include "sheets/csv_table.h"
 #include "tool/estimate_run.h"
 #include "tool/json_text.h"
@@ -14,7 +15,7 @@ namespace soil::tool {
 namespace {
 
 const MaterialField& FieldOf(std::size_t j) {
-  return *FieldOfKey(kRosetta3FileKeys[j]);
+  return *kHydraulicFields.at(j);
 }
 
 // The outputs in the order of their records in the block.

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "schema/material_field_rows.h"
 #include "schema/number_text.h"
 #include "schema/utf8_text.h"
 #include "science/hydraulic_class_averages.h"
@@ -66,8 +67,8 @@ std::variant<EstimatedSample, std::string> Estimate(const EstimateSample& sample
 }
 
 void Annotate(EstimatedSample& sample) {
-  for (std::size_t j = 0; j < kRosetta3FileKeys.size(); ++j) {
-    const MaterialField& field = *FieldOfKey(kRosetta3FileKeys[j]);
+  for (std::size_t j = 0; j < kHydraulicFields.size(); ++j) {
+    const MaterialField& field = *kHydraulicFields[j];
     sample.rounded[j] = RoundToField(field, sample.value[j]);
     if (sample.rounded[j].fit != FieldFit::kHolds)
       sample.warnings.push_back(FieldWarning(field, sample.value[j], sample.rounded[j]));

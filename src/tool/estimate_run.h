@@ -30,7 +30,7 @@ struct EstimateRequest {
 };
 
 /// One sample that was estimated, its values in the file's units by
-/// kRosetta3FileKeys.
+/// kHydraulicFields.
 struct EstimatedSample {
   std::string name;
   std::optional<int> model; ///< the Rosetta 3 model; none for the class averages

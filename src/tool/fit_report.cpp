@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "schema/material_field_rows.h"
 #include "schema/number_text.h"
 #include "sheets/csv_table.h"
 #include "tool/json_text.h"
@@ -11,9 +12,8 @@ namespace soil::tool {
 
 namespace {
 
-constexpr std::array<std::string_view, kCurveParameterCount> kParameterKeys = {
-    "residual_water_content", "maximum_water_content", "bubbling_pressure_head", "van_genuchten_n",
-    "saturated_hydraulic_conductivity"};
+static_assert(kHydraulicFieldCount == kCurveParameterCount,
+              "a curve parameter for each hydraulic field, in its order");
 
 std::string Padded(std::string text, std::size_t width, bool right) {
   if (text.size() >= width) return text;
@@ -129,7 +129,7 @@ void JsonSample(std::string& out, const FittedSample& sample) {
 } // namespace
 
 const MaterialField& FieldOfParameter(std::size_t parameter) {
-  return *FieldOfKey(kParameterKeys.at(parameter));
+  return *kHydraulicFields.at(parameter);
 }
 
 const std::array<std::size_t, kCurveParameterCount>& ParametersInRecordOrder() {

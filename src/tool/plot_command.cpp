@@ -9,10 +9,12 @@
 #include <set>
 
 #include "plot/plot_document.h"
+#include "schema/material_field_rows.h"
 #include "schema/material_fields.h"
 #include "schema/name_cell.h"
 #include "schema/utf8_text.h"
 #include "sheets/points_table.h"
+#include "soilfile/material_curve.h"
 #include "soilfile/rosetta_checks.h"
 #include "soilfile/soil_file_reader.h"
 #include "tool/commands.h"
@@ -53,40 +55,10 @@ std::string NameOf(const Material& material) {
       NameOfCell(std::string_view(material.name.data(), material.name.size())).value_or(""));
 }
 
-// The value of a key that a curve or a point needs: nothing, with the
-// reason, when the field is unknown (999.0), shows no number or stands
-// outside its field's range.
-std::optional<double> Needed(const Material& material, std::string_view key, std::string& problem) {
-  std::optional<double> value = material.Number(key);
-  if (!value) {
-    problem = std::string(key) + " shows no value";
-  } else if (IsUnknown(*FieldOfKey(key), *value)) {
-    problem = std::string(key) + " is unknown (999.0)";
-  } else if (!FieldOfKey(key)->range.Contains(*value)) {
-    problem = std::string(key) + " is outside its range";
-  } else {
-    return value;
-  }
-  return std::nullopt;
-}
-
-std::optional<VanGenuchten> CurveOf(const Material& material, std::string& problem) {
-  auto theta_r = Needed(material, "residual_water_content", problem);
-  auto theta_s = Needed(material, "maximum_water_content", problem);
-  auto head = Needed(material, "bubbling_pressure_head", problem);
-  auto n = Needed(material, "van_genuchten_n", problem);
-  if (!theta_r || !theta_s || !head || !n) return std::nullopt;
-  if (*theta_r >= *theta_s) {
-    problem = "residual_water_content is not below maximum_water_content";
-    return std::nullopt;
-  }
-  return VanGenuchten{*theta_r, *theta_s, 1.0 / *head, *n};
-}
-
 std::optional<TexturePoint> TextureOf(const Material& material, std::string& problem) {
-  auto sand = Needed(material, "sand", problem);
-  auto silt = Needed(material, "silt", problem);
-  auto clay = Needed(material, "clay", problem);
+  auto sand = UsableValue(material, FieldNamed("sand"), &problem);
+  auto silt = UsableValue(material, FieldNamed("silt"), &problem);
+  auto clay = UsableValue(material, FieldNamed("clay"), &problem);
   if (!sand || !silt || !clay) return std::nullopt;
   double sum = *sand + *silt + *clay;
   if (sum <= 0) {
@@ -128,7 +100,8 @@ std::map<std::string, MeasuredSample> ReadMeasured(const PlotOptions& options) {
 std::vector<PlotPoint> PointsOf(const Material& material, const MeasuredSample& sample,
                                 const std::function<void(const std::string&)>& note) {
   std::string problem;
-  std::optional<double> ks = Needed(material, "saturated_hydraulic_conductivity", problem);
+  std::optional<double> ks =
+      UsableValue(material, FieldNamed("saturated_hydraulic_conductivity"), &problem);
   std::vector<PlotPoint> points;
   bool conductivities = false;
   for (const CurvePoint& measured : sample.points) {
@@ -165,7 +138,7 @@ void RunPlot(const PlotOptions& options, ToolRun& run) {
     };
     PlotMaterial plot{name, {}, {}};
     std::string problem;
-    plot.curve = CurveOf(material, problem);
+    plot.curve = RetentionCurveOf(material, &problem);
     if (!plot.curve) note("no curves drawn: " + problem);
     problem.clear();
     plot.texture = TextureOf(material, problem);

@@ -2,6 +2,7 @@
 // the reason they show and not for a broken set-up.
 #include <string>
 
+#include "schema/material_field_rows.h"
 #include "schema/records.h"
 
 constexpr soil::MaterialField kRows[] = {
@@ -13,4 +14,5 @@ int main() {
   std::string line;
   const soil::MaterialField& field = soil::FieldOfRecord(3);
   soil::RenderRecord(line, field, std::get<soil::RealFormat>(field.format), 1.0F);
+  return static_cast<int>(soil::FieldNamed("bulk_density").slot()) - 2;
 }

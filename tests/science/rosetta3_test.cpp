@@ -14,6 +14,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "schema/material_field_rows.h"
 #include <nlohmann/json.hpp>
 
 #include "science/rosetta3_choice.h"
@@ -95,7 +97,8 @@ TEST(Rosetta3, AgreesWithTheReferenceSamples) {
       EXPECT_NEAR(e.covariance[j][j], std::pow(Number(row, "sd_" + name), 2), kAgreement) << what;
       for (std::size_t k = 0; k < 5; ++k)
         EXPECT_EQ(e.covariance[j][k], e.covariance[k][j]);
-      ExpectRelative(e.value_deviation[j], Number(row, std::string("sd_") + kRosetta3FileKeys[j]),
+      ExpectRelative(e.value_deviation[j],
+                     Number(row, std::string("sd_") + std::string(kHydraulicFields[j]->key)),
                      what + " in the file's units");
     }
     // The file's values and ranges by the mappings.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "schema/material_field_rows.h"
+
 #include "science/rosetta3.h"
 
 namespace soil {
@@ -253,8 +255,8 @@ TEST(EstimateMissing, Rosetta3ByTheInputsGiven) {
   const Rosetta3Estimate r = EstimateRosetta3(3, std::vector<double>{40, 40, 20, 1.2});
   Estimates e(loam, HydraulicEstimator::kRosetta3);
   for (std::size_t j = 0; j < 5; ++j) {
-    EXPECT_EQ(e.Value(kRosetta3FileKeys[j]), r.value[j]) << kRosetta3FileKeys[j];
-    EXPECT_EQ(e.Comment(kRosetta3FileKeys[j]), source) << kRosetta3FileKeys[j];
+    EXPECT_EQ(e.Value(kHydraulicFields[j]->key), r.value[j]) << kHydraulicFields[j]->key;
+    EXPECT_EQ(e.Comment(kHydraulicFields[j]->key), source) << kHydraulicFields[j]->key;
   }
   EXPECT_EQ(e.Comment("quartz_content"), "!estimate: loam, Peters-Lidard et al. (1998)");
 
