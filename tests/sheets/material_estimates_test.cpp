@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "schema/material_field_rows.h"
-
 #include "science/rosetta3.h"
 
 namespace soil {
