@@ -15,9 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include "schema/material_field_rows.h"
 #include <nlohmann/json.hpp>
 
+#include "schema/material_field_rows.h"
 #include "science/rosetta3_choice.h"
 #include "science/rosetta3_weights.h"
 
