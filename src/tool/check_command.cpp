@@ -19,18 +19,6 @@ namespace soil::tool {
 
 namespace {
 
-std::string_view SeverityName(Severity severity) {
-  switch (severity) {
-  case Severity::kError:
-    return "error";
-  case Severity::kWarning:
-    return "warning";
-  case Severity::kNote:
-    return "note";
-  }
-  return "error";
-}
-
 // Writes each diagnostic as it comes and counts them.
 class CheckSink final : public SoilFileSink {
 public:
@@ -38,13 +26,8 @@ public:
 
   void OnMaterial(const Material& /*material*/) override { ++materials_; }
   void OnDiagnostic(const Diagnostic& diagnostic) override {
-    std::string& out = held_.out;
-    out += Place(shown_, diagnostic.line, diagnostic.column);
-    out += ": ";
-    out += SeverityName(diagnostic.severity);
-    out += ": ";
-    out += diagnostic.message;
-    out += '\n';
+    held_.out += MessageLine(shown_, diagnostic.line, diagnostic.column, diagnostic.severity,
+                             diagnostic.message);
     ++counts_[static_cast<std::size_t>(diagnostic.severity)];
   }
 

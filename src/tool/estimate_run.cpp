@@ -85,8 +85,8 @@ EstimateOutcome RunEstimate(CsvSource table, const EstimateRequest& request) {
   EstimateOutcome outcome;
   auto read = ReadEstimateSamples(std::move(table), request.sheet);
   if (const auto* error = std::get_if<GivenError>(&read)) {
-    outcome.err =
-        Place(request.file_name, error->line, error->column) + ": error: " + error->message + "\n";
+    outcome.err = MessageLine(request.file_name, error->line, error->column, Severity::kError,
+                              error->message);
     outcome.status = kStatusFailed;
     return outcome;
   }
@@ -96,11 +96,10 @@ EstimateOutcome RunEstimate(CsvSource table, const EstimateRequest& request) {
   int left_out = 0;
   int warnings = 0;
   for (const EstimateSample& sample : samples.samples) {
-    const std::string place = Place(request.file_name, sample.line, 0) + ":";
     auto result = Estimate(sample, request);
     if (const auto* why = std::get_if<std::string>(&result)) {
-      outcome.err +=
-          place + " error: sample " + QuotedValue(sample.name) + " left out: " + *why + "\n";
+      outcome.err += MessageLine(request.file_name, sample.line, 0, Severity::kError,
+                                 "sample " + QuotedValue(sample.name) + " left out: " + *why);
       ++left_out;
       continue;
     }
@@ -108,9 +107,8 @@ EstimateOutcome RunEstimate(CsvSource table, const EstimateRequest& request) {
     e.name = sample.name;
     Annotate(e);
     for (const std::string& warning : e.warnings) {
-      outcome.err += place + " warning: sample " + QuotedValue(sample.name) + ": ";
-      outcome.err += warning;
-      outcome.err += '\n';
+      outcome.err += MessageLine(request.file_name, sample.line, 0, Severity::kWarning,
+                                 "sample " + QuotedValue(sample.name) + ": " + warning);
     }
     warnings += static_cast<int>(e.warnings.size());
     estimated.push_back(std::move(e));

@@ -133,8 +133,8 @@ int RunFit(std::string_view table, const FitRequest& request, FitOutput& output)
 int RunFit(const CsvSource& table, const FitRequest& request, FitOutput& output) {
   std::variant<PointsTable, CsvError> read = ReadPointsTable(table, request.sheet);
   if (const auto* error = std::get_if<CsvError>(&read)) {
-    output.Err(Place(request.file_name, error->line, error->column) + ": error: " + error->message +
-               "\n");
+    output.Err(MessageLine(request.file_name, error->line, error->column, Severity::kError,
+                           error->message));
     return kStatusFailed;
   }
 
@@ -158,23 +158,20 @@ int RunFit(const CsvSource& table, const FitRequest& request, FitOutput& output)
     result.name = sample.name;
     result.line = sample.line;
     result.fit = FitCurves(points.PointsOf(sample), request.settings);
-    std::string place = Place(request.file_name, sample.line, 0) + ":";
     std::optional<std::string> problem;
     if (result.fit.problem != FitProblem::kNone)
       problem = ProblemText(result.fit);
     else
       problem = Annotate(result);
     if (problem) {
-      output.Err(place + " error: sample " + QuotedValue(sample.name) + " left out: " + *problem +
-                 "\n");
+      output.Err(MessageLine(request.file_name, sample.line, 0, Severity::kError,
+                             "sample " + QuotedValue(sample.name) + " left out: " + *problem));
       ++left_out;
       continue;
     }
     for (const std::string& warning : result.warnings) {
-      std::string line = place + " warning: sample " + QuotedValue(sample.name) + ": ";
-      line += warning;
-      line += '\n';
-      output.Err(line);
+      output.Err(MessageLine(request.file_name, sample.line, 0, Severity::kWarning,
+                             "sample " + QuotedValue(sample.name) + ": " + warning));
     }
     warnings += static_cast<int>(result.warnings.size());
     ++fitted;

@@ -14,6 +14,29 @@ std::string Place(const std::string& shown, std::uint64_t line, std::uint64_t co
   return place;
 }
 
+std::string_view SeverityName(Severity severity) {
+  switch (severity) {
+  case Severity::kError:
+    return "error";
+  case Severity::kWarning:
+    return "warning";
+  case Severity::kNote:
+    return "note";
+  }
+  return "error";
+}
+
+std::string MessageLine(const std::string& name, std::uint64_t line, std::uint64_t column,
+                        Severity severity, std::string_view text) {
+  std::string message = Place(ShownName(name), line, column);
+  message += ": ";
+  message += SeverityName(severity);
+  message += ": ";
+  message += text;
+  message += '\n';
+  return message;
+}
+
 std::string ShownArgument(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   static constexpr std::size_t kLongest = 40;

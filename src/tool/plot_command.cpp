@@ -133,8 +133,8 @@ void RunPlot(const PlotOptions& options, ToolRun& run) {
     in_file.insert(name);
     if (!wanted.empty() && wanted.count(name) == 0) continue;
     auto note = [&](const std::string& text) {
-      WriteErr(Place(shown, material.line, 0) + ": note: " + ControlsAsQuestionMarks(name) + ": " +
-               text + "\n");
+      WriteErr(MessageLine(shown, material.line, 0, Severity::kNote,
+                           ControlsAsQuestionMarks(name) + ": " + text));
     };
     PlotMaterial plot{name, {}, {}};
     std::string problem;
@@ -161,8 +161,8 @@ void RunPlot(const PlotOptions& options, ToolRun& run) {
   // out by --material are simply not drawn.
   for (const auto& [name, sample] : measured) {
     if (sample.matched || in_file.count(name) != 0) continue;
-    WriteErr(Place(ShownName(options.points), sample.line, 0) + ": note: " + ShownValue(name) +
-             ": no material of that name in " + shown + "\n");
+    WriteErr(MessageLine(options.points, sample.line, 0, Severity::kNote,
+                         ShownValue(name) + ": no material of that name in " + shown));
   }
   for (const std::string& name : wanted)
     if (in_file.count(name) == 0)

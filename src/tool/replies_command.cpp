@@ -59,13 +59,12 @@ struct TableHeaders {
 void ReportGivenError(const GivenError& error, const std::vector<std::string>& tables,
                       const TableHeaders& headers) {
   if (!tables.empty() && error.key != "file") {
-    std::string where = Place(ShownName(tables[error.table]), error.line, error.column);
     std::string message = error.message;
     const auto& header = headers.headers;
     if (error.table < header.size() && error.column > 0 &&
         error.column <= header[error.table].size() && !error.key.empty())
       message = AboutColumn(header[error.table][error.column - 1], error.key, message);
-    WriteErr(where + ": error: " + message + "\n");
+    WriteErr(MessageLine(tables[error.table], error.line, error.column, Severity::kError, message));
     return;
   }
   std::string option = error.key.empty() ? "" : OptionName(error.key) + ": ";
