@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "schema/nearest_word.h"
+
 namespace soil {
 
 namespace {
@@ -185,25 +187,6 @@ UnitFor(std::string_view header, const SheetColumn& column, std::string_view uni
 // product of the lengths.
 constexpr std::size_t kLongestSuggested = 64;
 
-// The optimal string alignment distance: edits of one letter, and swaps of
-// two neighbours.
-std::size_t Distance(std::string_view a, std::string_view b) {
-  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
-  for (std::size_t i = 0; i <= a.size(); ++i)
-    d[i][0] = i;
-  for (std::size_t j = 0; j <= b.size(); ++j)
-    d[0][j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-    }
-  }
-  return d[a.size()][b.size()];
-}
-
 } // namespace
 
 std::span<const SheetColumn> SheetColumns(SheetKind kind) {
@@ -257,16 +240,11 @@ std::optional<std::string_view> ClosestKey(std::string_view header, SheetKind ki
     name = split->name;
   std::string loose = LooseName(name);
   if (loose.size() > kLongestSuggested) return std::nullopt;
-  std::size_t limit = loose.size() / 3;
   std::optional<std::string_view> closest;
-  std::size_t best = limit + 1;
+  NearestWord nearest(loose, loose.size() / 3);
   for (const auto& [other, column] : LooseNamesOf(kind)) {
     if (column->key == kLineKey) continue;
-    std::size_t d = Distance(loose, other);
-    if (d < best) {
-      best = d;
-      closest = column->key;
-    }
+    if (nearest.Weigh(other)) closest = column->key;
   }
   return closest;
 }

@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "schema/nearest_word.h"
 #include "tool/commands.h"
 #include "tool/message_place.h"
 #include "tool/output_file.h"
@@ -20,38 +21,18 @@ constexpr const char* kDescription =
     "Reads, checks and exports user soil files, and makes the replies that "
     "make_user_soil_file builds them from.";
 
-// The edits that turn `a` into `b` (Levenshtein distance).
-std::size_t EditDistance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j)
-    row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
-
 // A first argument that is no option must be a command: refused otherwise,
 // with the command it is likely a mistyping of, or the list of commands.
 void RefuseUnknownCommand(CLI::App& app, const std::string& word) {
   std::string nearest;
-  std::size_t best = 3; // at most two edits away
+  const std::string compared = word.substr(0, 64);
+  NearestWord weigh(compared, 2);
   std::string names;
   for (const CLI::App* command : app.get_subcommands({})) {
     const std::string& name = command->get_name();
     if (name == word) return;
     names += (names.empty() ? "" : ", ") + name;
-    std::size_t distance = EditDistance(word.substr(0, 64), name);
-    if (distance < best) {
-      best = distance;
-      nearest = name;
-    }
+    if (weigh.Weigh(name)) nearest = name;
   }
   std::string message = "unknown command '" + ShownArgument(word) + "'";
   throw ToolFailure(message + (nearest.empty() ? "; the commands are " + names
