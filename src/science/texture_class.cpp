@@ -78,6 +78,12 @@ constexpr std::array<TextureClassRow, kTextureClassCount> kClasses = {{
 
 } // namespace
 
+std::string ClassNameInText(TextureClass texture) {
+  std::string name(TextureClassOf(texture).name);
+  name.front() = static_cast<char>(name.front() - 'A' + 'a');
+  return name;
+}
+
 std::span<const TextureClassRow, kTextureClassCount> TextureClasses() {
   return kClasses;
 }

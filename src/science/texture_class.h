@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace soil {
@@ -59,6 +60,9 @@ struct TextureClassRow {
   std::int32_t code;                       ///< the USDA code of the classification help, 101 to 112
   std::span<const TextureRegion> union_of; ///< the class is the union of these regions
 };
+
+/// The class's name as it stands inside a sentence: "silty clay loam".
+std::string ClassNameInText(TextureClass texture);
 
 /// The twelve classes, in the order they are tested.
 std::span<const TextureClassRow, kTextureClassCount> TextureClasses();

@@ -107,9 +107,7 @@ std::string Estimated(std::string_view what) {
 
 // "silt loam, Carsel and Parrish (1988)"
 std::string OfClass(TextureClass texture, std::string_view source) {
-  std::string name(TextureClassOf(texture).name);
-  name.front() = static_cast<char>(name.front() - 'A' + 'a');
-  return name + ", " + std::string(source);
+  return ClassNameInText(texture) + ", " + std::string(source);
 }
 
 void EstimateDensities(Estimator& e) {

@@ -30,8 +30,7 @@ void RunEstimateCommand(const EstimateOptions& options, ToolRun& run) {
   EstimateRequest request;
   request.file_name = ShownName(options.table);
   request.sheet = SheetOptionsOf(options.sheet);
-  request.estimator = options.estimator == "class-averages" ? HydraulicEstimator::kClassAverages
-                                                            : HydraulicEstimator::kRosetta3;
+  request.estimator = EstimatorNamed(options.estimator);
   if (options.model != 0) request.model = options.model;
   request.format = options.format == "csv"    ? FitFormat::kCsv
                    : options.format == "json" ? FitFormat::kJson
@@ -60,12 +59,9 @@ void AddEstimateCommand(CLI::App& app, ToolRun& run) {
       ->add_option("--format", options->format, "Output: table, csv (for replies --from) or json")
       ->check(CLI::IsMember({"table", "csv", "json"}))
       ->capture_default_str();
-  estimate
-      ->add_option("--estimator", options->estimator,
-                   "rosetta3 (Zhang and Schaap 2017), or class-averages (Carsel and Parrish 1988, "
-                   "means only)")
-      ->check(CLI::IsMember({"rosetta3", "class-averages"}))
-      ->capture_default_str();
+  AddEstimatorOption(*estimate, options->estimator,
+                     "rosetta3 (Zhang and Schaap 2017), or class-averages (Carsel and Parrish "
+                     "1988, means only)");
   estimate
       ->add_option("--model", options->model,
                    "Rosetta 3 model: 2 (texture), 3 (and bulk density), 4 (and theta_33), 5 (and "
@@ -73,7 +69,8 @@ void AddEstimateCommand(CLI::App& app, ToolRun& run) {
       ->check(CLI::Range(2, 5));
   AddSheetOptions(*estimate, options->sheet, SheetKind::kMaterials, true);
   estimate->callback([options, &run] {
-    if (options->model != 0 && options->estimator == "class-averages")
+    if (options->model != 0 &&
+        EstimatorNamed(options->estimator) == HydraulicEstimator::kClassAverages)
       throw ToolFailure("--model is for the Rosetta 3 estimator only");
     RunEstimateCommand(*options, run);
   });

@@ -17,16 +17,10 @@ namespace soil::tool {
 
 namespace {
 
-// "silt loam"
-std::string ClassName(TextureClass texture) {
-  std::string name(TextureClassOf(texture).name);
-  name.front() = static_cast<char>(name.front() - 'A' + 'a');
-  return name;
-}
-
 EstimatedSample ClassAverages(TextureClass texture) {
   EstimatedSample e;
-  e.reason = "class averages of " + ClassName(texture) + ", " + std::string(kCarselParrishSource);
+  e.reason =
+      "class averages of " + ClassNameInText(texture) + ", " + std::string(kCarselParrishSource);
   e.value = FileValuesOf(CarselParrishAverages(texture));
   return e;
 }

@@ -130,9 +130,7 @@ std::optional<GivenError> MakeReplies(const RepliesArguments& args, HeldBackOutp
                                       TableHeaders& headers) {
   const SheetOptions options = SheetOptionsOf(args.sheet);
   ReplyOptions reply_options{args.file, args.estimate, {}};
-  reply_options.estimates.estimator = args.estimator == "class-averages"
-                                          ? HydraulicEstimator::kClassAverages
-                                          : HydraulicEstimator::kRosetta3;
+  reply_options.estimates.estimator = EstimatorNamed(args.estimator);
   reply_options.estimates.with_sd = args.with_sd;
   ReplyStreamBuilder builder(std::move(reply_options));
   auto begin = builder.Begin();
@@ -171,7 +169,7 @@ int RunReplies(const RepliesArguments& args) {
   if (!args.estimate && (args.with_sd || args.estimator != "rosetta3"))
     throw ToolFailure(std::string(args.with_sd ? "--with-sd" : "--estimator") +
                       ": only with --estimate");
-  if (args.with_sd && args.estimator == "class-averages")
+  if (args.with_sd && EstimatorNamed(args.estimator) == HydraulicEstimator::kClassAverages)
     throw ToolFailure("--with-sd: the class averages have no standard deviations");
   for (std::size_t i = 0; i < kRecordCount; ++i)
     if (!args.from.empty() && args.options[i]->count() > 0)
@@ -218,12 +216,9 @@ void AddRepliesCommand(CLI::App& app, ToolRun& run) {
                     "hydraulic parameters from the Rosetta 3 networks (Zhang and Schaap 2017) when "
                     "sand, silt and clay are given; a value outside an estimator's domain is "
                     "refused");
-  command
-      ->add_option("--estimator", args->estimator,
-                   "where --estimate takes the hydraulic parameters from: rosetta3, or "
-                   "class-averages (Carsel and Parrish 1988)")
-      ->check(CLI::IsMember({"rosetta3", "class-averages"}))
-      ->capture_default_str();
+  AddEstimatorOption(*command, args->estimator,
+                     "where --estimate takes the hydraulic parameters from: rosetta3, or "
+                     "class-averages (Carsel and Parrish 1988)");
   command->add_flag("--with-sd", args->with_sd,
                     "with --estimate, the Rosetta 3 standard deviation of each hydraulic "
                     "estimate in its comment");

@@ -7,6 +7,33 @@
 
 namespace soil::tool {
 
+namespace {
+
+// The estimators by their names on the command line.
+struct EstimatorName {
+  std::string_view name;
+  HydraulicEstimator estimator;
+};
+constexpr EstimatorName kEstimatorNames[] = {
+    {"rosetta3", HydraulicEstimator::kRosetta3},
+    {"class-averages", HydraulicEstimator::kClassAverages},
+};
+
+} // namespace
+
+void AddEstimatorOption(CLI::App& command, std::string& name, const std::string& help) {
+  std::vector<std::string> names;
+  for (const EstimatorName& entry : kEstimatorNames)
+    names.emplace_back(entry.name);
+  command.add_option("--estimator", name, help)->check(CLI::IsMember(names))->capture_default_str();
+}
+
+HydraulicEstimator EstimatorNamed(std::string_view name) {
+  for (const EstimatorName& entry : kEstimatorNames)
+    if (entry.name == name) return entry.estimator;
+  return HydraulicEstimator::kRosetta3;
+}
+
 void AddSheetOptions(CLI::App& command, SheetArguments& args, SheetKind kind, bool percent) {
   command
       .add_option("--column", args.columns,

@@ -4,9 +4,11 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sheets/lab_sheet.h"
+#include "sheets/material_estimates.h"
 
 namespace CLI {
 class App;
@@ -31,6 +33,14 @@ void AddSheetOptions(CLI::App& command, SheetArguments& args, SheetKind kind, bo
 /// The options as the table layer takes them; a ToolFailure for a
 /// --column without '=' or a --delimiter that is none.
 SheetOptions SheetOptionsOf(const SheetArguments& args);
+
+/// Adds --estimator (rosetta3 or class-averages) to `command`, into
+/// `name`, with this help.
+void AddEstimatorOption(CLI::App& command, std::string& name, const std::string& help);
+
+/// The estimator a --estimator names; Rosetta 3 for any other word (the
+/// option takes no other).
+HydraulicEstimator EstimatorNamed(std::string_view name);
 
 /// The note on the columns a table's header left out, at the header's
 /// place: "sheet.csv:1: note: column 'Snad' ignored (did you mean
