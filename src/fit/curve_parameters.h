@@ -111,8 +111,8 @@ inline double NOfLog(double u) {
   return kLowestN + std::exp(u);
 }
 // The practical caps of hb (cm) and log10 Ks (Ks in cm/s).
-inline constexpr double kLowestHead = 1e-3;
-inline constexpr double kHighestHead = 1e6;
+inline constexpr double kLowestBubblingHead = 1e-3;
+inline constexpr double kHighestBubblingHead = 1e6;
 inline constexpr double kLowestLog10Ks = -15;
 inline constexpr double kHighestLog10Ks = 3;
 inline constexpr double kNone = std::numeric_limits<double>::infinity();
@@ -128,8 +128,9 @@ inline const std::array<ParameterForm, kCurveParameterCount> kParameterForms = [
       {Same, Same, Same, One, Same, 0.0, 1.0, 0.0, kNearLimit, // theta_s
        Same, Same, 0.0, 1.0, 0.0, 1.0, false, 0.02, 0.2},
       {HeadOfLogAlpha, LogAlphaOfHead, HeadOfLogAlpha, HeadSlope, Same, -kNone, kNone, 0.0, 0.0,
-       Negated, Negated, std::log(kLowestHead), std::log(kHighestHead), kLowestHead, kHighestHead,
-       true, 0.2, 2.0}, // ln alpha; its profile in log hb = -ln alpha
+       Negated, Negated, std::log(kLowestBubblingHead), std::log(kHighestBubblingHead),
+       kLowestBubblingHead, kHighestBubblingHead, true, 0.2,
+       2.0}, // ln alpha; its profile in log hb = -ln alpha
       {Same, Same, Same, One, Same, kLowestN, kHighestN, kNearLimit, kNearLimit, // n
        LogNMinusOne, NOfLog, std::log(kNearLimit), std::log(kHighestN - kLowestN), kLowestN,
        kHighestN, true, 0.2, 2.0},

@@ -449,8 +449,14 @@ PlotPanel RetentionPanel(std::span<const PlotMaterial> materials) {
       if (point.theta) highest = std::max(highest, *point.theta);
   }
   double top = std::min(1.0, std::ceil(highest * 10 - 1e-9) / 10);
-  return {kRetentionLeft,           kPanelTop, kPanelSize, kPanelSize, std::log10(kLowestHead),
-          std::log10(kHighestHead), 0.0,       top};
+  return {kRetentionLeft,
+          kPanelTop,
+          kPanelSize,
+          kPanelSize,
+          std::log10(kLowestShownHead),
+          std::log10(kHighestShownHead),
+          0.0,
+          top};
 }
 
 PlotPanel ConductivityPanel() {
@@ -458,8 +464,8 @@ PlotPanel ConductivityPanel() {
           kPanelTop,
           kPanelSize,
           kPanelSize,
-          std::log10(kLowestHead),
-          std::log10(kHighestHead),
+          std::log10(kLowestShownHead),
+          std::log10(kHighestShownHead),
           std::log10(kLowestConductivity),
           0.0};
 }

@@ -36,8 +36,8 @@ struct PlotMaterial {
 };
 
 /// The suction heads shown, in cm, and the lowest relative conductivity.
-inline constexpr double kLowestHead = 0.1;
-inline constexpr double kHighestHead = 1e7;
+inline constexpr double kLowestShownHead = 0.1;
+inline constexpr double kHighestShownHead = 1e7;
 inline constexpr double kLowestConductivity = 1e-12;
 
 /// How far the drawn curve may stand from the true one, in pixels: the

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "soilfile/diagnostic_kinds.h"
 #include "tool/byte_size.h"
 #include "tool/input_file.h"
 #include "tool/message_place.h"
@@ -81,10 +82,10 @@ bool ReadSoilInput(const std::string& name, SoilFileReader& reader, HeldOutput& 
 }
 
 std::string StopMessage(const std::string& name, const SoilFileReader& reader) {
-  return Place(ShownName(name), reader.StopLine(), 0) +
+  return Place(ShownName(name), reader.StopLine(), 0) + ": " +
          (reader.Stopped() == ReadStop::kLineTooLong
-              ? ": a line longer than 1 MiB: the rest of the file is not read"
-              : ": too many errors; stopping (--max-errors sets the limit)");
+              ? std::string(TextOf(DiagnosticKind::kLineTooLong).text)
+              : std::string("too many errors; stopping (--max-errors sets the limit)"));
 }
 
 } // namespace soil::tool

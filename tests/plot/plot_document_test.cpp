@@ -257,11 +257,11 @@ TEST(PlacePoint, PointsBeyondAnAxisStandAtItsEdge) {
   const double bottom = panel.top + panel.height;
   const Case cases[] = {
       {1.0, -6.0, {panel.X(0), panel.Y(-6)}, false},
-      {0.0, -1.0, {left, panel.Y(-1)}, true},      // saturation
-      {0.05, 0.0, {left, panel.top}, true},        // below the axis's lowest head
-      {3e7, -20.0, {right, bottom}, true},         // pF 7.5, and below the floor
-      {kLowestHead, 0.5, {left, panel.top}, true}, // above K = Ks
-      {kHighestHead, -12.0, {right, bottom}, false},
+      {0.0, -1.0, {left, panel.Y(-1)}, true},           // saturation
+      {0.05, 0.0, {left, panel.top}, true},             // below the axis's lowest head
+      {3e7, -20.0, {right, bottom}, true},              // pF 7.5, and below the floor
+      {kLowestShownHead, 0.5, {left, panel.top}, true}, // above K = Ks
+      {kHighestShownHead, -12.0, {right, bottom}, false},
   };
   for (const Case& c : cases) {
     PlacedPoint placed = PlacePoint(panel, c.head, c.y);
