@@ -15,10 +15,6 @@ namespace soil {
 
 namespace {
 
-struct Refusal {
-  GivenError error;
-};
-
 std::string FloatText(double value) {
   std::array<char, 32> buffer{};
   auto [end, ec] =
@@ -41,12 +37,12 @@ public:
 
 private:
   [[noreturn]] void RefuseInput(std::size_t input, std::string message) const {
-    throw Refusal{{m_.line, m_.input_columns[input], std::string(kLabInputKeys[input]),
-                   std::move(message), m_.table}};
+    throw GivenError{m_.line, m_.input_columns[input], std::string(kLabInputKeys[input]),
+                     std::move(message), m_.table};
   }
   [[noreturn]] void Refuse(const MaterialField& field, std::string message) const {
-    throw Refusal{{m_.line_of(field), m_.column(field), std::string(field.key), std::move(message),
-                   m_.table_of(field)}};
+    throw GivenError{m_.line_of(field), m_.column(field), std::string(field.key),
+                     std::move(message), m_.table_of(field)};
   }
 
   // The input's text; nothing where it is not given or is the unknown value.
@@ -148,19 +144,19 @@ private:
     }
     std::string key(missing.key);
     if (std::find(m_.hinted.begin(), m_.hinted.end(), key) != m_.hinted.end())
-      throw Refusal{{m_.line, 0, key,
-                     "the " + key + " is blank, and an ignored column looks like " + key +
-                         ": give it with --column " + key + "=HEADER",
-                     m_.table}};
+      throw GivenError{m_.line, 0, key,
+                       "the " + key + " is blank, and an ignored column looks like " + key +
+                           ": give it with --column " + key + "=HEADER",
+                       m_.table};
     std::optional<ExactDecimal> rest = soil::ByDifference(ExactDecimal{1, 0}, given[0], given[1]);
     if (!rest) {
       std::string others;
       for (std::size_t i = 0; i < 3; ++i)
         if (i != blank.front())
           others += (others.empty() ? "" : " and ") + std::string(parts[i]->key);
-      throw Refusal{{m_.line, 0, key,
-                     key + " by difference is negative: " + others + " add up to more than 1",
-                     m_.table}};
+      throw GivenError{m_.line, 0, key,
+                       key + " by difference is negative: " + others + " add up to more than 1",
+                       m_.table};
     }
     Set(missing, FormatExactDecimal(*rest), "!estimate: " + key + " by difference");
     return false;
@@ -179,8 +175,8 @@ std::optional<GivenError> WorkOutLabValues(GivenMaterial& material, bool estimat
                                            bool& unclassed) {
   try {
     unclassed = LabValues(material, estimate).WorkOut();
-  } catch (const Refusal& refusal) {
-    return refusal.error;
+  } catch (const GivenError& error) {
+    return error;
   }
   return std::nullopt;
 }

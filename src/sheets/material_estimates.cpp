@@ -28,11 +28,6 @@ std::size_t Slot(std::string_view key) {
   return FieldOf(key).slot();
 }
 
-// Thrown where an estimate cannot be made.
-struct Refused {
-  EstimateRefusal refusal;
-};
-
 // The known values, then the estimates as they are made: later estimates
 // build on earlier ones. Each estimate remembers the given value it was
 // made from, which a refusal names.
@@ -57,10 +52,10 @@ public:
     // The domains keep every estimate within its field's range; should one
     // not, it is refused rather than written.
     if (!field.range.Contains(value))
-      throw Refused{{std::string(from.empty() ? key : Origin(from)),
-                     std::string(key) + " would be estimated as " +
-                         ShortestText(static_cast<float>(value)) +
-                         ", outside its range: no estimate is written"}};
+      throw EstimateRefusal{std::string(from.empty() ? key : Origin(from)),
+                            std::string(key) + " would be estimated as " +
+                                ShortestText(static_cast<float>(value)) +
+                                ", outside its range: no estimate is written"};
     estimates_[slot] = Estimate{value, std::move(comment)};
     origins_[slot] = from.empty() ? std::string(key) : Origin(from);
     defaults_[slot] = estimates_[slot]->comment.starts_with("!default");
@@ -82,7 +77,7 @@ public:
       return std::nullopt;
     };
     if (auto breach = FirstBreach(estimator, estimate, lookup))
-      throw Refused{{Origin(breach->input), std::move(breach->message)}};
+      throw EstimateRefusal{Origin(breach->input), std::move(breach->message)};
   }
 
   Estimates Take() { return std::move(estimates_); }
@@ -266,8 +261,8 @@ std::variant<Estimates, EstimateRefusal> EstimateMissing(const KnownMaterial& kn
               Estimated(std::string(kJohansenSource) + ", from the bulk density"), "bulk_density");
       }
     }
-  } catch (const Refused& refused) {
-    return refused.refusal;
+  } catch (const EstimateRefusal& refusal) {
+    return refusal;
   }
   return e.Take();
 }

@@ -19,11 +19,6 @@ const MaterialField& Field(std::string_view key) {
   return *FieldOfKey(key);
 }
 
-// Thrown with the place of the value at fault.
-struct Refusal {
-  GivenError error;
-};
-
 class MaterialReplies {
 public:
   MaterialReplies(const GivenMaterial& material, const ReplyOptions& options)
@@ -49,8 +44,8 @@ public:
 
 private:
   [[noreturn]] void Refuse(const MaterialField& field, const std::string& message) const {
-    throw Refusal{{material_.line_of(field), material_.column(field), std::string(field.key),
-                   message, material_.table_of(field)}};
+    throw GivenError{material_.line_of(field), material_.column(field), std::string(field.key),
+                     message, material_.table_of(field)};
   }
 
   // The line of each value given, and what is known from it.
@@ -149,8 +144,8 @@ std::variant<std::string, GivenError> ReplyStreamBuilder::Add(const GivenMateria
   if (unclassed) unclassed_.Add(worked.values[0].value_or(""));
   try {
     lines += MaterialReplies(worked, options_).Lines();
-  } catch (const Refusal& refusal) {
-    return refusal.error;
+  } catch (const GivenError& error) {
+    return error;
   }
   any_ = true;
   return lines;
