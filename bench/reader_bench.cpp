@@ -64,7 +64,7 @@ Reading Read(const std::string& name, const Variant& variant) {
   CountingSink sink;
   soil::MaterialChecks checks;
   soil::SoilFileReader reader(sink, &checks, {}, variant.path, variant.tricks);
-  soil::tool::HeldOutput held;
+  soil::tool::ReadingOutput held;
   const std::clock_t cpu_start = std::clock();
   const auto start = std::chrono::steady_clock::now();
   soil::tool::ReadSoilInput(name, reader, held, variant.read_ahead_after);

@@ -22,7 +22,7 @@ namespace {
 // Writes each diagnostic as it comes and counts them.
 class CheckSink final : public SoilFileSink {
 public:
-  CheckSink(std::string shown, HeldOutput& held) : shown_(std::move(shown)), held_(held) {}
+  CheckSink(std::string shown, ReadingOutput& held) : shown_(std::move(shown)), held_(held) {}
 
   void OnMaterial(const Material& /*material*/) override { ++materials_; }
   void OnDiagnostic(const Diagnostic& diagnostic) override {
@@ -43,7 +43,7 @@ public:
 
 private:
   std::string shown_;
-  HeldOutput& held_;
+  ReadingOutput& held_;
   std::uint64_t materials_ = 0;
   std::array<std::uint64_t, 3> counts_{};
 };
@@ -65,7 +65,7 @@ private:
 };
 
 int CheckFile(const std::string& name, bool strict, bool texture_notes, const ReadLimits& limits) {
-  HeldOutput held;
+  ReadingOutput held;
   CheckSink sink(ShownName(name), held);
   AllChecks checks(texture_notes);
   SoilFileReader reader(sink, &checks, limits);

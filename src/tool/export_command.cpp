@@ -20,7 +20,7 @@ enum class ExportFormat { kCsv, kJson };
 
 class ExportSink final : public SoilFileSink {
 public:
-  ExportSink(ExportFormat format, ExportOptions options, std::string shown, HeldOutput& held)
+  ExportSink(ExportFormat format, ExportOptions options, std::string shown, ReadingOutput& held)
       : format_(format), options_(options), shown_(std::move(shown)), held_(held) {
     held_.out += format_ == ExportFormat::kCsv ? CsvHeader() : "[";
   }
@@ -55,7 +55,7 @@ private:
   ExportFormat format_;
   ExportOptions options_;
   std::string shown_;
-  HeldOutput& held_;
+  ReadingOutput& held_;
   std::uint64_t exported_ = 0;
   bool errors_ = false;
 };
@@ -81,7 +81,7 @@ void AddExportCommand(CLI::App& app, ToolRun& run) {
                     "999.0 (unknown; 999 as the classification) becomes an empty cell or null");
   AddReadLimitOptions(*command, options->limits);
   command->callback([options, &run] {
-    HeldOutput held;
+    ReadingOutput held;
     ExportFormat format = options->format == "json" ? ExportFormat::kJson : ExportFormat::kCsv;
     ExportSink sink(format, ExportOptions{options->unknown_as_null}, ShownName(options->file),
                     held);

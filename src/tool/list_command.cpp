@@ -91,7 +91,7 @@ std::string FieldShown(const FieldValue& value) {
 
 class ListSink final : public SoilFileSink {
 public:
-  explicit ListSink(HeldOutput& held) : held_(held) {
+  explicit ListSink(ReadingOutput& held) : held_(held) {
     for (std::size_t c = 0; c < columns_.size(); ++c)
       columns_[c] = ShownColumnOf(kPropertyColumns[c]);
     std::string& out = held_.out;
@@ -130,7 +130,7 @@ public:
   bool with_errors() const { return with_errors_; }
 
 private:
-  HeldOutput& held_;
+  ReadingOutput& held_;
   std::array<ShownColumn, std::size(kPropertyColumns)> columns_{};
   bool errors_ = false;
   bool with_errors_ = false;
@@ -149,7 +149,7 @@ void AddListCommand(CLI::App& app, ToolRun& run) {
   command->add_option("FILE", options->file, "a user soil file; - is standard input")->required();
   AddReadLimitOptions(*command, options->limits);
   command->callback([options, &run] {
-    HeldOutput held;
+    ReadingOutput held;
     ListSink sink(held);
     SoilFileReader reader(sink, nullptr, options->limits);
     if (ReadSoilInput(options->file, reader, held))

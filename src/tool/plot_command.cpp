@@ -120,7 +120,7 @@ void RunPlot(const PlotOptions& options, ToolRun& run) {
   std::map<std::string, MeasuredSample> measured = ReadMeasured(options);
   MaterialCollector collector;
   SoilFileReader reader(collector, nullptr, options.limits);
-  HeldOutput held;
+  ReadingOutput held;
   if (ReadSoilInput(options.file, reader, held))
     throw ToolFailure(StopMessage(options.file, reader));
   const std::string shown = ShownName(options.file);

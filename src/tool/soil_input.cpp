@@ -22,7 +22,7 @@ constexpr std::size_t kBlockBytes = 256 * 1024;
 // before its first line with "!" in column 23 is taken for what it says.
 constexpr std::size_t kMostHeldBytes = 1024 * 1024;
 
-void Release(HeldOutput& held) {
+void Release(ReadingOutput& held) {
   if (!held.out.empty()) WriteOut(held.out);
   if (!held.err.empty()) WriteErr(held.err);
   held.out.clear();
@@ -54,7 +54,7 @@ void AddReadLimitOptions(CLI::App& command, ReadLimits& limits) {
       ->check(CLI::NonNegativeNumber);
 }
 
-bool ReadSoilInput(const std::string& name, SoilFileReader& reader, HeldOutput& held,
+bool ReadSoilInput(const std::string& name, SoilFileReader& reader, ReadingOutput& held,
                    std::uint64_t read_ahead_after) {
   std::unique_ptr<InputFile> file = OpenInput(name);
   ReadAhead blocks(*file, kBlockBytes, read_ahead_after);

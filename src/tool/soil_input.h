@@ -17,8 +17,11 @@ class App;
 
 namespace soil::tool {
 
-/// What a subcommand writes about the file while it is read.
-struct HeldOutput {
+/// What a subcommand writes about the file while it is read, handed on
+/// after each block once the file shows it is a user soil file (unlike
+/// HeldBackOutput, which holds a whole run's standard output until it ends
+/// well).
+struct ReadingOutput {
   std::string out; ///< for standard output
   std::string err; ///< for standard error
 };
@@ -39,7 +42,7 @@ inline constexpr std::uint64_t kReadAheadAfter = std::uint64_t{4} << 20;
 /// (too many errors, a line too long), which it returns true for, all of
 /// `held` handed on. The file is read a block ahead once `read_ahead_after`
 /// bytes of it were read.
-bool ReadSoilInput(const std::string& name, SoilFileReader& reader, HeldOutput& held,
+bool ReadSoilInput(const std::string& name, SoilFileReader& reader, ReadingOutput& held,
                    std::uint64_t read_ahead_after = kReadAheadAfter);
 
 /// Why the reading stopped, as "SHOWN:LINE: too many errors; stopping" (or

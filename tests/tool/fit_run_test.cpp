@@ -51,7 +51,7 @@ std::string ExactTable(const SoilClass& soil, bool conductivities) {
 
 // What a run wrote, and in what order: each write to standard output and
 // standard error, marked "out: " or "err: ", and the end of the report.
-class HeldOutput final : public FitOutput {
+class ReadingOutput final : public FitOutput {
 public:
   std::string out;
   std::string err;
@@ -80,7 +80,7 @@ FitOutcome FitTable(std::string_view table, FitFormat format, FitSettings settin
   request.file_name = "points.csv";
   request.format = format;
   request.settings = settings;
-  HeldOutput output;
+  ReadingOutput output;
   int status = RunFit(table, request, output);
   return {output.out, output.err, status, output.writes};
 }
