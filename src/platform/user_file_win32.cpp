@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "platform/system_parts.h"
+#include "platform/wide_text.h"
 #include "platform/win32_api.h"
 
 namespace soil {
@@ -40,27 +41,6 @@ OpenFailure OpenFailureOf(DWORD error) {
 UINT NameCodePage() {
   UINT code_page = GetConsoleCP();
   return code_page != 0 ? code_page : CP_ACP;
-}
-
-bool ToWide(std::string_view text, UINT code_page, std::wstring& wide) {
-  wide.clear();
-  if (text.empty()) return true;
-  if (text.size() > INT_MAX) return false;
-  int size = static_cast<int>(text.size());
-  int length = MultiByteToWideChar(code_page, 0, text.data(), size, nullptr, 0);
-  if (length <= 0) return false;
-  wide.resize(static_cast<std::size_t>(length));
-  return MultiByteToWideChar(code_page, 0, text.data(), size, wide.data(), length) == length;
-}
-
-std::string FromWide(std::wstring_view wide, UINT code_page) {
-  if (wide.empty() || wide.size() > INT_MAX) return {};
-  int size = static_cast<int>(wide.size());
-  int length = WideCharToMultiByte(code_page, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return {};
-  std::string text(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(code_page, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
-  return text;
 }
 
 // A path in its plain form: \\?\C:\... as C:\..., \\?\UNC\server\... as
@@ -195,7 +175,7 @@ public:
     }
     UINT code_page = NameCodePage();
     std::wstring path; // an empty name stays an empty path: the system gives the reason
-    if (!ToWide(name, code_page, path)) {
+    if (!ToWide(name, code_page, false, path)) {
       result.failure = OpenFailure::kInvalidName;
       return result;
     }

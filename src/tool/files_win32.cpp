@@ -2,12 +2,12 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/wide_text.h"
 #include "platform/win32_api.h"
 #include "tool/input_file.h"
 #include "tool/output_file.h"
 #include "tool/output_target.h"
 #include "tool/tool_failure.h"
-#include "tool/utf8_win32.h"
 
 namespace soil::tool {
 

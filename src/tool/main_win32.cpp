@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/wide_text.h"
 #include "tool/run_tool.h"
-#include "tool/utf8_win32.h"
 
 int wmain(int argc, wchar_t** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
@@ -15,6 +15,6 @@ int wmain(int argc, wchar_t** argv) {
   _setmode(_fileno(stdin), _O_BINARY);
   std::vector<std::string> args;
   for (int i = 0; i < argc; ++i)
-    args.push_back(soil::tool::ToUtf8(argv[i]));
+    args.push_back(soil::ToUtf8(argv[i]));
   return soil::tool::RunTool(args);
 }
