@@ -116,6 +116,29 @@ inline constexpr double kHighestBubblingHead = 1e6;
 inline constexpr double kLowestLog10Ks = -15;
 inline constexpr double kHighestLog10Ks = 3;
 inline constexpr double kNone = std::numeric_limits<double>::infinity();
+
+// theta_r and theta_s: fitted, shown and profiled as they are, from 0 to 1,
+// each held at the limits it is this near.
+inline ParameterForm WaterContentForm(double near_lower, double near_upper) {
+  return {.file = Same,
+          .fit = Same,
+          .interval = Same,
+          .interval_slope = One,
+          .file_of_interval = Same,
+          .lower = 0.0,
+          .upper = 1.0,
+          .near_lower = near_lower,
+          .near_upper = near_upper,
+          .profile = Same,
+          .fit_of_profile = Same,
+          .profile_lower = 0.0,
+          .profile_upper = 1.0,
+          .file_lower = 0.0,
+          .file_upper = 1.0,
+          .upper_end_unidentified = false,
+          .profile_step = 0.02,
+          .largest_profile_step = 0.2};
+}
 } // namespace parameter_form
 
 /// The forms of the five values, in the order of CurveParameter.
@@ -123,43 +146,9 @@ inline const std::array<ParameterForm, kCurveParameterCount> kParameterForms = [
   using namespace parameter_form;
   return std::array<ParameterForm, kCurveParameterCount>{{
       // theta_r; its upper limit is theta_s, kept by the solver of the curve.
-      {.file = Same,
-       .fit = Same,
-       .interval = Same,
-       .interval_slope = One,
-       .file_of_interval = Same,
-       .lower = 0.0,
-       .upper = 1.0,
-       .near_lower = kNearLimit,
-       .near_upper = 0.0,
-       .profile = Same,
-       .fit_of_profile = Same,
-       .profile_lower = 0.0,
-       .profile_upper = 1.0,
-       .file_lower = 0.0,
-       .file_upper = 1.0,
-       .upper_end_unidentified = false,
-       .profile_step = 0.02,
-       .largest_profile_step = 0.2},
+      WaterContentForm(kNearLimit, 0.0),
       // theta_s
-      {.file = Same,
-       .fit = Same,
-       .interval = Same,
-       .interval_slope = One,
-       .file_of_interval = Same,
-       .lower = 0.0,
-       .upper = 1.0,
-       .near_lower = 0.0,
-       .near_upper = kNearLimit,
-       .profile = Same,
-       .fit_of_profile = Same,
-       .profile_lower = 0.0,
-       .profile_upper = 1.0,
-       .file_lower = 0.0,
-       .file_upper = 1.0,
-       .upper_end_unidentified = false,
-       .profile_step = 0.02,
-       .largest_profile_step = 0.2},
+      WaterContentForm(0.0, kNearLimit),
       // ln alpha; its profile in log hb = -ln alpha
       {.file = HeadOfLogAlpha,
        .fit = LogAlphaOfHead,

@@ -438,6 +438,19 @@ void DrawPointLegend(Svg& svg, std::size_t first_slot, const PointKinds& kinds) 
   }
 }
 
+// A panel of the figure's row, over the heads shown, from `low` to `high`
+// upwards.
+PlotPanel HeadPanel(double left, double low, double high) {
+  return {left,
+          kPanelTop,
+          kPanelSize,
+          kPanelSize,
+          std::log10(kLowestShownHead),
+          std::log10(kHighestShownHead),
+          low,
+          high};
+}
+
 } // namespace
 
 PlotPanel RetentionPanel(std::span<const PlotMaterial> materials) {
@@ -449,25 +462,11 @@ PlotPanel RetentionPanel(std::span<const PlotMaterial> materials) {
       if (point.theta) highest = std::max(highest, *point.theta);
   }
   double top = std::min(1.0, std::ceil(highest * 10 - 1e-9) / 10);
-  return {kRetentionLeft,
-          kPanelTop,
-          kPanelSize,
-          kPanelSize,
-          std::log10(kLowestShownHead),
-          std::log10(kHighestShownHead),
-          0.0,
-          top};
+  return HeadPanel(kRetentionLeft, 0.0, top);
 }
 
 PlotPanel ConductivityPanel() {
-  return {kConductivityLeft,
-          kPanelTop,
-          kPanelSize,
-          kPanelSize,
-          std::log10(kLowestShownHead),
-          std::log10(kHighestShownHead),
-          std::log10(kLowestConductivity),
-          0.0};
+  return HeadPanel(kConductivityLeft, std::log10(kLowestConductivity), 0.0);
 }
 
 PixelPoint TrianglePixel(const TexturePoint& texture) {

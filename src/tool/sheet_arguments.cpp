@@ -1,5 +1,7 @@
 #include "tool/sheet_arguments.h"
 
+#include <utility>
+
 #include <CLI/CLI.hpp>
 
 #include "tool/message_place.h"
@@ -10,11 +12,7 @@ namespace soil::tool {
 namespace {
 
 // The estimators by their names on the command line.
-struct EstimatorName {
-  std::string_view name;
-  HydraulicEstimator estimator;
-};
-constexpr EstimatorName kEstimatorNames[] = {
+constexpr std::pair<std::string_view, HydraulicEstimator> kEstimatorNames[] = {
     {"rosetta3", HydraulicEstimator::kRosetta3},
     {"class-averages", HydraulicEstimator::kClassAverages},
 };
@@ -23,14 +21,14 @@ constexpr EstimatorName kEstimatorNames[] = {
 
 void AddEstimatorOption(CLI::App& command, std::string& name, const std::string& help) {
   std::vector<std::string> names;
-  for (const EstimatorName& entry : kEstimatorNames)
-    names.emplace_back(entry.name);
+  for (const auto& [estimator_name, estimator] : kEstimatorNames)
+    names.emplace_back(estimator_name);
   command.add_option("--estimator", name, help)->check(CLI::IsMember(names))->capture_default_str();
 }
 
 HydraulicEstimator EstimatorNamed(std::string_view name) {
-  for (const EstimatorName& entry : kEstimatorNames)
-    if (entry.name == name) return entry.estimator;
+  for (const auto& [estimator_name, estimator] : kEstimatorNames)
+    if (estimator_name == name) return estimator;
   return HydraulicEstimator::kRosetta3;
 }
 
