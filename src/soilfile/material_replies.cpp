@@ -4,6 +4,7 @@
 
 #include "soilfile/material_estimates.h"
 #include "soilfile/reply_text.h"
+#include "soilfile/utf8_text.h"
 #include "soilscience/rosetta3_choice.h"
 #include "soilscience/texture_fractions.h"
 
@@ -89,7 +90,8 @@ private:
       if (!known_.values[GivenMaterial::Slot(field)]) return;
       texts[i] = *material_[field];
     }
-    auto texture = soil::ReadTexture(texts, TextureScale::kFraction, TextureSum::kCheck);
+    auto texture =
+        soil::ReadTexture(texts, TextureScale::kFraction, TextureSum::kCheck, QuotedValue);
     if (const auto* error = std::get_if<TextureError>(&texture))
       Refuse(Field(kTexturePartNames[static_cast<std::size_t>(error->part.value_or(0))]),
              error->message);

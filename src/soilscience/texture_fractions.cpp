@@ -10,12 +10,16 @@ namespace {
 // of a fraction, thirteen of a percent.
 constexpr std::int64_t kMaxTotal = 1'000'000'000'000'000;
 
-TextureError PartError(int part, std::string_view text, std::string_view what) {
-  return {part, std::string(kTexturePartNames[static_cast<std::size_t>(part)]) + " '" +
-                    std::string(text) + "' " + std::string(what)};
+TextureError PartError(int part, std::string_view text, std::string_view what, QuotedText quoted) {
+  return {part, std::string(kTexturePartNames[static_cast<std::size_t>(part)]) + " " +
+                    quoted(text) + " " + std::string(what)};
 }
 
 } // namespace
+
+std::string PlainQuoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
 
 bool SumWithinRule(const ExactDecimal& sum, TextureScale scale) {
   // |sum - whole| <= tolerance, all in units of 10^min(their exponents).
@@ -28,14 +32,17 @@ bool SumWithinRule(const ExactDecimal& sum, TextureScale scale) {
 }
 
 std::variant<Texture, TextureError> ReadTexture(const std::array<std::string_view, 3>& texts,
-                                                TextureScale scale, TextureSum sum) {
+                                                TextureScale scale, TextureSum sum,
+                                                QuotedText quoted) {
   Texture texture{};
   for (int i = 0; i < 3; ++i) {
     std::string_view text = texts[static_cast<std::size_t>(i)];
-    std::optional<ExactDecimal> part = ParseExactDecimal(text);
-    if (!part) return PartError(i, text, "is not a number");
-    if (part->coefficient < 0) return PartError(i, text, "is negative");
-    texture.parts[static_cast<std::size_t>(i)] = *part;
+    auto read = ReadExactDecimal(text);
+    if (const auto* fault = std::get_if<DecimalFault>(&read))
+      return PartError(i, text, DecimalFaultText(*fault), quoted);
+    const ExactDecimal& part = std::get<ExactDecimal>(read);
+    if (part.coefficient < 0) return PartError(i, text, "is negative", quoted);
+    texture.parts[static_cast<std::size_t>(i)] = part;
   }
 
   // All three in units of the smallest power of ten any of them needs.

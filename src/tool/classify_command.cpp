@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "soilfile/utf8_text.h"
 #include "soilscience/texture_fractions.h"
 #include "tool/commands.h"
 #include "tool/output_file.h"
@@ -21,9 +22,10 @@ struct ClassifyArguments {
 };
 
 void RunClassify(const ClassifyArguments& args) {
-  auto texture = ReadTexture({args.parts[0], args.parts[1], args.parts[2]},
-                             args.percent ? TextureScale::kPercent : TextureScale::kFraction,
-                             args.normalize ? TextureSum::kNormalize : TextureSum::kCheck);
+  auto texture =
+      ReadTexture({args.parts[0], args.parts[1], args.parts[2]},
+                  args.percent ? TextureScale::kPercent : TextureScale::kFraction,
+                  args.normalize ? TextureSum::kNormalize : TextureSum::kCheck, QuotedValue);
   if (const auto* error = std::get_if<TextureError>(&texture)) {
     std::string message = error->message;
     if (error->off_the_whole) {

@@ -39,7 +39,7 @@ std::variant<EstimatedSample, std::string> Estimate(const EstimateSample& sample
       return "no texture: " + std::string(kTexturePartNames[i]) + " not given";
     texts[i] = sample.texture[i];
   }
-  auto read = ReadTexture(texts, TextureScale::kFraction, TextureSum::kCheck);
+  auto read = ReadTexture(texts, TextureScale::kFraction, TextureSum::kCheck, QuotedValue);
   if (const auto* error = std::get_if<TextureError>(&read)) return "no texture: " + error->message;
   const Texture& texture = std::get<Texture>(read);
   if (request.estimator == HydraulicEstimator::kClassAverages)
