@@ -1,5 +1,7 @@
 #include "schema/utf8_text.h"
 
+#include <algorithm>
+
 namespace soil {
 
 Utf8Step DecodeUtf8(std::string_view text, std::size_t at) {
@@ -65,7 +67,32 @@ std::string ControlsAsQuestionMarks(std::string_view text) {
   return shown;
 }
 
-std::string ShownValue(std::string_view text) {
+void AppendUtf8(std::string& out, std::uint32_t code_point) {
+  auto put = [&](std::uint32_t byte) { out += static_cast<char>(byte); };
+  if (code_point < 0x80) {
+    put(code_point);
+  } else if (code_point < 0x800) {
+    put(0xC0U | (code_point >> 6));
+    put(0x80U | (code_point & 0x3FU));
+  } else if (code_point < 0x10000) {
+    put(0xE0U | (code_point >> 12));
+    put(0x80U | ((code_point >> 6) & 0x3FU));
+    put(0x80U | (code_point & 0x3FU));
+  } else {
+    put(0xF0U | (code_point >> 18));
+    put(0x80U | ((code_point >> 12) & 0x3FU));
+    put(0x80U | ((code_point >> 6) & 0x3FU));
+    put(0x80U | (code_point & 0x3FU));
+  }
+}
+
+namespace {
+
+constexpr std::string_view kHex = "0123456789abcdef";
+
+// ShownValue, and with `code_points` each character beyond ASCII as
+// \uXXXX (\UXXXXXXXX above the first plane).
+std::string Shown(std::string_view text, bool code_points) {
   std::size_t shown = text.size();
   if (shown > kShownValueBytes) {
     shown = kShownValueBytes;
@@ -81,13 +108,19 @@ std::string ShownValue(std::string_view text) {
     }
   }
   std::string out;
-  constexpr std::string_view kHex = "0123456789abcdef";
   for (std::size_t at = 0; at < shown;) {
     char c = text[at];
     auto byte = static_cast<unsigned char>(c);
     Utf8Step step = DecodeUtf8(text.substr(0, shown), at);
     if (step.length > 1) {
-      out.append(text.substr(at, step.length));
+      if (code_points) {
+        const bool wide = step.code_point > 0xFFFF;
+        out += wide ? "\\U" : "\\u";
+        for (int shift = wide ? 28 : 12; shift >= 0; shift -= 4)
+          out += kHex[(step.code_point >> static_cast<unsigned>(shift)) & 0xFU];
+      } else {
+        out.append(text.substr(at, step.length));
+      }
       at += step.length;
       continue;
     }
@@ -123,8 +156,21 @@ std::string ShownValue(std::string_view text) {
   return out;
 }
 
+} // namespace
+
+std::string ShownValue(std::string_view text) {
+  return Shown(text, false);
+}
+
 std::string QuotedValue(std::string_view text) {
   return "'" + ShownValue(text) + "'";
+}
+
+std::string QuotedWithCodePoints(std::string_view text) {
+  const bool ascii_letter = std::any_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  });
+  return "'" + Shown(text, ascii_letter) + "'";
 }
 
 } // namespace soil

@@ -26,6 +26,10 @@ bool IsValidUtf8(std::string_view text);
 std::string ReplaceInvalidUtf8(std::string_view text,
                                std::string_view replacement = "\xEF\xBF\xBD");
 
+/// Appends the UTF-8 bytes of `code_point` (at most U+10FFFF, no
+/// surrogate) to `out`.
+void AppendUtf8(std::string& out, std::uint32_t code_point);
+
 /// `text` as a terminal can show it: each control character (below 0x20,
 /// and DEL) as '?'.
 std::string ControlsAsQuestionMarks(std::string_view text);
@@ -41,5 +45,11 @@ std::string ShownValue(std::string_view text);
 
 /// ShownValue between single quotes.
 std::string QuotedValue(std::string_view text);
+
+/// QuotedValue, but where `text` holds an ASCII letter each character that
+/// is not ASCII shows as its code point (\u00a0, \u0430): so that a header
+/// that looks like a word but is not (a no-break space, a Cyrillic a, a
+/// second byte order mark) shows how it differs.
+std::string QuotedWithCodePoints(std::string_view text);
 
 } // namespace soil

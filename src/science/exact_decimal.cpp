@@ -17,8 +17,22 @@ constexpr int kMaxExponent = 4000;
 } // namespace
 
 std::optional<ExactDecimal> ParseExactDecimal(std::string_view text) {
+  auto read = ReadExactDecimal(text);
+  if (const auto* value = std::get_if<ExactDecimal>(&read)) return *value;
+  return std::nullopt;
+}
+
+std::string DecimalFaultText(DecimalFault fault) {
+  if (fault == DecimalFault::kTooManyDigits)
+    return "has more than the " + std::to_string(kMaxExactDigits) +
+           " significant digits read exactly";
+  return "is not a number";
+}
+
+std::variant<ExactDecimal, DecimalFault> ReadExactDecimal(std::string_view text) {
+  constexpr DecimalFault kNoNumber = DecimalFault::kNotANumber;
   std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return std::nullopt;
+  if (first == std::string_view::npos) return kNoNumber;
   text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
 
   std::size_t i = 0;
@@ -26,7 +40,8 @@ std::optional<ExactDecimal> ParseExactDecimal(std::string_view text) {
   if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
   std::int64_t coefficient = 0;
   int significant = 0; // digits in the coefficient, leading zeros dropped
-  int shift = 0;       // the exponent the digits read so far imply
+  bool too_many = false;
+  int shift = 0; // the exponent the digits read so far imply
   int digits = 0;
   bool seen_point = false;
   for (; i < text.size(); ++i) {
@@ -39,10 +54,14 @@ std::optional<ExactDecimal> ParseExactDecimal(std::string_view text) {
     ++digits;
     if (seen_point) --shift;
     if (significant == 0 && c == '0') continue;
-    if (++significant > kMaxExactDigits) return std::nullopt;
+    // Too many digits, once the rest is seen to be a number.
+    if (++significant > kMaxExactDigits) {
+      too_many = true;
+      continue;
+    }
     coefficient = coefficient * 10 + (c - '0');
   }
-  if (digits == 0) return std::nullopt;
+  if (digits == 0) return kNoNumber;
 
   int exponent = 0;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
@@ -52,12 +71,13 @@ std::optional<ExactDecimal> ParseExactDecimal(std::string_view text) {
     std::size_t exponent_digits = 0;
     for (; i < text.size() && IsDigit(text[i]); ++i, ++exponent_digits) {
       exponent = exponent * 10 + (text[i] - '0');
-      if (exponent > kMaxExponent) return std::nullopt;
+      if (exponent > kMaxExponent) return kNoNumber;
     }
-    if (exponent_digits == 0) return std::nullopt;
+    if (exponent_digits == 0) return kNoNumber;
     if (exponent_negative) exponent = -exponent;
   }
-  if (i != text.size()) return std::nullopt;
+  if (i != text.size()) return kNoNumber;
+  if (too_many) return DecimalFault::kTooManyDigits;
 
   return MakeExactDecimal(negative ? -coefficient : coefficient, exponent + shift);
 }

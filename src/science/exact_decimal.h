@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace soil {
 
@@ -35,6 +36,17 @@ inline constexpr int kMaxExactDigits = 18;
 /// with more than kMaxExactDigits significant digits or an exponent beyond
 /// a few thousand.
 std::optional<ExactDecimal> ParseExactDecimal(std::string_view text);
+
+/// Why a text is no exact decimal: no number in that form at all, or a
+/// number with more significant digits than kMaxExactDigits.
+enum class DecimalFault { kNotANumber, kTooManyDigits };
+
+/// ParseExactDecimal, with the fault where it reads nothing.
+std::variant<ExactDecimal, DecimalFault> ReadExactDecimal(std::string_view text);
+
+/// What a message says of a text after quoting it: "is not a number", "has
+/// more than the 18 significant digits read exactly".
+std::string DecimalFaultText(DecimalFault fault);
 
 /// The value written out in plain decimal notation, without exponent:
 /// 1.05, -0.5, 100, 0.0001.

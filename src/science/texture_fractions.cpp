@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "schema/utf8_text.h"
+
 namespace soil {
 
 namespace {
@@ -11,8 +13,8 @@ namespace {
 constexpr std::int64_t kMaxTotal = 1'000'000'000'000'000;
 
 TextureError PartError(int part, std::string_view text, std::string_view what) {
-  return {part, std::string(kTexturePartNames[static_cast<std::size_t>(part)]) + " '" +
-                    std::string(text) + "' " + std::string(what)};
+  return {part, std::string(kTexturePartNames[static_cast<std::size_t>(part)]) + " " +
+                    QuotedValue(text) + " " + std::string(what)};
 }
 
 } // namespace
@@ -32,10 +34,12 @@ std::variant<Texture, TextureError> ReadTexture(const std::array<std::string_vie
   Texture texture{};
   for (int i = 0; i < 3; ++i) {
     std::string_view text = texts[static_cast<std::size_t>(i)];
-    std::optional<ExactDecimal> part = ParseExactDecimal(text);
-    if (!part) return PartError(i, text, "is not a number");
-    if (part->coefficient < 0) return PartError(i, text, "is negative");
-    texture.parts[static_cast<std::size_t>(i)] = *part;
+    auto read = ReadExactDecimal(text);
+    if (const auto* fault = std::get_if<DecimalFault>(&read))
+      return PartError(i, text, DecimalFaultText(*fault));
+    const ExactDecimal& part = std::get<ExactDecimal>(read);
+    if (part.coefficient < 0) return PartError(i, text, "is negative");
+    texture.parts[static_cast<std::size_t>(i)] = part;
   }
 
   // All three in units of the smallest power of ten any of them needs.

@@ -59,11 +59,14 @@ struct TextureError {
 /// The names of the parts, in order: "sand", "silt", "clay".
 inline constexpr std::array<std::string_view, 3> kTexturePartNames = {"sand", "silt", "clay"};
 
-/// Reads sand, silt and clay from their texts (ParseExactDecimal's form),
-/// checks them and classifies the texture. Each part must be a number, not
-/// negative; the sum must be positive and, with TextureSum::kCheck, within
-/// the tolerance of the whole. The classification is exact on the decimal
-/// values as written, whatever their number of decimals up to 15.
+/// Reads sand, silt and clay from their texts (ReadExactDecimal's form),
+/// checks them and classifies the texture. Each part must be a number of
+/// at most kMaxExactDigits significant digits, not negative; the sum must
+/// be positive and, with TextureSum::kCheck, within the tolerance of the
+/// whole. The classification is exact on the decimal values as written,
+/// whatever their number of decimals up to 15. An error names a part's
+/// text as messages show values (QuotedValue: control bytes escaped, long
+/// texts cut).
 std::variant<Texture, TextureError> ReadTexture(const std::array<std::string_view, 3>& texts,
                                                 TextureScale scale, TextureSum sum);
 

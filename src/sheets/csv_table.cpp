@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "sheets/utf16_source.h"
+
 namespace soil {
 
 namespace {
@@ -41,7 +43,12 @@ bool CsvReader::Fill() {
     end_ -= at_;
     at_ = 0;
   }
-  std::size_t n = source_(std::span<char>(buffer_).subspan(end_));
+  std::size_t n = 0;
+  try {
+    n = source_(std::span<char>(buffer_).subspan(end_));
+  } catch (const CsvSourceFault& fault) {
+    error_ = CsvError{line_, 0, fault.what()};
+  }
   if (n == 0) source_ended_ = true;
   end_ += n;
   return n > 0;
@@ -84,6 +91,7 @@ bool CsvReader::Quoted(CsvRow& row, std::uint64_t& row_bytes) {
   std::uint64_t opened = line_;
   for (;;) {
     int c = Get();
+    if (c < 0 && error_) return false; // the source's fault
     if (c < 0) return Fail(opened, row.cells.size(), "a quoted field that is never closed");
     if (c == '\n') ++line_;
     if (c == '"') {
@@ -111,7 +119,7 @@ bool CsvReader::ReadRow(CsvRow& row) {
   };
   for (;;) {
     int c = Get();
-    if (c < 0) return !cr_only();
+    if (c < 0) return !error_ && !cr_only();
     if (c == '\n' || (c == '\r' && Peek() == '\n')) {
       if (c == '\r') Get();
       ++line_;
@@ -163,10 +171,24 @@ bool CsvReader::ReadFilledRow(CsvRow& row) {
 void CsvReader::SkipByteOrderMark() {
   if (started_) return;
   started_ = true;
+  auto held = [&] { return std::string_view(buffer_.data() + at_, end_ - at_); };
   while (end_ - at_ < kByteOrderMark.size() && Fill()) {
   }
-  if (std::string_view(buffer_.data() + at_, end_ - at_).starts_with(kByteOrderMark))
+  if (std::optional<Utf16Order> order = Utf16OrderOf(held())) {
+    // Read on through a decoder, from the bytes after the mark.
+    source_ = Utf16AsUtf8(std::move(source_), *order, std::string(held().substr(2)), source_ended_);
+    at_ = end_ = 0;
+    source_ended_ = false;
+    while (end_ - at_ < kByteOrderMark.size() && Fill()) {
+    }
+  }
+  // A mark, and a second one that a tool adding one to any file leaves.
+  for (int mark = 0; mark < 2; ++mark) {
+    if (!held().starts_with(kByteOrderMark)) break;
     at_ += kByteOrderMark.size();
+    while (end_ - at_ < kByteOrderMark.size() && Fill()) {
+    }
+  }
 }
 
 std::string_view CsvReader::FirstBytes() {

@@ -1,7 +1,9 @@
 // Reading a table of text cells from CSV as spreadsheets, pandas and R
 // write it (RFC 4180): fields separated by commas, quoted fields with
 // doubled quotes inside and line ends of their own, CR LF or LF line ends,
-// the last line end optional, a UTF-8 byte order mark allowed at the start.
+// the last line end optional, a UTF-8 byte order mark allowed at the start
+// (and a second one, as tools that add one to any file leave), or UTF-16
+// with its byte order mark (Excel's "Unicode Text"), read as UTF-8.
 // The first row is the header. The bytes are read as a stream, a row at a
 // time, so that a table of any length is read in the memory of one row.
 #pragma once
@@ -11,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -50,8 +53,15 @@ inline constexpr std::size_t kMostCsvCells = std::size_t{1} << 16;
 
 /// Where a table's bytes come from: reads up to buffer.size() bytes into
 /// buffer and returns how many; 0 at the end. It may throw; the reader
-/// lets the exception through.
+/// lets the exception through, but for CsvSourceFault.
 using CsvSource = std::function<std::size_t(std::span<char>)>;
+
+/// What a source throws for bytes it cannot give as text (UTF-16 cut in
+/// half): the reader ends there with it as its error, at the line it reads.
+class CsvSourceFault : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
 
 /// A source over bytes in memory.
 CsvSource CsvBytes(std::string_view bytes);

@@ -4,6 +4,7 @@
 #include "science/texture_fractions.h"
 #include "sheets/csv_table.h"
 #include "sheets/lab_values.h"
+#include "sheets/reply_text.h"
 
 namespace soil {
 
@@ -50,7 +51,11 @@ std::variant<EstimateTable, GivenError> ReadEstimateSamples(CsvSource source,
     EstimateSample sample;
     sample.line = material.line;
     const MaterialField& name = FieldNamed("name");
-    if (!material[name]) return GivenError{material.line, 0, "name", "the sample has no name"};
+    if (!material[name])
+      return GivenError{material.line, material.column(name), "name", "the sample has no name"};
+    // The names that replies would refuse, refused here, at their cell.
+    if (std::optional<std::string> why = NameRefusal(*material[name]))
+      return GivenError{material.line, material.column(name), "name", *why};
     sample.name = *material[name];
     for (std::size_t i = 0; i < kTexturePartNames.size(); ++i) {
       const std::optional<std::string>& part = material[*FieldOfKey(kTexturePartNames[i])];

@@ -37,7 +37,9 @@ struct EstimateTable {
 };
 
 /// The samples of the table, or its first problem: what GivenTableReader
-/// refuses, a value by difference below 0, a cell that is not a number.
+/// refuses, a value by difference below 0, a cell that is not a number, a
+/// sample without a name or with one that replies would refuse (NameRefusal
+/// of reply_text.h), at its cell.
 std::variant<EstimateTable, GivenError> ReadEstimateSamples(CsvSource source,
                                                             const SheetOptions& options = {});
 /// The same for a table in memory.

@@ -68,13 +68,8 @@ std::optional<GivenError> TableJoin::Add(const GivenMaterial& material) {
   std::string name = JoinName(material);
   std::optional<NameText> held = HeldNameText(name);
   if (!held) { // the refusal the replies would give it
-    std::string why = "the name is longer than the file holds";
-    try {
-      NameReply(name);
-    } catch (const RefusedValue& refused) {
-      why = refused.what();
-    }
-    return GivenError{material.line, material.column(NameField()), "name", why, t};
+    return GivenError{material.line, material.column(NameField()), "name",
+                      NameRefusal(name).value_or("the name is longer than the file holds"), t};
   }
   std::optional<std::uint64_t> known = index_.Insert(*held, joined_.size() + 1);
   if (!known) {

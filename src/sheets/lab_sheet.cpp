@@ -56,6 +56,43 @@ std::optional<std::string> JoinOptionUnit(HeaderMatch& match, std::string_view h
          " differs from " + std::string(name) + " " + std::string(option->name);
 }
 
+// What the note says of an ignored column after its header: the key it is
+// likely meant for, or why the key it names is not read from it.
+std::string IgnoredHint(const IgnoredColumn& ignored) {
+  if (!ignored.closest) return {};
+  const std::string key(*ignored.closest);
+  switch (ignored.why) {
+  case IgnoredWhy::kMapped:
+    return " (--column reads " + key + " from another column)";
+  case IgnoredWhy::kOtherCase:
+    return " (a one-letter name matches in its case only: give --column " + key + "=" +
+           ShownValue(TrimCell(ignored.header)) + " for " + key + ")";
+  case IgnoredWhy::kNoKey:
+    break;
+  }
+  return " (did you mean '" + key + "'?)";
+}
+
+// The headers of a sheet as a refusal lists them: the first 20, the others
+// counted, each showing how it differs from a word it looks like, and an
+// ignored one with what the note would say of it.
+std::string HeaderList(std::span<const std::string> header,
+                       std::span<const IgnoredColumn> ignored) {
+  const std::size_t named = std::min(header.size(), kMostNamedIgnored);
+  const std::size_t others = header.size() - named;
+  std::string list;
+  auto next = ignored.begin();
+  for (std::size_t i = 0; i < named; ++i) {
+    if (i > 0) list += i + 1 == named && others == 0 ? " and " : ", ";
+    list += QuotedWithCodePoints(TrimCell(header[i]));
+    while (next != ignored.end() && next->column < i + 1)
+      ++next;
+    if (next != ignored.end() && next->column == i + 1) list += IgnoredHint(*next);
+  }
+  if (others > 0) list += " and " + std::to_string(others) + " more";
+  return list;
+}
+
 using HeaderResult =
     std::variant<std::pair<std::vector<HeaderMatch>, std::vector<IgnoredColumn>>, CsvError>;
 
@@ -91,20 +128,26 @@ HeaderResult MatchColumns(const std::vector<std::string>& header, std::uint64_t 
     if (auto* error = std::get_if<std::string>(&match)) return CsvError{line, i + 1, *error};
     HeaderMatch& matched = std::get<HeaderMatch>(match);
     if (matched.column != nullptr && matched.column->key == kLineKey) continue; // an export's
-    bool taken =
-        matched.column != nullptr &&
-        std::any_of(options.columns.begin(), options.columns.end(),
-                    [&](const auto& mapping) { return mapping.first == matched.column->key; });
-    if (matched.column == nullptr || taken) {
+    auto mapped_key = [&](const SheetColumn* column) {
+      return column != nullptr &&
+             std::any_of(options.columns.begin(), options.columns.end(),
+                         [&](const auto& mapping) { return mapping.first == column->key; });
+    };
+    const SheetColumn* named = matched.column != nullptr ? matched.column : matched.other_case;
+    if (matched.column == nullptr || mapped_key(named)) {
       // Only the columns the note names get a closest key: a header of
       // thousands of columns is no reason to compare each with every name.
-      std::optional<std::string_view> closest;
-      if (taken) {
-        closest = matched.column->key;
+      IgnoredColumn column{i + 1, header[i], std::nullopt, IgnoredWhy::kNoKey};
+      if (mapped_key(named)) {
+        column.closest = named->key;
+        column.why = IgnoredWhy::kMapped;
+      } else if (named != nullptr) {
+        column.closest = named->key;
+        column.why = IgnoredWhy::kOtherCase;
       } else if (ignored.size() < kMostNamedIgnored) {
-        closest = ClosestKey(header[i], kind);
+        column.closest = ClosestKey(header[i], kind);
       }
-      ignored.push_back({i + 1, header[i], closest});
+      ignored.push_back(std::move(column));
       continue;
     }
     columns[i] = std::move(matched);
@@ -128,10 +171,8 @@ HeaderResult MatchColumns(const std::vector<std::string>& header, std::uint64_t 
   }
   if (options.strict_columns && !ignored.empty()) {
     const IgnoredColumn& first = ignored.front();
-    std::string hint =
-        first.closest ? " (did you mean '" + std::string(*first.closest) + "'?)" : "";
     return CsvError{line, first.column,
-                    "unknown column " + QuotedValue(TrimCell(first.header)) + hint +
+                    "unknown column " + QuotedValue(TrimCell(first.header)) + IgnoredHint(first) +
                         "; the keys are " + KeyList(kind)};
   }
   return std::pair{std::move(columns), std::move(ignored)};
@@ -201,6 +242,11 @@ std::optional<CsvError> LabSheetReader::ReadHeader() {
   auto& [columns, ignored] = std::get<0>(matched);
   columns_ = std::move(columns);
   ignored_ = std::move(ignored);
+  if (!ColumnOf("name"))
+    return error_ =
+               CsvError{reader_.header_line(), 0,
+                        "no column is a name: the header reads " +
+                            HeaderList(reader_.header(), ignored_) + "; give --column name=HEADER"};
   return std::nullopt;
 }
 
@@ -250,17 +296,15 @@ std::string IgnoredColumnsNote(std::span<const IgnoredColumn> ignored) {
   if (ignored.empty()) return {};
   if (ignored.size() == 1) {
     const IgnoredColumn& only = ignored.front();
-    std::string note = "note: column " + QuotedValue(TrimCell(only.header)) + " ignored";
-    if (only.closest) note += " (did you mean '" + std::string(*only.closest) + "'?)";
-    return note + "\n";
+    return "note: column " + QuotedValue(TrimCell(only.header)) + " ignored" + IgnoredHint(only) +
+           "\n";
   }
   std::string note = "note: columns ";
   const std::size_t named = std::min(ignored.size(), kMostNamedIgnored);
   const std::size_t others = ignored.size() - named;
   for (std::size_t i = 0; i < named; ++i) {
     if (i > 0) note += i + 1 == named && others == 0 ? " and " : ", ";
-    note += QuotedValue(TrimCell(ignored[i].header));
-    if (ignored[i].closest) note += " (did you mean '" + std::string(*ignored[i].closest) + "'?)";
+    note += QuotedValue(TrimCell(ignored[i].header)) + IgnoredHint(ignored[i]);
   }
   if (others > 0) note += " and " + std::to_string(others) + " more";
   return note + " ignored\n";

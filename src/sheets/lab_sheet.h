@@ -32,11 +32,19 @@ struct SheetOptions {
   const LabUnit* conductivity_unit = nullptr; ///< --conductivity-unit, when given
 };
 
+/// Why a header is ignored.
+enum class IgnoredWhy {
+  kNoKey,     ///< it names no key; `closest` is the key it looks like, if any
+  kMapped,    ///< it names `closest`, which --column reads from another column
+  kOtherCase, ///< it is the one-letter name of `closest` in the other case ("N" for "n")
+};
+
 /// A header that matched nothing, and the key it is closest to.
 struct IgnoredColumn {
   std::size_t column = 0; ///< from 1
   std::string header;
   std::optional<std::string_view> closest;
+  IgnoredWhy why = IgnoredWhy::kNoKey;
 };
 
 /// The sheet read as a stream, a row at a time.
@@ -48,7 +56,9 @@ public:
   /// workbook, malformed CSV, a header in a unit that does not fit its
   /// column, two headers of one key, an ignored header with
   /// `strict_columns`, a --column whose key or header is not there, a
-  /// header unit that differs from the one an option gives.
+  /// header unit that differs from the one an option gives, a header with
+  /// no column of names (the message lists the headers read, each ignored
+  /// one with what the note says of it).
   std::optional<CsvError> ReadHeader();
   const std::vector<std::string>& header() const { return reader_.header(); }
   std::uint64_t header_line() const { return reader_.header_line(); }
@@ -95,7 +105,9 @@ std::variant<LabSheet, CsvError> ReadLabSheet(std::string_view bytes, SheetKind 
 
 /// The note on the ignored columns: "note: column 'Snad' ignored (did you
 /// mean 'sand'?)", one line for them all, the first 20 named and the others
-/// counted; empty when there are none.
+/// counted; empty when there are none. A header that names a key all the
+/// same says why it is not read: "'N' (a one-letter name matches in its
+/// case only: give --column van_genuchten_n=N for van_genuchten_n)".
 std::string IgnoredColumnsNote(std::span<const IgnoredColumn> ignored);
 
 /// The keys of `kind`, as refusals list them: "name, head, theta and

@@ -73,9 +73,11 @@ private:
     std::optional<std::string> text = Input(key);
     if (!text) return std::nullopt;
     std::size_t slot = *LabInputSlot(key);
-    std::optional<ExactDecimal> value = ParseExactDecimal(*text);
-    if (!value) RefuseInput(slot, QuotedValue(TrimCell(*text)) + " is not a number");
-    if (value->coefficient < 0 || !ByDifference(ExactDecimal{1, 2}, *value, {}))
+    auto read = ReadExactDecimal(*text);
+    if (const auto* fault = std::get_if<DecimalFault>(&read))
+      RefuseInput(slot, QuotedValue(TrimCell(*text)) + " " + DecimalFaultText(*fault));
+    const ExactDecimal& value = std::get<ExactDecimal>(read);
+    if (value.coefficient < 0 || !ByDifference(ExactDecimal{1, 2}, value, {}))
       RefuseInput(slot, QuotedValue(TrimCell(*text)) + " is not a percent (0-100)");
     return value;
   }
@@ -138,8 +140,13 @@ private:
     std::size_t n = 0;
     for (std::size_t i = 0; i < 3; ++i) {
       if (i == blank.front()) continue;
-      std::optional<ExactDecimal> value = ParseExactDecimal(*m_[*parts[i]]);
-      if (!value || !Known(*parts[i])) return false; // refused, or unknown, as a field of its own
+      auto read = ReadExactDecimal(*m_[*parts[i]]);
+      const auto* fault = std::get_if<DecimalFault>(&read);
+      if (fault != nullptr && *fault == DecimalFault::kTooManyDigits)
+        Refuse(*parts[i], std::string(parts[i]->key) + " " + QuotedValue(TrimCell(*m_[*parts[i]])) +
+                              " " + DecimalFaultText(DecimalFault::kTooManyDigits));
+      const auto* value = std::get_if<ExactDecimal>(&read);
+      if (value == nullptr || !Known(*parts[i])) return false; // refused, or unknown, as a field
       given[n++] = *value;
     }
     std::string key(missing.key);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "schema/utf8_text.h"
 #include "science/rosetta3_choice.h"
 #include "science/texture_fractions.h"
 #include "sheets/material_estimates.h"

@@ -29,9 +29,8 @@ std::variant<ColumnPlaces, CsvError> PlacesOf(const LabSheetReader& sheet) {
   ColumnPlaces places;
   for (std::size_t c = 0; c < kColumnCount; ++c)
     places[c] = sheet.ColumnOf(kColumnNames[c]);
-  for (Column required : {kName, kHead})
-    if (!places[required])
-      return CsvError{sheet.header_line(), 0, "no column " + QuotedValue(kColumnNames[required])};
+  // The reader has refused a sheet without names.
+  if (!places[kHead]) return CsvError{sheet.header_line(), 0, "no column 'head'"};
   if (!places[kTheta] && !places[kConductivity])
     return CsvError{sheet.header_line(), 0, "no column 'theta' or 'conductivity'"};
   return places;

@@ -128,6 +128,15 @@ std::string NameReply(std::string_view name) {
   return line;
 }
 
+std::optional<std::string> NameRefusal(std::string_view name) {
+  try {
+    NameReply(name);
+  } catch (const RefusedValue& refused) {
+    return refused.what();
+  }
+  return std::nullopt;
+}
+
 std::int32_t WholeNumber(std::string_view cell) {
   std::optional<double> value = ParseCsvNumber(cell);
   if (!value || *value != std::trunc(*value) || *value < std::numeric_limits<std::int32_t>::min() ||

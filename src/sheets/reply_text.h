@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,6 +33,10 @@ std::string FileNameReply(std::string_view name);
 /// longer than the four characters the file holds, and control characters.
 /// Blanks after the name are padding, as in the file.
 std::string NameReply(std::string_view name);
+
+/// Why NameReply refuses `name`, nothing when it takes it: the one rule for
+/// a name of every table whose names become replies (replies, estimate).
+std::optional<std::string> NameRefusal(std::string_view name);
 
 /// The whole number a cell holds ("7", also "7.0" as data tools write whole
 /// numbers); refuses any other text and numbers beyond 32 bits.

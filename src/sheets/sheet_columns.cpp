@@ -46,7 +46,7 @@ constexpr std::string_view kOrganicCarbon[] = {"oc", "soc", "corg"};
 constexpr std::string_view kHead[] = {"h", "suction", "pressure head", "tension", "matric suction"};
 constexpr std::string_view kTheta[] = {"θ", "water content", "wc", "vwc",
                                        "volumetric water content"};
-constexpr std::string_view kConductivity[] = {"k", "k(h)", "kh", "hydraulic conductivity"};
+constexpr std::string_view kConductivity[] = {"K", "k(h)", "kh", "hydraulic conductivity"};
 
 constexpr SheetKind kM = SheetKind::kMaterials;
 constexpr SheetKind kP = SheetKind::kPoints;
@@ -111,28 +111,75 @@ std::string Quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
 }
 
-// Every key and synonym of `kind` in the compared form, with its column.
-using LooseNames = std::vector<std::pair<std::string, const SheetColumn*>>;
+// The text in the compared form but for its case: for the names of one
+// letter, which match in their own case only.
+std::string CasedLooseName(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != '_' && c != '-' && c != '.') out += c;
+  return out;
+}
 
+// True for a text of one character (of one or more bytes in UTF-8).
+bool OneCharacter(std::string_view text) {
+  return std::count_if(text.begin(), text.end(), [](char c) {
+           return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+         }) == 1;
+}
+
+// A key or synonym in the compared form, with its column; a name of one
+// letter ("n", "h", "K") in its own case, as `cased` says.
+struct LooseEntry {
+  std::string name;
+  const SheetColumn* column;
+  bool cased;
+};
+using LooseNames = std::vector<LooseEntry>;
+
+// Every key and synonym of `kind` in the compared form, with its column.
 const LooseNames& LooseNamesOf(SheetKind kind) {
   static const std::array<LooseNames, 2> names = [] {
     std::array<LooseNames, 2> all;
-    for (const SheetColumn& column : kColumns) {
+    auto add = [&](std::string_view name, const SheetColumn& column) {
       LooseNames& of_kind = all[static_cast<std::size_t>(column.kind)];
-      of_kind.emplace_back(LooseName(column.key), &column);
+      std::string cased = CasedLooseName(name);
+      if (OneCharacter(cased)) {
+        of_kind.push_back({std::move(cased), &column, true});
+      } else {
+        of_kind.push_back({LooseName(name), &column, false});
+      }
+    };
+    for (const SheetColumn& column : kColumns) {
+      add(column.key, column);
       for (std::string_view synonym : column.synonyms)
-        of_kind.emplace_back(LooseName(synonym), &column);
+        add(synonym, column);
     }
     return all;
   }();
   return names[static_cast<std::size_t>(kind)];
 }
 
-const SheetColumn* ColumnNamed(std::string_view loose, SheetKind kind) {
-  if (loose.empty()) return nullptr;
-  for (const auto& [name, column] : LooseNamesOf(kind))
-    if (name == loose) return column;
-  return nullptr;
+// The column `text` names, and the column it would name but for its case.
+struct Named {
+  const SheetColumn* column = nullptr;
+  const SheetColumn* other_case = nullptr;
+};
+
+Named ColumnNamed(std::string_view text, SheetKind kind) {
+  const std::string loose = LooseName(text);
+  if (loose.empty()) return {};
+  const std::string cased = CasedLooseName(text);
+  Named named;
+  for (const auto& [name, column, in_case] : LooseNamesOf(kind)) {
+    if (!in_case) {
+      if (name == loose) return {column, nullptr};
+    } else if (name == cased) {
+      return {column, nullptr};
+    } else if (LooseName(name) == loose) {
+      named.other_case = column;
+    }
+  }
+  return named;
 }
 
 // A header split into a name and a trailing unit.
@@ -214,12 +261,16 @@ std::string LooseName(std::string_view text) {
 }
 
 std::variant<HeaderMatch, std::string> MatchHeader(std::string_view header, SheetKind kind) {
-  if (const SheetColumn* column = ColumnNamed(LooseName(header), kind))
-    return HeaderMatch{column, nullptr, {}};
+  const Named whole = ColumnNamed(header, kind);
+  if (whole.column != nullptr) return HeaderMatch{whole.column, nullptr, {}};
+  HeaderMatch none;
+  none.other_case = whole.other_case;
   std::optional<Split> split = SplitUnit(header);
-  if (!split) return HeaderMatch{};
-  const SheetColumn* column = ColumnNamed(LooseName(split->name), kind);
-  if (column == nullptr) return HeaderMatch{};
+  if (!split) return none;
+  const Named named = ColumnNamed(split->name, kind);
+  if (named.other_case != nullptr) none.other_case = named.other_case;
+  const SheetColumn* column = named.column;
+  if (column == nullptr) return none;
   auto unit = UnitFor(Trimmed(header), *column, split->unit, split->enclosed);
   if (!unit) return HeaderMatch{};
   return *unit;
@@ -242,9 +293,9 @@ std::optional<std::string_view> ClosestKey(std::string_view header, SheetKind ki
   if (loose.size() > kLongestSuggested) return std::nullopt;
   std::optional<std::string_view> closest;
   NearestWord nearest(loose, loose.size() / 3);
-  for (const auto& [other, column] : LooseNamesOf(kind)) {
+  for (const auto& [other, column, cased] : LooseNamesOf(kind)) {
     if (column->key == kLineKey) continue;
-    if (nearest.Weigh(other)) closest = column->key;
+    if (nearest.Weigh(cased ? LooseName(other) : other)) closest = column->key;
   }
   return closest;
 }

@@ -2,7 +2,8 @@
 // and the match of a header cell with one of them: loosely (case, blanks,
 // '_', '-' and '.' do not count), the whole header first, then the header
 // without a trailing unit ("Sand (%)", "BD [g/cm3]", "Ks, cm/d",
-// "head kPa").
+// "head kPa"). A name of one letter matches in its own case only: "n" is
+// van Genuchten's n, and "N" in a lab sheet is nitrogen.
 #pragma once
 
 #include <optional>
@@ -48,6 +49,9 @@ struct HeaderMatch {
   const SheetColumn* column = nullptr; ///< null when the header matches no column
   const LabUnit* unit = nullptr;
   std::string unit_text; ///< the unit as the header writes it; empty for none
+  /// Where no column matches: the column whose one-letter name the header
+  /// is in the other case ("N" for van_genuchten_n's "n"); null otherwise.
+  const SheetColumn* other_case = nullptr;
 };
 
 /// Matches `header` with a column of `kind`. No column when none matches;

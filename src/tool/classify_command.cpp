@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "schema/utf8_text.h"
 #include "science/texture_fractions.h"
 #include "tool/commands.h"
 #include "tool/output_file.h"

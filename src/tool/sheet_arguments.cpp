@@ -58,7 +58,9 @@ void AddSheetOptions(CLI::App& command, SheetArguments& args, SheetKind kind, bo
       "commas where semicolons separate), a header, then one row each. A header matches a key,\n"
       "or a name labs give it, ignoring case, blanks, _, - and .; a unit may follow it in (),\n"
       "[], after a comma or a blank, and the values are converted from it ('Sand (%)',\n"
-      "'BD [g/cm3]', 'Ks, cm/d'). A column that matches nothing is ignored with a note.\n"
+      "'BD [g/cm3]', 'Ks, cm/d'). A name of one letter matches in its own case only (n, h,\n"
+      "K: N is nitrogen). A column that matches nothing is ignored with a note. UTF-8 and\n"
+      "UTF-16 with its byte order mark (Excel's Unicode Text) are read.\n"
       "The keys, [their units] and the names they are known by:\n" +
       SheetColumnsHelp(kind));
 }

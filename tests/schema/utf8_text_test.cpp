@@ -29,5 +29,40 @@ TEST(ShownValue, ControlBytesEscapedAndLongValuesCut) {
   EXPECT_EQ(ShownValue(std::string(50 << 20, 'n')).size(), 83U); // a 50 MB name
 }
 
+// Words that look alike but are not: among ASCII letters, every other
+// character by its code point; a text of no ASCII letter as it is.
+TEST(QuotedWithCodePoints, LookAlikesToldApart) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"name", "'name'"},
+      {"name\xC2\xA0", "'name\\u00a0'"},                            // a no-break space
+      {"n\xD0\xB0me", "'n\\u0430me'"},                              // a Cyrillic a
+      {"\xEF\xBB\xBFname", "'\\ufeffname'"},                        // a byte order mark
+      {"x\xF0\x9F\x98\x80", "'x\\U0001f600'"},                      // beyond the first plane
+      {"\xCE\xB8s (%vol)", "'\\u03b8s (%vol)'"},                    // with ASCII letters
+      {"\xCE\xB8 (%)", "'\xCE\xB8 (%)'"},                           // without
+      {"a\x1b\xE9", "'a\\x1b\\xe9'"},                               // escaped as ever
+      {std::string(100, 'a'), "'" + std::string(80, 'a') + "...'"}, // cut as ever
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(QuotedWithCodePoints(c.text), c.shown) << c.text;
+}
+
+TEST(AppendUtf8, EveryLength) {
+  std::string out;
+  for (std::uint32_t code_point : {0x41U, 0xD6U, 0x3B8U, 0x20ACU, 0xFEFFU, 0x1F600U, 0x10FFFFU})
+    AppendUtf8(out, code_point);
+  EXPECT_EQ(out, "A\xC3\x96\xCE\xB8\xE2\x82\xAC\xEF\xBB\xBF\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF");
+  std::size_t at = 0;
+  for (std::uint32_t code_point : {0x41U, 0xD6U, 0x3B8U, 0x20ACU, 0xFEFFU, 0x1F600U, 0x10FFFFU}) {
+    Utf8Step step = DecodeUtf8(out, at);
+    EXPECT_EQ(step.code_point, code_point);
+    at += step.length;
+  }
+}
+
 } // namespace
 } // namespace soil

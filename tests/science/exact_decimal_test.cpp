@@ -41,6 +41,34 @@ TEST(ParseExactDecimal, RefusesOtherText) {
     EXPECT_FALSE(ParseExactDecimal(text).has_value()) << text;
 }
 
+// More digits than are read exactly is a number all the same, and said so.
+TEST(ReadExactDecimal, TooManyDigitsToldFromNoNumber) {
+  const std::string fifty = "0." + std::string(50, '3');
+  struct Case {
+    std::string text;
+    DecimalFault fault;
+  };
+  const Case cases[] = {
+      {fifty, DecimalFault::kTooManyDigits},
+      {"1234567890123456789", DecimalFault::kTooManyDigits},
+      {"-1234567890.123456789e-3", DecimalFault::kTooManyDigits},
+      {fifty + "x", DecimalFault::kNotANumber},
+      {fifty + "e", DecimalFault::kNotANumber},
+      {"1e99999", DecimalFault::kNotANumber},
+      {"abc", DecimalFault::kNotANumber},
+  };
+  for (const Case& c : cases) {
+    auto read = ReadExactDecimal(c.text);
+    ASSERT_TRUE(std::holds_alternative<DecimalFault>(read)) << c.text;
+    EXPECT_EQ(std::get<DecimalFault>(read), c.fault) << c.text;
+  }
+  EXPECT_EQ(std::get<ExactDecimal>(ReadExactDecimal("0.000000000000000000123456789012345678")),
+            (ExactDecimal{123456789012345678, -36}));
+  EXPECT_EQ(DecimalFaultText(DecimalFault::kTooManyDigits),
+            "has more than the 18 significant digits read exactly");
+  EXPECT_EQ(DecimalFaultText(DecimalFault::kNotANumber), "is not a number");
+}
+
 TEST(FormatExactDecimal, PlainNotation) {
   struct Case {
     ExactDecimal value;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "schema/utf8_text.h"
+
 namespace soil {
 namespace {
 
@@ -168,6 +170,9 @@ TEST(ReadTexture, ErrorsNameThePartOrTheSum) {
       {{"0.1", "0.2", "0.0000000000000001"},
        std::nullopt,
        "sand, silt and clay have more digits than the texture can be classified on exactly"},
+      {{"0.33333333333333333333", "0.3", "0.3"},
+       0,
+       "sand '0.33333333333333333333' has more than the 18 significant digits read exactly"},
   };
   for (const Case& c : cases) {
     auto read = ReadTexture(c.parts, TextureScale::kFraction, TextureSum::kCheck);
@@ -177,6 +182,12 @@ TEST(ReadTexture, ErrorsNameThePartOrTheSum) {
     EXPECT_EQ(std::get<TextureError>(read).off_the_whole,
               c.message.find("add up") != c.message.npos);
   }
+  // A part's text is named as messages show values: control bytes escaped.
+  auto quoted = ReadTexture({"0.5", "\x1b", "0.5"}, TextureScale::kFraction, TextureSum::kCheck);
+  ASSERT_TRUE(std::holds_alternative<TextureError>(quoted));
+  EXPECT_EQ(std::get<TextureError>(quoted).message,
+            "silt " + QuotedValue("\x1b") + " is not a number");
+  EXPECT_EQ(std::get<TextureError>(quoted).message.find('\x1b'), std::string::npos);
 }
 
 } // namespace

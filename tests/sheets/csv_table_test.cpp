@@ -32,6 +32,10 @@ TEST(ParseCsv, LineEndsQuotesAndByteOrderMark) {
        "name,sand\nSM01,0.82\n",
        {"name", "sand"},
        {{"SM01", "0.82"}}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF" // a mark added to a file that had one
+       "name,sand\nSM01,0.82\n",
+       {"name", "sand"},
+       {{"SM01", "0.82"}}},
       {"a,b\n\"x,y\",\"say \"\"hi\"\"\"\n", {"a", "b"}, {{"x,y", "say \"hi\""}}},
       {"a,b\n\"two\r\nlines\",2\n", {"a", "b"}, {{"two\r\nlines", "2"}}},
       {"a,b\n,\n1,\n", {"a", "b"}, {{"1", ""}}},    // the empty row is left out
@@ -132,6 +136,96 @@ TEST(ParseCsv, LongCellsAndLinesAndCrOnlyLineEnds) {
   EXPECT_TRUE(std::holds_alternative<CsvTable>(ParseCsv("a\n" + mib + "\n")));
   EXPECT_TRUE(std::holds_alternative<CsvTable>(
       ParseCsv("a\n" + std::string(kMostEmptyCsvBytes, '\n') + "1\n")));
+}
+
+// A source that hands out `bytes` `block` bytes at a time.
+CsvSource InBlocks(std::string_view bytes, std::size_t block) {
+  return [bytes, block](std::span<char> buffer) mutable {
+    std::size_t n = std::min({block, buffer.size(), bytes.size()});
+    std::copy_n(bytes.data(), n, buffer.data());
+    bytes.remove_prefix(n);
+    return n;
+  };
+}
+
+// `text` in UTF-16 with its byte order mark, as Excel saves "Unicode Text".
+std::string Utf16(std::u32string_view text, bool big_endian) {
+  std::string bytes;
+  auto unit = [&](char32_t u) {
+    const char high = static_cast<char>(u >> 8);
+    const char low = static_cast<char>(u & 0xFF);
+    bytes += big_endian ? std::string{high, low} : std::string{low, high};
+  };
+  unit(0xFEFF);
+  for (char32_t c : text) {
+    if (c > 0xFFFF) {
+      unit(0xD800 + ((c - 0x10000) >> 10));
+      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      unit(c);
+    }
+  }
+  return bytes;
+}
+
+TEST(CsvReader, Utf16TextIsReadAsItsUtf8) {
+  const std::u32string_view text = U"name\t\u03b8s (%vol)\tKs (\u00b5m/s)\r\n"
+                                   U"L\u00d6\U0001F600\t43\t2,89\r\n";
+  const std::string utf8 = "name\t\xCE\xB8s (%vol)\tKs (\xC2\xB5m/s)\r\n"
+                           "L\xC3\x96\xF0\x9F\x98\x80\t43\t2,89\r\n";
+  CsvTable expected = std::get<CsvTable>(ParseCsv(utf8, '\t'));
+  for (bool big_endian : {false, true}) {
+    const std::string bytes = Utf16(text, big_endian);
+    for (std::size_t block : {1, 2, 3, 5, 4096}) {
+      SCOPED_TRACE(std::to_string(block) + (big_endian ? " big-endian" : " little-endian"));
+      CsvReader reader(InBlocks(bytes, block));
+      std::string_view first = reader.FirstBytes();
+      EXPECT_TRUE(utf8.starts_with(first) && first.find('\n') != first.npos) << first;
+      reader.SetDelimiter('\t');
+      ASSERT_FALSE(reader.ReadHeader());
+      EXPECT_EQ(reader.header(), expected.header);
+      CsvRow row;
+      ASSERT_TRUE(reader.Next(row));
+      EXPECT_EQ(row.cells, expected.rows.front().cells);
+      EXPECT_FALSE(reader.Next(row));
+      EXPECT_FALSE(reader.error());
+    }
+  }
+}
+
+TEST(CsvReader, Utf16CutInHalfOrWithALoneSurrogateIsRefused) {
+  struct Case {
+    std::string bytes;
+    std::uint64_t line;
+    std::string_view message;
+  };
+  const std::string half =
+      "UTF-16 text that ends in half a character: save it as UTF-8 (CSV UTF-8)";
+  const std::string lone =
+      "UTF-16 text with a surrogate that has no pair: save it as UTF-8 (CSV UTF-8)";
+  const std::string table = Utf16(U"a,b\n1,2\n", false);
+  const Case cases[] = {
+      {table + "3", 3, half},
+      {Utf16(U"a,b\n1,2", false) + "3", 2, half},
+      {Utf16(U"a,b\n1,\xD800", false), 2, lone},          // a high one at the end
+      {Utf16(U"a,b\n1,\xDC00\n", false), 2, lone},        // a low one alone
+      {Utf16(U"a,b\n1,\xD800x\n", true), 2, lone},        // a high one without its low
+      {Utf16(U"a,\xD800", false), 1, lone},               // in the header
+      {Utf16(U"a,\"b\n\xD800\"\n1,2\n", false), 2, lone}, // in a quoted field
+  };
+  for (const Case& c : cases) {
+    for (std::size_t block : {1, 4096}) {
+      CsvReader reader(InBlocks(c.bytes, block));
+      CsvRow row;
+      if (!reader.ReadHeader()) {
+        while (reader.Next(row)) {
+        }
+      }
+      ASSERT_TRUE(reader.error()) << c.message << " " << block;
+      EXPECT_EQ(reader.error()->message, c.message);
+      EXPECT_EQ(reader.error()->line, c.line) << c.message << " " << block;
+    }
+  }
 }
 
 // The same rows, however the source hands out its bytes.

@@ -152,6 +152,78 @@ TEST(ReadLabSheet, RefusalsAtTheFirstBadCell) {
             "'h (bar)': the header's unit bar differs from --head-unit kPa");
 }
 
+// A header that names a key but is not read as it says why, and never
+// suggests itself.
+TEST(ReadLabSheet, AHeaderNamingAKeyButIgnoredSaysWhy) {
+  LabSheet nitrogen = Read("name,N,n\nA,0.15,1.56\n");
+  EXPECT_EQ(Cell(nitrogen, "van_genuchten_n"), "1.56");
+  EXPECT_EQ(IgnoredColumnsNote(nitrogen.ignored),
+            "note: column 'N' ignored (a one-letter name matches in its case only: give "
+            "--column van_genuchten_n=N for van_genuchten_n)\n");
+  SheetOptions n_mapped;
+  n_mapped.columns = {{"van_genuchten_n", "N"}};
+  LabSheet mapped_n = Read("name,N\nA,1.56\n", n_mapped);
+  EXPECT_EQ(Cell(mapped_n, "van_genuchten_n"), "1.56");
+  EXPECT_TRUE(mapped_n.ignored.empty());
+
+  SheetOptions name_mapped;
+  name_mapped.columns = {{"name", "Sample"}};
+  LabSheet twice = Read("Sample,name\nA,x\n", name_mapped);
+  EXPECT_EQ(Cell(twice, "name"), "A");
+  EXPECT_EQ(IgnoredColumnsNote(twice.ignored),
+            "note: column 'name' ignored (--column reads name from another column)\n");
+
+  SheetOptions strict;
+  strict.strict_columns = true;
+  auto refused = ReadLabSheet("name,N\n", SheetKind::kMaterials, strict);
+  ASSERT_TRUE(std::holds_alternative<CsvError>(refused));
+  EXPECT_TRUE(std::get<CsvError>(refused).message.starts_with(
+      "unknown column 'N' (a one-letter name matches in its case only: give --column "
+      "van_genuchten_n=N for van_genuchten_n); the keys are "))
+      << std::get<CsvError>(refused).message;
+}
+
+// A sheet without a column of names is refused at its header, which the
+// message lists as it is: look-alikes of ASCII letters by their code points.
+TEST(ReadLabSheet, NoColumnOfNamesIsRefusedAtTheHeader) {
+  struct Case {
+    std::string_view bytes;
+    SheetKind kind;
+    std::string_view message;
+  };
+  const std::string_view m = "no column is a name: the header reads ";
+  const Case cases[] = {
+      {"Sample_No,sand\nA,0.4\n", SheetKind::kMaterials,
+       "'Sample_No' (did you mean 'name'?) and 'sand'; give --column name=HEADER"},
+      {"name\xC2\xA0,sand\nA,0.4\n", SheetKind::kMaterials,
+       "'name\\u00a0' (did you mean 'name'?) and 'sand'; give --column name=HEADER"},
+      {"n\xD0\xB0me,sand\nA,0.4\n", SheetKind::kMaterials,
+       "'n\\u0430me' and 'sand'; give --column name=HEADER"},
+      {"Nmae,Snad\nA,0.4\n", SheetKind::kMaterials,
+       "'Nmae' (did you mean 'name'?) and 'Snad' (did you mean 'sand'?); give --column "
+       "name=HEADER"},
+      {"\xCE\xB8,h\n0.3,1\n", SheetKind::kPoints, "'\xCE\xB8' and 'h'; give --column name=HEADER"},
+      {"a\x1b[0m,h\n0.3,1\n", SheetKind::kPoints, "'a\\x1b[0m' and 'h'; give --column name=HEADER"},
+  };
+  for (const Case& c : cases) {
+    auto read = ReadLabSheet(c.bytes, c.kind, {});
+    ASSERT_TRUE(std::holds_alternative<CsvError>(read)) << c.bytes;
+    const CsvError& error = std::get<CsvError>(read);
+    EXPECT_EQ(error.line, 1U) << c.bytes;
+    EXPECT_EQ(error.column, 0U) << c.bytes;
+    EXPECT_EQ(error.message, std::string(m) + std::string(c.message));
+  }
+  // A header of many columns: twenty listed, the others counted.
+  std::string wide = "x0";
+  for (int i = 1; i < 30; ++i)
+    wide += ",x" + std::to_string(i);
+  auto read = ReadLabSheet(wide + "\n", SheetKind::kMaterials, {});
+  ASSERT_TRUE(std::holds_alternative<CsvError>(read));
+  EXPECT_TRUE(
+      std::get<CsvError>(read).message.ends_with(", 'x19' and 10 more; give --column name=HEADER"))
+      << std::get<CsvError>(read).message;
+}
+
 TEST(KeyList, ThePointsKeys) {
   EXPECT_EQ(KeyList(SheetKind::kPoints), "name, head, theta and conductivity");
 }

@@ -77,6 +77,10 @@ TEST(WorkOutLabValues, RefusalsAndTheNote) {
        "30"},
       {"name,alpha\nA,0\n", 2, "an alpha '0' not above 0"},
       {"name,OC\nA,120\n", 2, "'120' is not a percent (0-100)"},
+      {"name,OC\nA,1.0000000000000000001\n", 2,
+       "'1.0000000000000000001' has more than the 18 significant digits read exactly"},
+      {"name,sand,clay\nA,0.4,0.2000000000000000001\n", 3,
+       "clay '0.2000000000000000001' has more than the 18 significant digits read exactly"},
   };
   for (const Case& c : cases) {
     std::vector<GivenMaterial> materials = Table(c.csv);

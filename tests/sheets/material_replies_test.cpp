@@ -188,7 +188,8 @@ TEST(BuildReplyStream, RefusalsByRowAndColumn) {
        "told"},
       {"name,sand,sand\nSM01,0.5,0.5\n", 1, 3, "the column 'sand' stands twice, first in column 2"},
       {"sand,name\n0.5,SM01\n0.5,\n", 3, 2, "the material has no name"},
-      {"sand\n0.5\n", 2, 0, "the material has no name"},
+      {"sand\n0.5\n", 1, 0,
+       "no column is a name: the header reads 'sand'; give --column name=HEADER"},
       {"name,sand\nSM01,0.5\nSM001,0.5\n", 3, 1,
        "the name 'SM001' is five characters; a name holds 4"},
       {"name,porosity\nSM01,0,45\n", 2, 3, "the row has 3 cells, the header 2"},
@@ -213,6 +214,10 @@ TEST(BuildReplyStream, RefusalsByRowAndColumn) {
       {"name,sand,silt,clay\nSM01,82,12,6\n", 2, 2,
        "'82' is above 1: are these percents? give --percent or a header unit"},
       {"name,sand,silt,clay\nSM01,0.5,0.6,-0.1\n", 2, 4, "clay '-0.1' is negative"},
+      {"name,sand,silt,clay\nSM01,0.4,0.4,0.20000000000000000000000000000000000000000000000001\n",
+       2, 4,
+       "clay '0.20000000000000000000000000000000000000000000000001' has more than the 18 "
+       "significant digits read exactly"},
       {"name,sand\n", 1, 0, "the table holds no material"},
       {"name,sand\n\"SM01,0.5\n", 2, 1, "a quoted field that is never closed"},
   };

@@ -146,7 +146,7 @@ TEST(ReadPointsTable, ProblemsAtTheirRowAndColumn) {
       {"name,h (cm),theta\nS,\"1.000,5\",0.3\n", cm, 2, 2,
        "'h (cm)': the head '1.000,5': both '.' and ',' in a number"},
       {"name,theta\n", cm, 1, 0, "no column 'head'"},
-      {"head,theta\n", cm, 1, 0, "no column 'name'"},
+      {"head,theta\n", cm, 1, 0, "no column is a name: the header reads 'head' and 'theta'"},
       {"name,head\n", cm, 1, 0, "no column 'theta' or 'conductivity'"},
       {"name,head,theta\nS,1,0.3\n,2,0.2\n", cm, 3, 1, "no name"},
       {"name,head,theta\nS,,0.3\n", cm, 2, 2, "no head"},

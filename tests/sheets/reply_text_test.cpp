@@ -108,10 +108,14 @@ TEST(NameReply, PlainNamesAsTheyAreOthersQuoted) {
       {" AB", "' AB'"},
       {"\xC3\xA4", "'\xC3\xA4'"}, // UTF-8 bytes, held as they are
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(NameReply(c.name), c.line) << c.name;
-  for (std::string_view name : {"SM001", "ABCDE", "A\nB", "A\tB", "\x1A"})
+    EXPECT_EQ(NameRefusal(c.name), std::nullopt) << c.name;
+  }
+  for (std::string_view name : {"SM001", "ABCDE", "A\nB", "A\tB", "\x1A"}) {
     EXPECT_THROW(NameReply(name), RefusedValue) << name;
+    EXPECT_NE(NameRefusal(name), std::nullopt) << name;
+  }
 }
 
 TEST(FileNameReply, TheNameTheDialogueOpens) {

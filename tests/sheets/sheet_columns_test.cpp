@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 
 #include "schema/material_fields.h"
@@ -127,6 +128,58 @@ TEST(SheetColumns, EveryFieldHasOneColumnAndNoNameTwoColumns) {
         EXPECT_TRUE(names.insert(LooseName(synonym)).second) << synonym;
     }
   }
+}
+
+// A one-letter name is a symbol, which means another thing in the other
+// case: N is nitrogen, H a total head, k a permeability.
+TEST(MatchHeader, OneLetterNamesMatchInTheirOwnCaseOnly) {
+  struct OneLetter {
+    std::string_view header;
+    SheetKind kind;
+    std::string_view key;        ///< empty: no column
+    std::string_view other_case; ///< the column it would be in the other case
+  };
+  const SheetKind m = SheetKind::kMaterials;
+  const SheetKind p = SheetKind::kPoints;
+  const OneLetter cases[] = {
+      {"n", m, "van_genuchten_n", ""},     {"N", m, "", "van_genuchten_n"},
+      {" N ", m, "", "van_genuchten_n"},   {"N (-)", m, "", "van_genuchten_n"},
+      {"N (%)", m, "", "van_genuchten_n"}, {"VG N", m, "van_genuchten_n", ""},
+      {"h (kPa)", p, "head", ""},          {"H (kPa)", p, "", "head"},
+      {"K (cm/d)", p, "conductivity", ""}, {"k", p, "", "conductivity"},
+      {"K(h)", p, "conductivity", ""},     {"N", p, "", ""},
+  };
+  for (const OneLetter& c : cases) {
+    SCOPED_TRACE(std::string(c.header));
+    auto result = MatchHeader(c.header, c.kind);
+    ASSERT_TRUE(std::holds_alternative<HeaderMatch>(result)) << std::get<std::string>(result);
+    const HeaderMatch& match = std::get<HeaderMatch>(result);
+    EXPECT_EQ(match.column == nullptr ? std::string_view() : match.column->key, c.key);
+    EXPECT_EQ(match.other_case == nullptr ? std::string_view() : match.other_case->key,
+              c.other_case);
+  }
+  // The rule is the table's: every synonym of one ASCII letter, in the
+  // other case, matches no column.
+  int letters = 0;
+  for (SheetKind kind : {m, p}) {
+    for (const SheetColumn& column : SheetColumns(kind)) {
+      for (std::string_view synonym : column.synonyms) {
+        if (synonym.size() != 1 || std::isalpha(static_cast<unsigned char>(synonym[0])) == 0)
+          continue;
+        ++letters;
+        const char c = synonym[0];
+        const std::string other(1, std::islower(static_cast<unsigned char>(c)) != 0
+                                       ? static_cast<char>(std::toupper(c))
+                                       : static_cast<char>(std::tolower(c)));
+        const HeaderMatch same = std::get<HeaderMatch>(MatchHeader(synonym, kind));
+        const HeaderMatch swapped = std::get<HeaderMatch>(MatchHeader(other, kind));
+        EXPECT_EQ(same.column, &column) << synonym;
+        EXPECT_EQ(swapped.column, nullptr) << other;
+        EXPECT_EQ(swapped.other_case, &column) << other;
+      }
+    }
+  }
+  EXPECT_EQ(letters, 3); // n, h and K
 }
 
 TEST(UnitOfMappedHeader, TakesTheTrailingUnitOfAnyName) {

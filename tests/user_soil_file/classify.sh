@@ -42,6 +42,21 @@ for entry in "${errors[@]}"; do
   [ "$status" -eq 2 ] && [ ! -s stdout ] && [ "$(tr -d '\r' <stderr)" = "${entry#*|}" ] ||
     { echo "FAIL: classify ${args[*]}: status $status, '$(cat stdout stderr)'"; failures=$((failures + 1)); }
 done
+# A part that is no number is shown escaped and cut; one of more digits
+# than are read exactly is said to be so.
+long=$(head -c 100000 /dev/zero | tr '\0' 7)
+third=0.$(printf '3%.0s' {1..50})
+errors=(
+  $'\e[31m'"|user_soil_file: sand '\\x1b[31m' is not a number"
+  "$long|user_soil_file: sand '${long:0:80}...' has more than the 18 significant digits read exactly"
+  "$third|user_soil_file: sand '$third' has more than the 18 significant digits read exactly"
+)
+for entry in "${errors[@]}"; do
+  run_tool classify "${entry%%|*}" 0.3 0.3 >stdout 2>stderr
+  status=$?
+  [ "$status" -eq 2 ] && [ ! -s stdout ] && [ "$(tr -d '\r' <stderr)" = "${entry#*|}" ] ||
+    { echo "FAIL: classify ${entry:0:20}...: status $status, '$(head -c 300 stderr)'"; failures=$((failures + 1)); }
+done
 run_tool classify 0.5 0.5 >/dev/null 2>&1
 [ $? -eq 2 ] || { echo "FAIL: two parts accepted"; failures=$((failures + 1)); }
 

@@ -16,7 +16,7 @@ run() { # arguments...; standard input from $input
 
 # Model 3 for a loam with its density; model 2 for a density outside the
 # networks' range.
-input=$'name,sand,silt,clay,bulk_density\nLOAM,0.40,0.40,0.20,1.45\nDENSE,0.70,0.20,0.10,2.3\n'
+input=$'name,sand,silt,clay,bulk_density\nLOAM,0.40,0.40,0.20,1.45\nDENS,0.70,0.20,0.10,2.3\n'
 run estimate -
 expect_status "table" 0 "$run_status"
 same_text "the table" "LOAM: model 3: bulk density given, theta_33 not given
@@ -27,7 +27,7 @@ same_text "the table" "LOAM: model 3: bulk density given, theta_33 not given
   bubbling_pressure_head (cm)                   132.238             21.4758  98.1445 to 183.832
   van_genuchten_n                               1.40438           0.0461222  1.32224 to 1.49758
 
-DENSE: model 2: bulk density 2.3 outside 0.5-2.0 g/cm3
+DENS: model 2: bulk density 2.3 outside 0.5-2.0 g/cm3
   parameter (unit)                                value  standard deviation  95%% range
   saturated_hydraulic_conductivity (cm/s)   0.000508754         7.04546e-05  0.000396057 to 0.000677388
   residual_water_content (vol/vol)            0.0631866          0.00623428  0.0527003 to 0.0769559
@@ -40,7 +40,7 @@ DENSE: model 2: bulk density 2.3 outside 0.5-2.0 g/cm3
 run estimate - --format csv
 same_text "the CSV" "name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,bubbling_pressure_head,van_genuchten_n\r
 LOAM,0.000155183,0.085,0.392,132.2,1.404\r
-DENSE,0.000508754,0.063,0.380,52.9,1.459\r
+DENS,0.000508754,0.063,0.380,52.9,1.459\r
 " out
 
 # The JSON: every sample with its model, values, spreads, the networks'
@@ -71,15 +71,15 @@ for s in samples:
 PY
 
 # Samples left out, each with its reason; the others written.
-input=$'name,sand,silt,clay,bulk_density\nOK,0.40,0.40,0.20,1.45\nNOSILT,0.40,,,1.4\nOFF,0.40,0.40,0.30,1.4\nLIGHT,0.40,0.40,0.20,0.3\n'
+input=$'name,sand,silt,clay,bulk_density\nOK,0.40,0.40,0.20,1.45\nNOSL,0.40,,,1.4\nOFF,0.40,0.40,0.30,1.4\nLITE,0.40,0.40,0.20,0.3\n'
 run estimate - --model 3 --format csv
 expect_status "samples left out" 1 "$run_status"
 same_text "samples left out: the CSV" "name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,bubbling_pressure_head,van_genuchten_n\r
 OK,0.000155183,0.085,0.392,132.2,1.404\r
 " out
-same_text "samples left out: the messages" "<stdin>:3: error: sample 'NOSILT' left out: no texture: silt not given
+same_text "samples left out: the messages" "<stdin>:3: error: sample 'NOSL' left out: no texture: silt not given
 <stdin>:4: error: sample 'OFF' left out: no texture: sand, silt and clay add up to 1.1, not 1 within 0.01
-<stdin>:5: error: sample 'LIGHT' left out: model 3 needs bulk density, 0.3 outside 0.5-2.0 g/cm3
+<stdin>:5: error: sample 'LITE' left out: model 3 needs bulk density, 0.3 outside 0.5-2.0 g/cm3
 user_soil_file estimate: 1 estimated, 3 left out, 0 warnings
 " err
 run estimate - --model 4
@@ -89,7 +89,10 @@ grep -qF "<stdin>:2: error: sample 'OK' left out: model 4 needs theta_33, not gi
 
 # A table problem: status 2, nothing on standard output.
 for case in $'name,sand,silt,clay,bulk_density\nA,0.4,0.4,0.2,heavy\n|<stdin>:2:5: error: \'heavy\' is not a number' \
-  $'sand,silt,clay\n0.4,0.4,0.2\n|<stdin>:2: error: the sample has no name'; do
+  $'name,sand,silt,clay\n,0.4,0.4,0.2\n|<stdin>:2:1: error: the sample has no name' \
+  $'sand,silt,clay\n0.4,0.4,0.2\n|<stdin>:1: error: no column is a name: the header reads \'sand\', \'silt\' and \'clay\'; give --column name=HEADER' \
+  $'name,sand,silt,clay\nLOAMY,0.4,0.4,0.2\n|<stdin>:2:1: error: the name \'LOAMY\' is five characters; a name holds 4' \
+  $'name,sand,silt,clay\n"A\tB",0.4,0.4,0.2\n|<stdin>:2:1: error: the name \'A\\\\tB\' holds a control character'; do
   input=${case%%|*}
   run estimate - --format json
   expect_status "a table problem" 2 "$run_status"

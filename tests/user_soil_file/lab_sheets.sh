@@ -86,8 +86,75 @@ run_tool replies --from misspelt.csv --file mapped.txt --column sand=Snad >/dev/
 expect_status "--column sand=Snad" 0 $?
 same_text "--column sand=Snad: no note" "" err
 expect_error "a comma-separated sheet with decimal commas" \
-  "$sheets/semicolon-decimal-comma.csv:2:2: error: the row has 5 cells, the header 1" \
+  "$sheets/semicolon-decimal-comma.csv:1: error: no column is a name: the header reads 'Sample ID;Depth (cm);Sand (%%);Silt (%%);Clay (%%);BD (g/cm3)'; give --column name=HEADER" \
   "$sheets/semicolon-decimal-comma.csv" --delimiter comma
+
+# A one-letter name matches in its own case only: N is nitrogen, not n,
+# ignored with a note, and read as n only when --column says so.
+loam='name,sand,silt,clay\nLOAM,0.412,0.384,0.204\n'
+printf 'name,sand,silt,clay,N\nLOAM,0.412,0.384,0.204,0.15\n' >nitrogen.csv
+build nitrogen.csv sheet.txt
+printf "$loam" >canonical.csv
+build canonical.csv ours.txt
+sed 's/^sheet\.txt$/ours.txt/' sheet.txt.replies >sheet.replies
+same_bytes "N: the replies" ours.txt.replies sheet.replies
+same_text "N: the note" \
+  "nitrogen.csv:1: note: column 'N' ignored (a one-letter name matches in its case only: give --column van_genuchten_n=N for van_genuchten_n)\n" \
+  sheet.txt.err
+printf 'name,sand,silt,clay,N\nLOAM,0.412,0.384,0.204,1.56\n' >vg-n.csv
+printf 'name,sand,silt,clay,van_genuchten_n\nLOAM,0.412,0.384,0.204,1.56\n' >canonical.csv
+build canonical.csv ours.txt
+build vg-n.csv sheet.txt --column van_genuchten_n=N
+sed 's/^sheet\.txt$/ours.txt/' sheet.txt.replies >sheet.replies
+same_bytes "--column van_genuchten_n=N: the replies" ours.txt.replies sheet.replies
+# A header that --column leaves out is never suggested as itself.
+printf 'Sample,name,sand,silt,clay\nLOAM,x,0.412,0.384,0.204\n' >two-names.csv
+build two-names.csv sheet.txt --column name=Sample
+same_text "--column name=Sample: the note" \
+  "two-names.csv:1: note: column 'name' ignored (--column reads name from another column)\n" \
+  sheet.txt.err
+
+# No column of names: refused at the header, which the message lists as
+# read, look-alikes of letters by their code points.
+printf 'Sample_No,sand,silt,clay\nLOAM,0.412,0.384,0.204\n' >no-name.csv
+expect_error "no column of names" \
+  "no-name.csv:1: error: no column is a name: the header reads 'Sample_No' (did you mean 'name'?), 'sand', 'silt' and 'clay'; give --column name=HEADER" \
+  no-name.csv
+printf 'n\xd0\xb0me\xc2\xa0,sand,silt,clay\nLOAM,0.412,0.384,0.204\n' >look-alike.csv
+expect_error "a name that only looks like one" \
+  "look-alike.csv:1: error: no column is a name: the header reads 'n\\\\u0430me\\\\u00a0', 'sand', 'silt' and 'clay'; give --column name=HEADER" \
+  look-alike.csv
+printf 'Sample_No,head,theta\nLOAM,10,0.3\n' >no-name-points.csv
+run_tool fit no-name-points.csv >fit.out 2>fit.err
+expect_status "fit: no column of names" 2 $?
+same_text "fit: no column of names" \
+  "no-name-points.csv:1: error: no column is a name: the header reads 'Sample_No' (did you mean 'name'?), 'head' and 'theta'; give --column name=HEADER\n" \
+  fit.err
+
+# A byte order mark twice, and UTF-16 as Excel saves "Unicode Text" (tabs,
+# CR LF), in either byte order: read as the same table in UTF-8.
+printf "$loam" >canonical.csv
+build canonical.csv ours.txt
+printf '\xef\xbb\xbf\xef\xbb\xbf'"$loam" >two-marks.csv
+build two-marks.csv sheet.txt
+sed 's/^sheet\.txt$/ours.txt/' sheet.txt.replies >sheet.replies
+same_bytes "two byte order marks: the replies" ours.txt.replies sheet.replies
+for order in le be; do
+  python3 -c '
+import sys
+text = "name\tSand (%)\tSilt (%)\tClay (%)\r\nLOAM\t41.2\t38.4\t20.4\r\n"
+codec = "utf-16-le" if sys.argv[1] == "le" else "utf-16-be"
+sys.stdout.buffer.write("\ufeff".encode(codec) + text.encode(codec))
+' "$order" >"unicode-$order.txt"
+  build "unicode-$order.txt" sheet.txt
+  sed 's/^sheet\.txt$/ours.txt/' sheet.txt.replies >sheet.replies
+  same_bytes "UTF-16 ($order): the replies" ours.txt.replies sheet.replies
+  same_text "UTF-16 ($order): no note" "" sheet.txt.err
+done
+{ cat unicode-le.txt; printf 'x'; } >odd.txt
+expect_error "UTF-16 of an odd number of bytes" \
+  "odd.txt:3: error: UTF-16 text that ends in half a character: save it as UTF-8 (CSV UTF-8)" \
+  odd.txt
 
 # fit reads points with units in their headers; a unit given twice must agree.
 run_tool fit "$sheets/points-kpa.csv" >fit.out 2>fit.err
