@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "process/standard_streams.h"
+#include "tool/output_file.h"
 #include "tool/run_tool.h"
 #include "tool/utf8_win32.h"
 
 int wmain(int argc, wchar_t** argv) {
+  if (soil::ReserveClosedStandardStreams().out) soil::tool::MarkStandardOutputClosed();
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
   _setmode(_fileno(stdin), _O_BINARY);
