@@ -1,13 +1,13 @@
 #include "platform/console.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/interrupts.h"
 #include "platform/interrupts_posix.h"
+#include "platform/standard_streams.h"
 #include "platform/system_parts.h"
 
 namespace soil {
@@ -41,24 +41,12 @@ bool WriteAll(int fd, std::string_view bytes, bool stop_on_interrupt) {
   return true;
 }
 
-// A standard stream that was closed when the program started stays
-// unusable, but its number is taken by /dev/null opened the wrong way round,
-// so that no file opened later (the user soil file, the wake pipe) can
-// become standard input, output or error: reads and writes on it still fail.
-void ReserveClosedStandardStreams() {
-  for (int fd : {kIn, kOut, kErr}) {
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    int placeholder = open("/dev/null", fd == kIn ? O_WRONLY : O_RDONLY);
-    if (placeholder >= 0 && placeholder != fd) {
-      dup2(placeholder, fd);
-      close(placeholder);
-    }
-  }
-}
-
 class PosixConsole final : public Console {
 public:
   PosixConsole() {
+    // A standard stream that was closed when the program started stays
+    // unusable, but no file opened later (the user soil file, the wake
+    // pipe) can become standard input, output or error.
     ReserveClosedStandardStreams();
     struct stat info {};
     // A regular file never makes a read wait; anything else may.

@@ -98,6 +98,7 @@ void AddCheckCommand(CLI::App& app, ToolRun& run) {
                     "the material's texture and density");
   AddReadLimitOptions(*command, options->limits);
   command->callback([options, &run] {
+    RequireStandardOutput();
     for (const std::string& name : options->files) {
       try {
         run.Report(CheckFile(name, options->strict, !options->no_texture_notes, options->limits));

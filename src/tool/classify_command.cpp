@@ -57,6 +57,7 @@ void AddClassifyCommand(CLI::App& app, ToolRun& run) {
   command->add_flag("--normalize", args->normalize,
                     "rescale the parts to the whole whatever their sum");
   command->callback([args, &run] {
+    RequireStandardOutput();
     RunClassify(*args);
     run.Report(kStatusClean);
   });

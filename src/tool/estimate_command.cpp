@@ -69,6 +69,7 @@ void AddEstimateCommand(CLI::App& app, ToolRun& run) {
       ->check(CLI::Range(2, 5));
   AddSheetOptions(*estimate, options->sheet, SheetKind::kMaterials, true);
   estimate->callback([options, &run] {
+    RequireStandardOutput();
     if (options->model != 0 &&
         EstimatorNamed(options->estimator) == HydraulicEstimator::kClassAverages)
       throw ToolFailure("--model is for the Rosetta 3 estimator only");

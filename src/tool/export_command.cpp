@@ -81,6 +81,7 @@ void AddExportCommand(CLI::App& app, ToolRun& run) {
                     "999.0 (unknown; 999 as the classification) becomes an empty cell or null");
   AddReadLimitOptions(*command, options->limits);
   command->callback([options, &run] {
+    RequireStandardOutput();
     ReadingOutput held;
     ExportFormat format = options->format == "json" ? ExportFormat::kJson : ExportFormat::kCsv;
     ExportSink sink(format, ExportOptions{options->unknown_as_null}, ShownName(options->file),

@@ -1,4 +1,6 @@
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -6,9 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tool/file_identity.h"
 #include "tool/input_file.h"
 #include "tool/output_file.h"
 #include "tool/output_target.h"
+#include "tool/temporary_file.h"
 #include "tool/tool_failure.h"
 
 namespace soil::tool {
@@ -39,6 +43,51 @@ public:
 private:
   int fd_;
   bool owned_;
+};
+
+// The signals that end a run from outside.
+constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
+
+// The first of them that arrived while recorded; 0 while none has.
+volatile std::sig_atomic_t recorded_signal = 0;
+
+extern "C" void RecordSignal(int number) {
+  if (recorded_signal == 0) recorded_signal = number;
+}
+
+// While a file of ours has a name of its own (a temporary file beside its
+// target, or one about to lose its name), an ending signal is only recorded,
+// so that the writer can remove its file first. When this goes, the
+// signals are as they were, and one that arrived meanwhile ends the program
+// as it would have: by the signal, with its status. A signal the program was
+// started with ignored stays ignored.
+class EndingSignalsRecorded {
+public:
+  EndingSignalsRecorded() {
+    struct sigaction record {};
+    record.sa_handler = RecordSignal;
+    sigemptyset(&record.sa_mask);
+    record.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+      sigaction(kEndingSignals[i], nullptr, &before_[i]);
+      if (before_[i].sa_handler != SIG_IGN) sigaction(kEndingSignals[i], &record, nullptr);
+    }
+  }
+  ~EndingSignalsRecorded() {
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
+      sigaction(kEndingSignals[i], &before_[i], nullptr);
+    if (int number = recorded_signal; number != 0) {
+      std::signal(number, SIG_DFL);
+      std::raise(number);
+    }
+  }
+  EndingSignalsRecorded(const EndingSignalsRecorded&) = delete;
+  EndingSignalsRecorded& operator=(const EndingSignalsRecorded&) = delete;
+
+  bool Arrived() const { return recorded_signal != 0; }
+
+private:
+  std::array<struct sigaction, kEndingSignals.size()> before_{};
 };
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -146,29 +195,34 @@ mode_t NewFileMode() {
 
 // Writes `bytes` to a new file beside the target and renames it over the
 // target: a failure leaves what was there. A replaced file keeps its
-// permission bits, and its owner where the system lets it.
+// permission bits, and its owner where the system lets it. An ending
+// signal that arrives before the rename removes the new file, leaves the
+// target as it was and then ends the program.
 void Replace(const std::string& name, const Target& target, std::string_view bytes) {
   bool regular = target.kind == TargetKind::kRegular;
   if (regular && access(target.path.c_str(), W_OK) != 0) Fail(name, errno);
   std::string temporary = target.path + ".XXXXXX";
+  EndingSignalsRecorded signals;
   int fd = mkstemp(temporary.data());
   if (fd < 0) Fail(name, errno);
   bool written = fchmod(fd, regular ? target.info.st_mode & 0777 : NewFileMode()) == 0;
   if (written && regular && fchown(fd, target.info.st_uid, target.info.st_gid) != 0)
     static_cast<void>(fchown(fd, static_cast<uid_t>(-1), target.info.st_gid));
-  written = written && WriteAll(fd, bytes) && fsync(fd) == 0;
+  written =
+      written && !signals.Arrived() && WriteAll(fd, bytes) && !signals.Arrived() && fsync(fd) == 0;
   int error = errno;
   if (close(fd) != 0 && written) {
     written = false;
     error = errno;
   }
+  if (written && signals.Arrived()) written = false;
   if (written && rename(temporary.c_str(), target.path.c_str()) != 0) {
     written = false;
     error = errno;
   }
   if (!written) {
     unlink(temporary.c_str());
-    Fail(name, error);
+    if (!signals.Arrived()) Fail(name, error);
   }
 }
 
@@ -186,6 +240,49 @@ std::unique_ptr<InputFile> OpenInput(const std::string& name) {
     throw ToolFailure("cannot read '" + name + "': " + Reason(EISDIR));
   }
   return std::make_unique<PosixInputFile>(name, fd, true);
+}
+
+std::optional<FileIdentity> RegularFileIdentity(const std::string& name) {
+  struct stat info {};
+  if (name == "-") {
+    if (fstat(0, &info) != 0) return std::nullopt;
+  } else if (name.find('\0') != std::string::npos || stat(name.c_str(), &info) != 0) {
+    return std::nullopt;
+  }
+  if (!S_ISREG(info.st_mode)) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino)};
+}
+
+TemporaryFile OpenTemporaryFile() {
+  TemporaryFile temporary;
+  const char* folder = std::getenv("TMPDIR");
+  temporary.folder = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+  std::string path = temporary.folder;
+  if (!path.ends_with('/')) path += '/';
+  path += "user_soil_file.XXXXXX";
+  int fd = -1;
+  int error = 0;
+  {
+    EndingSignalsRecorded signals; // the file has a name only in here
+    fd = mkstemp(path.data());
+    error = errno;
+    if (fd >= 0 && unlink(path.c_str()) != 0) {
+      error = errno;
+      close(fd);
+      fd = -1;
+    }
+  }
+  if (fd >= 0) {
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+    temporary.file = fdopen(fd, "w+b");
+    error = errno;
+    if (temporary.file == nullptr) close(fd);
+  }
+  if (temporary.file == nullptr)
+    throw ToolFailure("cannot make the temporary file for the output in '" + temporary.folder +
+                      "': " + Reason(error));
+  return temporary;
 }
 
 void WriteWholeFile(const std::string& name, std::string_view bytes) {

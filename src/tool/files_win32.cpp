@@ -1,12 +1,17 @@
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
+#include <io.h>
 #include <string>
 
 #include "platform/wide_text.h"
 #include "platform/win32_api.h"
+#include "tool/file_identity.h"
 #include "tool/input_file.h"
 #include "tool/output_file.h"
 #include "tool/output_target.h"
+#include "tool/temporary_file.h"
 #include "tool/tool_failure.h"
 
 namespace soil::tool {
@@ -152,6 +157,73 @@ std::unique_ptr<InputFile> OpenInput(const std::string& name) {
   if (handle == INVALID_HANDLE_VALUE)
     throw ToolFailure("cannot open '" + name + "': " + Reason(GetLastError()));
   return std::make_unique<Win32InputFile>(name, handle, true);
+}
+
+std::optional<FileIdentity> RegularFileIdentity(const std::string& name) {
+  HANDLE handle = nullptr;
+  bool owned = name != "-";
+  if (!owned) {
+    handle = GetStdHandle(STD_INPUT_HANDLE);
+  } else {
+    std::wstring path;
+    if (IsWindowsDeviceName(name) || name.find('\0') != std::string::npos || !FromUtf8(name, path))
+      return std::nullopt;
+    // Opened to be looked at only, links and junctions followed.
+    handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  }
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<FileIdentity> identity;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) &&
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    identity = FileIdentity{info.dwVolumeSerialNumber,
+                            (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+  if (owned) CloseHandle(handle);
+  return identity;
+}
+
+TemporaryFile OpenTemporaryFile() {
+  // GetTempPathW looks at TMP, then TEMP, then the user's folder; the path
+  // it gives ends with a backslash.
+  std::wstring folder(MAX_PATH + 1, L'\0');
+  DWORD length = GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
+  if (length > folder.size()) {
+    folder.resize(length);
+    length = GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
+  }
+  folder.resize(length <= folder.size() ? length : 0);
+  TemporaryFile temporary;
+  temporary.folder = ToUtf8(folder);
+  if (temporary.folder.size() > 1 && temporary.folder.back() == '\\') temporary.folder.pop_back();
+  auto fail = [&temporary](DWORD error) {
+    throw ToolFailure("cannot make the temporary file for the output in '" + temporary.folder +
+                      "': " + Reason(error));
+  };
+  if (folder.empty()) fail(GetLastError());
+  // Deleted by the system when its handle closes, as the program ends too.
+  static unsigned made = 0;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  DWORD error = ERROR_FILE_EXISTS;
+  for (int attempt = 0; attempt < 100 && error == ERROR_FILE_EXISTS; ++attempt) {
+    std::wstring path = folder + L"user_soil_file." + std::to_wstring(GetCurrentProcessId()) +
+                        L"." + std::to_wstring(made++) + L".tmp";
+    handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    error = handle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+  }
+  if (handle == INVALID_HANDLE_VALUE) fail(error);
+  int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDWR | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(handle);
+    fail(ERROR_TOO_MANY_OPEN_FILES);
+  }
+  temporary.file = _fdopen(fd, "w+b");
+  if (temporary.file == nullptr) {
+    _close(fd);
+    fail(ERROR_NOT_ENOUGH_MEMORY);
+  }
+  return temporary;
 }
 
 void WriteWholeFile(const std::string& name, std::string_view bytes) {

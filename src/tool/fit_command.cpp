@@ -114,7 +114,10 @@ void AddFitCommand(CLI::App& app, ToolRun& run) {
   fit->add_option("--format", options->format, "Output: table, csv (for replies --from) or json")
       ->check(CLI::IsMember({"table", "csv", "json"}))
       ->capture_default_str();
-  fit->callback([options, &run] { RunFitCommand(*options, run); });
+  fit->callback([options, &run] {
+    RequireStandardOutput();
+    RunFitCommand(*options, run);
+  });
 }
 
 } // namespace soil::tool

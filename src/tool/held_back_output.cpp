@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tool/output_file.h"
+#include "tool/temporary_file.h"
 #include "tool/tool_failure.h"
 
 namespace soil::tool {
@@ -13,11 +14,12 @@ namespace {
 
 constexpr std::size_t kHeldInMemory = std::size_t{4} << 20;
 
-[[noreturn]] void TemporaryFailed(int error) {
-  throw ToolFailure(std::string("the temporary file for the output: ") + std::strerror(error));
-}
-
 } // namespace
+
+void HeldBackOutput::Failed(int error) const {
+  throw ToolFailure("cannot write the temporary file for the output in '" + folder_ +
+                    "': " + std::strerror(error));
+}
 
 HeldBackOutput::~HeldBackOutput() {
   if (file_ != nullptr) std::fclose(file_);
@@ -29,18 +31,18 @@ void HeldBackOutput::Hold(std::string_view bytes) {
     return;
   }
   if (file_ == nullptr) {
-    errno = 0;
-    file_ = std::tmpfile();
-    if (file_ == nullptr) TemporaryFailed(errno != 0 ? errno : EIO);
+    TemporaryFile temporary = OpenTemporaryFile();
+    file_ = temporary.file;
+    folder_ = std::move(temporary.folder);
   }
   if (!memory_.empty()) {
     if (std::fwrite(memory_.data(), 1, memory_.size(), file_) != memory_.size())
-      TemporaryFailed(errno != 0 ? errno : EIO);
+      Failed(errno != 0 ? errno : EIO);
     memory_.clear();
     memory_.shrink_to_fit();
   }
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-    TemporaryFailed(errno != 0 ? errno : EIO);
+    Failed(errno != 0 ? errno : EIO);
 }
 
 void HeldBackOutput::Release() {
@@ -49,11 +51,11 @@ void HeldBackOutput::Release() {
     return;
   }
   if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0)
-    TemporaryFailed(errno != 0 ? errno : EIO);
+    Failed(errno != 0 ? errno : EIO);
   std::vector<char> block(std::size_t{64} << 10);
   while (std::size_t n = std::fread(block.data(), 1, block.size(), file_))
     WriteOut(std::string_view(block.data(), n));
-  if (std::ferror(file_) != 0) TemporaryFailed(errno != 0 ? errno : EIO);
+  if (std::ferror(file_) != 0) Failed(errno != 0 ? errno : EIO);
 }
 
 } // namespace soil::tool

@@ -1,7 +1,7 @@
 // Standard output held back until a run is known to succeed, for a command
 // whose output must be whole or nothing however long it grows: in memory
-// up to 4 MiB, then in an anonymous temporary file, which goes when the
-// run ends.
+// up to 4 MiB, then in a temporary file without a name (temporary_file.h),
+// which goes when the run ends.
 #pragma once
 
 #include <cstdio>
@@ -25,8 +25,12 @@ public:
   void Release();
 
 private:
+  /// Throws the failure of the temporary file, naming its folder.
+  [[noreturn]] void Failed(int error) const;
+
   std::string memory_;
   std::FILE* file_ = nullptr;
+  std::string folder_;
 };
 
 } // namespace soil::tool

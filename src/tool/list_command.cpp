@@ -149,6 +149,7 @@ void AddListCommand(CLI::App& app, ToolRun& run) {
   command->add_option("FILE", options->file, "a user soil file; - is standard input")->required();
   AddReadLimitOptions(*command, options->limits);
   command->callback([options, &run] {
+    RequireStandardOutput();
     ReadingOutput held;
     ListSink sink(held);
     SoilFileReader reader(sink, nullptr, options->limits);

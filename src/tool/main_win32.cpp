@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/standard_streams.h"
 #include "platform/wide_text.h"
+#include "tool/output_file.h"
 #include "tool/run_tool.h"
 
 int wmain(int argc, wchar_t** argv) {
+  if (soil::ReserveClosedStandardStreams().out) soil::tool::MarkStandardOutputClosed();
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
   _setmode(_fileno(stdin), _O_BINARY);

@@ -19,6 +19,15 @@ void WriteErr(std::string_view bytes);
 /// to it failed.
 void FinishOutput();
 
+/// Tells that standard output was closed when the program started (its
+/// number then holds the null device, which takes no write): every write to
+/// it fails, and RequireStandardOutput throws.
+void MarkStandardOutputClosed();
+
+/// Throws ToolFailure when standard output was closed at start-up: a
+/// command whose output goes there calls it before it reads anything.
+void RequireStandardOutput();
+
 /// Makes `bytes` the content of `name` by the rules of output_target.h:
 /// "-" is standard output; a regular file, or a path where nothing stands,
 /// is written to a new file beside it, then renamed over it (so that a

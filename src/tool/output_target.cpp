@@ -12,6 +12,9 @@ namespace {
 constexpr std::array<std::string_view, 3> kOpenedByNamePrefixes = {"/dev/fd/", "/proc/self/fd/",
                                                                    "/dev/std"};
 
+constexpr std::array<std::string_view, 4> kStandardOutputNames = {"-", "/dev/stdout", "/dev/fd/1",
+                                                                  "/proc/self/fd/1"};
+
 constexpr std::array<std::string_view, 6> kWindowsDevices = {"NUL", "CON",    "PRN",
                                                              "AUX", "CONIN$", "CONOUT$"};
 
@@ -38,6 +41,11 @@ OutputName ClassifyOutputName(std::string_view name) {
   for (std::string_view prefix : kOpenedByNamePrefixes)
     if (name.starts_with(prefix)) return OutputName::kOpenedByName;
   return OutputName::kLookedAt;
+}
+
+bool NamesStandardOutput(std::string_view name) {
+  return std::find(kStandardOutputNames.begin(), kStandardOutputNames.end(), name) !=
+         kStandardOutputNames.end();
 }
 
 bool IsWindowsDeviceName(std::string_view name) {

@@ -22,6 +22,10 @@ enum class OutputName {
 /// The class of a POSIX name.
 OutputName ClassifyOutputName(std::string_view name);
 
+/// True for a name that leads to standard output: "-", /dev/stdout,
+/// /dev/fd/1 and /proc/self/fd/1.
+bool NamesStandardOutput(std::string_view name);
+
 /// True for a name that Windows takes for a device whatever the folders
 /// hold: NUL, CON, PRN, AUX, COM1-COM9, LPT1-LPT9, CONIN$ and CONOUT$ (in
 /// any case, after any folder), and every path under \\.\ (named pipes

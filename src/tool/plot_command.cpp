@@ -18,9 +18,11 @@
 #include "soilfile/rosetta_checks.h"
 #include "soilfile/soil_file_reader.h"
 #include "tool/commands.h"
+#include "tool/file_identity.h"
 #include "tool/input_file.h"
 #include "tool/message_place.h"
 #include "tool/output_file.h"
+#include "tool/output_target.h"
 #include "tool/sheet_arguments.h"
 #include "tool/soil_input.h"
 #include "tool/tool_failure.h"
@@ -182,7 +184,7 @@ void AddPlotCommand(CLI::App& app, ToolRun& run) {
   plot->add_option("--out,-o", options->out,
                    "Where the SVG goes; - (the default) is standard output. A file is "
                    "replaced whole once written (a link: its target); a FIFO or a device is "
-                   "written through; a folder or a socket is refused");
+                   "written through; a folder, a socket or one of the inputs is refused");
   plot->add_option("--material", options->materials,
                    "Draw only the material of this name (repeatable); all by default");
   plot->add_option("--points", options->points,
@@ -206,6 +208,10 @@ void AddPlotCommand(CLI::App& app, ToolRun& run) {
   plot->callback([options, &run] {
     if (options->points == "-" && options->file == "-")
       throw ToolFailure("--points -: standard input is already the user soil file");
+    if (NamesStandardOutput(options->out)) RequireStandardOutput();
+    std::vector<std::string> inputs = {options->file};
+    if (!options->points.empty()) inputs.push_back(options->points);
+    RefuseOutputOverInput(options->out, inputs);
     RunPlot(*options, run);
   });
 }

@@ -230,7 +230,10 @@ void AddRepliesCommand(CLI::App& app, ToolRun& run) {
     args->options[slot] = command->add_option(OptionName(field.key), args->values[slot], help)
                               ->type_name(field.kind() == ValueKind::kText ? "NAME" : "VALUE");
   }
-  command->callback([args, &run] { run.Report(RunReplies(*args)); });
+  command->callback([args, &run] {
+    RequireStandardOutput();
+    run.Report(RunReplies(*args));
+  });
 }
 
 } // namespace soil::tool

@@ -15,18 +15,24 @@ namespace {
 // none has.
 int output_error = 0;
 
+// Standard output was closed at start-up.
+bool output_closed = false;
+
+constexpr const char* kClosedMessage = "cannot write to standard output: it is closed";
+
 void NoteFailure() {
   if (output_error == 0) output_error = errno != 0 ? errno : EIO;
 }
 
 [[noreturn]] void FailOutput() {
+  if (output_closed) throw ToolFailure(kClosedMessage);
   throw ToolFailure(std::string("cannot write to standard output: ") + std::strerror(output_error));
 }
 
 } // namespace
 
 void WriteOut(std::string_view bytes) {
-  if (output_error != 0) FailOutput();
+  if (output_error != 0 || (output_closed && !bytes.empty())) FailOutput();
   errno = 0;
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::ferror(stdout)) {
     NoteFailure();
@@ -49,6 +55,14 @@ void FinishOutput() {
   errno = 0;
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) NoteFailure();
   if (output_error != 0) FailOutput();
+}
+
+void MarkStandardOutputClosed() {
+  output_closed = true;
+}
+
+void RequireStandardOutput() {
+  if (output_closed) throw ToolFailure(kClosedMessage);
 }
 
 } // namespace soil::tool

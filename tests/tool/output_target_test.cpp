@@ -32,6 +32,13 @@ TEST(ClassifyOutputName, DescriptorsAreOpenedByName) {
     EXPECT_EQ(ClassifyOutputName(c.name), c.expected) << c.name;
 }
 
+TEST(NamesStandardOutput, TheNamesOfDescriptorOne) {
+  for (std::string_view name : {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"})
+    EXPECT_TRUE(NamesStandardOutput(name)) << name;
+  for (std::string_view name : {"/dev/stderr", "/dev/fd/10", "/proc/self/fd/12", "./-", "plot.svg"})
+    EXPECT_FALSE(NamesStandardOutput(name)) << name;
+}
+
 TEST(IsWindowsDeviceName, ReservedNamesInAnyFolderAndCase) {
   for (std::string_view name :
        {"NUL", "nul", "Con", "PRN", "aux", "COM1", "com9", "LPT1", "CONOUT$", "conin$",

@@ -53,6 +53,24 @@ expect_status() {
   [ "$3" = "$2" ] || fail "$1: exit status $3, expected $2"
 }
 
+# loam_table ROWS [COLUMN VALUE]: on standard output, a table of ROWS
+# materials for replies --from, named 0000, 0001, ... (four digits of base
+# 36), each a loam of bulk density 1.45; with COLUMN, one more column of
+# that header, VALUE in every row.
+loam_table() {
+  awk -v rows="$1" -v column="${2:-}" -v value="${3:-}" 'BEGIN {
+    extra = column == "" ? "" : "," column
+    print "name,sand,silt,clay,bulk_density" extra
+    extra = column == "" ? "" : "," value
+    digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    for (i = 0; i < rows; i++) {
+      n = i; name = ""
+      for (k = 0; k < 4; k++) { name = substr(digits, n % 36 + 1, 1) name; n = int(n / 36) }
+      printf "%s,0.4,0.4,0.2,1.45%s\n", name, extra
+    }
+  }'
+}
+
 # finish: the script's own exit status.
 finish() {
   if ((failures)); then

@@ -6,7 +6,8 @@
 # were; - and /dev/fd/N of a pipe are written to. Each case checks what
 # stands at the path afterwards, what a reader received, and that no
 # temporary file was left behind. The FIFO, the devices and the socket are
-# made here, in the test's own folder.
+# made here, in the test's own folder. An output that is one of the inputs,
+# by any of its names, is refused before anything is read.
 . "$(dirname "$0")/e2e_lib.sh"
 fresh_folder
 umask 022
@@ -102,6 +103,60 @@ run_tool plot silty-sand-soils.txt --out - >out 2>err
 expect_status "-" 0 $?
 same_bytes "-: standard output" expected.svg out
 [ ! -e ./- ] || fail "-: a file named -"
+
+# An output that is an input, by the input's own name, another path to it,
+# a symbolic link or a hard link, or standard input's file: one line naming
+# both, status 2, nothing read (a FIFO input would hold the command) and
+# nothing written, the inputs as they were.
+cp "$SOIL_SOURCE_DIR/examples/points.csv" points.csv
+# OUTPUT|INPUTS (plot's arguments before --out)|THE INPUT NAMED|HOW THE OUTPUT IS MADE
+same_file_cases=(
+  'soils.txt|soils.txt|the input '"'soils.txt'"'|:'
+  './soils.txt|soils.txt|the input '"'soils.txt'"'|:'
+  'link.txt|soils.txt|the input '"'soils.txt'"'|ln -s soils.txt link.txt'
+  'hard.txt|soils.txt|the input '"'soils.txt'"'|ln soils.txt hard.txt'
+  'soils.txt|link.txt|the input '"'link.txt'"'|ln -s soils.txt link.txt'
+  'points.csv|soils.txt --points points.csv|the input '"'points.csv'"'|:'
+  'hard.csv|soils.txt --points points.csv|the input '"'points.csv'"'|ln points.csv hard.csv'
+  'soils.txt|-|standard input|:'
+)
+for entry in "${same_file_cases[@]}"; do
+  IFS='|' read -r output inputs named make <<<"$entry"
+  # Wine's standard input from a Unix file answers no file information.
+  [ -z "${SOIL_LAUNCHER:-}" ] || [ "$inputs" != - ] || continue
+  rm -rf case && mkdir case && cd case || exit 2
+  cp ../silty-sand-soils.txt soils.txt
+  cp ../points.csv .
+  eval "$make"
+  # shellcheck disable=SC2086
+  run_tool plot $inputs --out "$output" <soils.txt >../out 2>../err
+  expect_status "--out $output over $inputs" 2 $?
+  same_text "--out $output over $inputs: standard error" \
+    "user_soil_file: cannot write '$output': it is the same file as $named\n" ../err
+  same_text "--out $output over $inputs: standard output" '' ../out
+  same_bytes "--out $output over $inputs: the soil file" ../silty-sand-soils.txt soils.txt
+  same_bytes "--out $output over $inputs: the points" ../points.csv points.csv
+  [ -z "$(ls -A | grep -v -x -e soils.txt -e points.csv -e link.txt -e hard.txt -e hard.csv)" ] ||
+    fail "--out $output over $inputs: the folder holds $(ls -A | tr '\n' ' ')"
+  cd .. || exit 2
+done
+if [ -z "${SOIL_LAUNCHER:-}" ]; then
+  # Refused before anything is read: a FIFO as the soil file would hold it.
+  rm -rf case && mkdir case && cd case || exit 2
+  mkfifo input.fifo
+  cp ../points.csv .
+  timeout 20 "$SOIL_TOOL" plot input.fifo --points points.csv --out points.csv >../out 2>../err
+  expect_status "--out over --points, the soil file a FIFO" 2 $?
+  same_text "--out over --points, the soil file a FIFO: standard error" \
+    "user_soil_file: cannot write 'points.csv': it is the same file as the input 'points.csv'\n" \
+    ../err
+  cd .. || exit 2
+fi
+# Another file of the same content is no input: it is replaced.
+cp silty-sand-soils.txt copy.txt
+run_tool plot silty-sand-soils.txt --out copy.txt 2>err
+expect_status "--out a copy of the input" 0 $?
+same_bytes "--out a copy of the input" expected.svg copy.txt
 
 if [ -z "${SOIL_LAUNCHER:-}" ]; then
   # /dev/fd/3 of a pipe, which has no path of its own: opened and written.

@@ -85,15 +85,7 @@ commented=$(grep -c '!' replies.txt)
 
 # A table whose stream passes the 4 MiB held in memory: held back in a
 # temporary file, then written whole and in order; it builds the file.
-awk 'BEGIN {
-  print "name,sand,silt,clay,bulk_density"
-  digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-  for (i = 0; i < 30000; i++) {
-    n = i; name = ""
-    for (k = 0; k < 4; k++) { name = substr(digits, n % 36 + 1, 1) name; n = int(n / 36) }
-    printf "%s,0.4,0.4,0.2,1.45\n", name
-  }
-}' >many.csv
+loam_table 30000 >many.csv
 run_tool replies --from many.csv --file many.txt >many.reply 2>err
 expect_status "a stream beyond 4 MiB" 0 $?
 [ "$(stat -c %s many.reply)" -gt $((4 * 1024 * 1024)) ] || fail "the stream of 30,000 materials is not beyond 4 MiB"

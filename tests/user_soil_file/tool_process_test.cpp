@@ -1,8 +1,15 @@
-// user_soil_file under input that never ends: each command that reads a
-// user soil file is fed from a pipe that this test keeps writing to, and
-// must stop reading of itself, end with its status and stay in bounded
-// memory. Only time enough to end at all is asked of it.
+// user_soil_file as a process: under input that never ends, each command
+// that reads a user soil file is fed from a pipe that this test keeps
+// writing to, and must stop reading of itself, end with its status and stay
+// in bounded memory (only time enough to end at all is asked of it); and a
+// signal that ends plot while it writes its file leaves no file of its own.
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -73,6 +80,57 @@ TEST(ToolProcess, EndlessInputIsReadNoFurtherThanItsLimits) {
       const std::string& told = check && c.check_status != 2 ? result.out : result.err;
       EXPECT_NE(told.find(c.told), std::string::npos) << what << ":\n" << told;
     }
+  }
+}
+
+// The names a folder holds, sorted.
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// plot --out held (pause_at_fsync.cpp) once its new file beside the target
+// is written whole and before it is renamed over the target: each signal
+// that ends a run then ends it by that signal, the new file removed and the
+// target as it was.
+TEST(ToolProcess, ASignalWhilePlotWritesLeavesNoFileOfItsOwn) {
+  if (!Target::Get().launcher.empty()) GTEST_SKIP() << "POSIX signals";
+  std::string sanitizer_options = "verify_asan_link_order=0";
+  if (const char* options = std::getenv("ASAN_OPTIONS"); options != nullptr)
+    sanitizer_options = std::string(options) + ":" + sanitizer_options;
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    const std::string what = "signal " + std::to_string(signal_number);
+    TempDir dir;
+    WriteFile(dir.File("soils.txt"), testing::SiltySandBlock());
+    WriteFile(dir.File("out.svg"), "old\n");
+    ChildOptions options;
+    options.cwd = dir.path();
+    options.command = {"env",
+                       std::string("LD_PRELOAD=") + SOIL_PAUSE_AT_FSYNC,
+                       "SOIL_PAUSE_MARK=" + dir.File("paused"),
+                       "ASAN_OPTIONS=" + sanitizer_options,
+                       SOIL_TOOL_PATH,
+                       "plot",
+                       "soils.txt",
+                       "--out",
+                       "out.svg"};
+    Child child(options);
+    for (int i = 0; i < 3000 && !std::filesystem::exists(dir.File("paused")); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(std::filesystem::exists(dir.File("paused"))) << what << ": it never synced";
+    std::vector<std::string> held = Names(dir.path());
+    ASSERT_EQ(held.size(), 4u) << what << ": no new file beside the target";
+    EXPECT_TRUE(held[1].starts_with("out.svg.")) << what << ": " << held[1];
+    child.Signal(signal_number);
+    ChildResult result = child.Finish();
+    EXPECT_EQ(result.signal, signal_number) << what << ": exit status " << result.exit_status;
+    EXPECT_EQ(result.err, "") << what;
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"out.svg", "paused", "soils.txt"}))
+        << what;
+    EXPECT_EQ(ReadFile(dir.File("out.svg")), "old\n") << what;
   }
 }
 
