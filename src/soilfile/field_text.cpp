@@ -128,4 +128,9 @@ FieldReading ReadFieldText(std::string_view text, const MaterialField& field) {
                                              : ReadReal(trimmed.text, trimmed.start);
 }
 
+std::string LayoutName(const MaterialField& field) {
+  if (field.kind() == ValueKind::kInteger) return "I" + std::to_string(field.width());
+  return "F" + std::to_string(field.width()) + "." + std::to_string(field.decimals());
+}
+
 } // namespace soil

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "format/material_fields.h"
@@ -34,5 +35,8 @@ struct FieldReading {
 /// a reader of the file would overflow on it. The number is the one the text
 /// shows, correctly rounded to double precision.
 FieldReading ReadFieldText(std::string_view text, const MaterialField& field);
+
+/// The layout of a numeric field as Fortran writes it: "I3", "F7.3".
+std::string LayoutName(const MaterialField& field);
 
 } // namespace soil

@@ -6,6 +6,7 @@
 
 #include "soilfile/csv_table.h"
 #include "soilfile/field_rounding.h"
+#include "soilfile/number_text.h"
 #include "soilfile/utf8_text.h"
 #include "soilscience/lab_inputs.h"
 #include "soilscience/texture_fractions.h"
@@ -92,6 +93,16 @@ private:
       RefuseInput(slot, "an alpha " + QuotedValue(TrimCell(*text)) + " not above 0");
     const MaterialField& field = *FieldOfKey("bubbling_pressure_head");
     double head = 1.0 / *alpha;
+    // The head the field will show, refused at the alpha where the field
+    // cannot hold it or shows it outside its range.
+    FieldRounding shown = ReplyInField(field, head);
+    if (shown.fit == FieldFit::kBeyondSinglePrecision)
+      RefuseInput(slot, "alpha " + ShownValue(TrimCell(*text)) +
+                            " /cm: 1/alpha is beyond any head, and no bubbling_pressure_head "
+                            "can be given");
+    if (Unwritable(shown.fit) || shown.fit == FieldFit::kOutOfRange)
+      RefuseInput(slot, "alpha " + ShownValue(TrimCell(*text)) + " /cm: " +
+                            FieldFitText(field, "1/alpha = " + MessageNumber(head), shown));
     if (std::optional<double> given = Known(field)) {
       if (RoundToField(field, head).text != RoundToField(field, *given).text)
         RefuseInput(slot, "alpha " + std::string(TrimCell(*text)) +

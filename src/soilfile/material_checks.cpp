@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "format/classification_help.h"
+#include "soilfile/field_rounding.h"
 #include "soilfile/number_text.h"
 #include "soilfile/reply_text.h"
 #include "soilscience/texture_fractions.h"
@@ -12,14 +13,6 @@
 namespace soil {
 
 namespace {
-
-std::string RangeText(const ValueRange& range) {
-  if (range.high == std::numeric_limits<double>::infinity())
-    return (range.above_low ? "above " : "at least ") + ShortestText(range.low);
-  return (range.above_low ? "above " + ShortestText(range.low) + " and at most "
-                          : "from " + ShortestText(range.low) + " to ") +
-         ShortestText(range.high);
-}
 
 // One material's values as the checks use them: known (shown, not 999.0).
 class Values {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "soilfile/estimate_domains.h"
+#include "soilfile/field_rounding.h"
 #include "soilfile/number_text.h"
 #include "soilscience/dry_thermal_conductivity.h"
 #include "soilscience/hydraulic_class_averages.h"
@@ -52,13 +53,15 @@ public:
   void Set(std::string_view key, double value, std::string comment, std::string_view from = {}) {
     const MaterialField& field = FieldNamed(key);
     std::size_t slot = Slot(key);
-    // The domains keep every estimate within its field's range; should one
-    // not, it is refused rather than written.
-    if (!field.range.Contains(value))
-      throw Refused{{std::string(from.empty() ? key : Origin(from)),
-                     std::string(key) + " would be estimated as " +
-                         ShortestText(static_cast<float>(value)) +
-                         ", outside its range: no estimate is written"}};
+    // The domains keep every estimate within its field's range, as the
+    // field will show it; should one not be, it is refused rather than
+    // written.
+    FieldRounding shown = ReplyInField(field, value);
+    if (Unwritable(shown.fit) || shown.fit == FieldFit::kOutOfRange)
+      throw Refused{
+          {std::string(from.empty() ? key : Origin(from)),
+           FieldFitText(field, "estimated as " + ShortestText(static_cast<float>(value)), shown) +
+               ": no estimate is written"}};
     estimates_[slot] = Estimate{value, std::move(comment)};
     origins_[slot] = from.empty() ? std::string(key) : Origin(from);
     defaults_[slot] = estimates_[slot]->comment.starts_with("!default");
@@ -66,18 +69,27 @@ public:
 
   // Refuses when `estimator`'s inputs are outside its domain; `estimate`
   // names what would be estimated. `extra` gives bounds that are no field.
+  // `as_shown` compares the values of fields as the fields will show them,
+  // for a domain that two values of the file must keep there too.
   void Require(EstimatorId estimator, std::string_view estimate,
-               const std::function<std::optional<double>(std::string_view)>& extra = {}) const {
-    auto lookup = [this, &extra](std::string_view key) -> std::optional<InputValue> {
-      if (FieldOfKey(key) == nullptr) {
+               const std::function<std::optional<double>(std::string_view)>& extra = {},
+               bool as_shown = false) const {
+    auto lookup = [this, &extra, as_shown](std::string_view key) -> std::optional<InputValue> {
+      const MaterialField* field = FieldOfKey(key);
+      if (field == nullptr) {
         if (!extra) return std::nullopt;
         if (auto value = extra(key)) return InputValue{*value};
         return std::nullopt;
       }
       std::size_t slot = Slot(key);
-      if (known_.values[slot]) return InputValue{*known_.values[slot]};
-      if (estimates_[slot]) return InputValue{estimates_[slot]->value, !defaults_[slot]};
-      return std::nullopt;
+      std::optional<InputValue> input;
+      if (known_.values[slot])
+        input = InputValue{*known_.values[slot]};
+      else if (estimates_[slot])
+        input = InputValue{estimates_[slot]->value, !defaults_[slot]};
+      if (input && as_shown)
+        input->value = ShownNumber(*field, input->value).value_or(input->value);
+      return input;
     };
     if (auto breach = FirstBreach(estimator, estimate, lookup))
       throw Refused{{Origin(breach->input), std::move(breach->message)}};
@@ -176,12 +188,16 @@ void SetHydraulic(Estimator& e, const HydraulicValues& h) {
       e.Set(key(kRosetta3ThetaS), h.value[kRosetta3ThetaS], h.comment[kRosetta3ThetaS]);
   }
   if (e.Missing(key(kRosetta3ThetaR))) {
+    // Below the maximum in the file too: both as their fields show them.
     const double residual = h.value[kRosetta3ThetaR];
-    e.Require(h.residual_estimator, "residual water content",
-              [&h, residual](std::string_view bound) -> std::optional<double> {
-                if (bound == h.residual_key) return residual;
-                return std::nullopt;
-              });
+    const double shown = ShownNumber(FieldNamed(key(kRosetta3ThetaR)), residual).value_or(residual);
+    e.Require(
+        h.residual_estimator, "residual water content",
+        [&h, shown](std::string_view bound) -> std::optional<double> {
+          if (bound == h.residual_key) return shown;
+          return std::nullopt;
+        },
+        true);
     e.Set(key(kRosetta3ThetaR), residual, h.comment[kRosetta3ThetaR]);
   }
   for (std::size_t j : {kRosetta3Log10Alpha, kRosetta3Log10N})

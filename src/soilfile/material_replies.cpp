@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "soilfile/field_rounding.h"
 #include "soilfile/material_estimates.h"
 #include "soilfile/reply_text.h"
 #include "soilscience/rosetta3_choice.h"
@@ -53,6 +54,13 @@ private:
                    message, material_.table_of(field)}};
   }
 
+  // A value the field would show as asterisks (or cannot hold at all) is
+  // refused, as the fit refuses its values: the file would lose it.
+  static void RequireWritable(const MaterialField& field, const std::string& text, double value) {
+    FieldRounding shown = ReplyInField(field, value);
+    if (Unwritable(shown.fit)) throw RefusedValue(FieldFitText(field, text, shown));
+  }
+
   // The line of each value given, and what is known from it.
   void ReadGiven() {
     for (const MaterialField& field : MaterialFields()) {
@@ -66,10 +74,12 @@ private:
         if (const auto* integer = std::get_if<IntegerFormat>(&field.format)) {
           std::int32_t value = WholeNumber(*text);
           given_[slot] = IntegerReply(value, *integer);
+          RequireWritable(field, std::to_string(value), value);
           if (!IsUnknown(value)) known_.values[slot] = value;
         } else if (const auto* real = std::get_if<RealFormat>(&field.format)) {
           GivenReal value = GivenRealReply(*text, *real);
           given_[slot] = value.line;
+          RequireWritable(field, value.line, value.value);
           if (!IsUnknown(value.value)) known_.values[slot] = value.value;
         } else {
           given_[slot] = NameReply(*text);
