@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "soilfile/csv_table.h"
+#include "soilfile/utf8_text.h"
 #include "tool/estimate_run.h"
 #include "tool/json_text.h"
 #include "tool/readable_number.h"
@@ -35,7 +36,7 @@ std::string Padded(std::string text, std::size_t width, bool right) {
 }
 
 void TableBlock(std::string& out, const EstimatedSample& sample) {
-  out += sample.name + ": " + sample.reason + "\n";
+  out += ShownMaterialName(sample.name) + ": " + sample.reason + "\n";
   constexpr std::size_t kKeyWidth = 40;
   constexpr std::size_t kValueWidth = 13;
   constexpr std::size_t kDeviationWidth = 20;

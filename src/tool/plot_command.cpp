@@ -160,8 +160,8 @@ void RunPlot(const PlotOptions& options, ToolRun& run) {
     in_file.insert(name);
     if (!wanted.empty() && wanted.count(name) == 0) continue;
     auto note = [&](const std::string& text) {
-      WriteErr(Place(shown, material.line, 0) + ": note: " + ControlsAsQuestionMarks(name) + ": " +
-               text + "\n");
+      WriteErr(Place(shown, material.line, 0) + ": note: " + ShownMaterialName(name) + ": " + text +
+               "\n");
     };
     PlotMaterial plot{name, {}, {}};
     std::string problem;
@@ -193,7 +193,7 @@ void RunPlot(const PlotOptions& options, ToolRun& run) {
   }
   for (const std::string& name : wanted)
     if (in_file.count(name) == 0)
-      throw ToolFailure(shown + ": no material named '" + ControlsAsQuestionMarks(name) + "'");
+      throw ToolFailure(shown + ": no material named '" + ShownMaterialName(name) + "'");
   WriteWholeFile(options.out, RenderPlot(drawn));
   run.Report(kStatusClean);
 }
