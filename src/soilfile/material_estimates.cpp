@@ -180,9 +180,9 @@ void SetHydraulic(Estimator& e, const HydraulicValues& h) {
     e.Set(key(kRosetta3Log10Ks), h.value[kRosetta3Log10Ks], h.comment[kRosetta3Log10Ks]);
   if (e.Missing(key(kRosetta3ThetaS))) {
     e.Require(h.maximum_estimator, "maximum water content");
-    std::optional<double> porosity = e.Value("porosity");
-    if (porosity && *porosity < h.value[kRosetta3ThetaS])
-      e.Set(key(kRosetta3ThetaS), *porosity, Estimated("the porosity, below the " + h.source),
+    const double held = HeldToPorosity(h.value[kRosetta3ThetaS], e.Value("porosity"));
+    if (held != h.value[kRosetta3ThetaS])
+      e.Set(key(kRosetta3ThetaS), held, Estimated("the porosity, below the " + h.source),
             "porosity");
     else
       e.Set(key(kRosetta3ThetaS), h.value[kRosetta3ThetaS], h.comment[kRosetta3ThetaS]);
@@ -254,6 +254,16 @@ HydraulicValues Rosetta3(const KnownMaterial& known, bool with_sd) {
 }
 
 } // namespace
+
+std::optional<double> PorosityOf(const KnownMaterial& known) {
+  Estimator e(known);
+  try {
+    EstimateDensities(e);
+  } catch (const Refused&) {
+    return std::nullopt;
+  }
+  return e.Value("porosity");
+}
 
 std::variant<Estimates, EstimateRefusal> EstimateMissing(const KnownMaterial& known,
                                                          const EstimateOptions& options) {
