@@ -186,9 +186,13 @@ EstimateOutcome RunEstimate(CsvSource table, const EstimateRequest& request) {
     SampleMessages messages;
     auto result = Estimate(sample, request, messages);
     const auto say = [&](std::string_view severity, const std::vector<std::string>& texts) {
-      for (const std::string& text : texts)
-        outcome.err += place + " " + std::string(severity) + ": sample " +
-                       QuotedValue(sample.name) + ": " + text + "\n";
+      for (const std::string& text : texts) {
+        std::string line =
+            place + " " + std::string(severity) + ": sample " + QuotedValue(sample.name) + ": ";
+        line += text;
+        line += '\n';
+        outcome.err += line;
+      }
     };
     say("warning", messages.warnings);
     say("note", messages.notes);
