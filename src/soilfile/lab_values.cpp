@@ -93,16 +93,11 @@ private:
       RefuseInput(slot, "an alpha " + QuotedValue(TrimCell(*text)) + " not above 0");
     const MaterialField& field = *FieldOfKey("bubbling_pressure_head");
     double head = 1.0 / *alpha;
-    // The head the field will show, refused at the alpha where the field
-    // cannot hold it or shows it outside its range.
     FieldRounding shown = ReplyInField(field, head);
     if (shown.fit == FieldFit::kBeyondSinglePrecision)
       RefuseInput(slot, "alpha " + ShownValue(TrimCell(*text)) +
                             " /cm: 1/alpha is beyond any head, and no bubbling_pressure_head "
                             "can be given");
-    if (Unwritable(shown.fit) || shown.fit == FieldFit::kOutOfRange)
-      RefuseInput(slot, "alpha " + ShownValue(TrimCell(*text)) + " /cm: " +
-                            FieldFitText(field, "1/alpha = " + MessageNumber(head), shown));
     if (std::optional<double> given = Known(field)) {
       if (RoundToField(field, head).text != RoundToField(field, *given).text)
         RefuseInput(slot, "alpha " + std::string(TrimCell(*text)) +
@@ -113,6 +108,11 @@ private:
                               std::string(TrimCell(*m_[field])));
       return;
     }
+    // The head written as the field will show it: refused at the alpha
+    // where the field cannot hold it or shows it outside its range.
+    if (Unwritable(shown.fit) || shown.fit == FieldFit::kOutOfRange)
+      RefuseInput(slot, "alpha " + ShownValue(TrimCell(*text)) + " /cm: " +
+                            FieldFitText(field, "1/alpha = " + MessageNumber(head), shown));
     Set(field, FloatText(head), "!from alpha");
   }
 

@@ -40,6 +40,8 @@ TEST(WorkOutLabValues, ValuesFromOthers) {
       {"name,alpha\nA,0.04\n", false, "bubbling_pressure_head", "25 !from alpha"},
       {"name,alpha\nA,1e-4\n", false, "bubbling_pressure_head", "10000 !from alpha"},
       {"name,alpha\nA,20\n", false, "bubbling_pressure_head", "0.05 !from alpha"},
+      // A head given is kept, as given values are, where alpha agrees.
+      {"name,alpha,bubbling_pressure_head\nA,25,0.04\n", false, "bubbling_pressure_head", "0.04"},
       {"name,alpha (1/kPa),bubbling_pressure_head\nA,0.4,25.5\n", false, "bubbling_pressure_head",
        "25.5"},
       {"name,OC (%)\nA,2.5\n", false, "carbon_content", "0.025 !from organic carbon"},
