@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "schema/material_field_rows.h"
@@ -52,6 +53,11 @@ bool IsUnknown(const MaterialField& field, double value) {
 
 bool IsUnknownInput(double value) {
   return RoundsToUnknown(value, 3);
+}
+
+std::string LayoutName(const MaterialField& field) {
+  if (field.kind() == ValueKind::kInteger) return "I" + std::to_string(field.width());
+  return "F" + std::to_string(field.width()) + "." + std::to_string(field.decimals());
 }
 
 const MaterialField* FieldOfKey(std::string_view key) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -132,6 +133,9 @@ bool IsUnknown(const MaterialField& field, double value);
 /// The same rule for a value that has no field of its own (a lab sheet's
 /// water content at 33 kPa, say): held to three decimals, as most fields.
 bool IsUnknownInput(double value);
+
+/// The layout of a numeric field as Fortran writes it: "I3", "F7.3".
+std::string LayoutName(const MaterialField& field);
 
 /// The fields in record order.
 std::span<const MaterialField, kRecordCount> MaterialFields();

@@ -60,10 +60,45 @@ std::string ReplaceInvalidUtf8(std::string_view text, std::string_view replaceme
   return out;
 }
 
-std::string ControlsAsQuestionMarks(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+std::string Latin1Fallback(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size();) {
+    Utf8Step step = DecodeUtf8(bytes, at);
+    if (step.length > 0) {
+      text.append(bytes.substr(at, step.length));
+      at += step.length;
+    } else {
+      auto byte = static_cast<unsigned char>(bytes[at++]);
+      text += static_cast<char>(0xC0 | (byte >> 6));
+      text += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return text;
+}
+
+namespace {
+
+bool ActsOnText(std::uint32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E ||
+         c == 0x200F || c == 0x061C;
+}
+
+} // namespace
+
+std::string ShownMaterialName(std::string_view name) {
+  const std::string text = Latin1Fallback(name);
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    Utf8Step step = DecodeUtf8(text, at);
+    if (ActsOnText(step.code_point))
+      shown += '?';
+    else
+      shown.append(text, at, step.length);
+    at += step.length;
+  }
   return shown;
 }
 

@@ -30,9 +30,18 @@ std::string ReplaceInvalidUtf8(std::string_view text,
 /// surrogate) to `out`.
 void AppendUtf8(std::string& out, std::uint32_t code_point);
 
-/// `text` as a terminal can show it: each control character (below 0x20,
-/// and DEL) as '?'.
-std::string ControlsAsQuestionMarks(std::string_view text);
+/// Bytes as UTF-8 text: valid UTF-8 as it is, each other byte taken as the
+/// Latin-1 character of its value (what the consoles that write single
+/// bytes mostly mean by it).
+std::string Latin1Fallback(std::string_view bytes);
+
+/// A material's name as every command shows it to a person in its text
+/// output and messages (list, estimate, fit, plot): its bytes as UTF-8 by
+/// Latin1Fallback, and each character that a terminal acts on or that
+/// moves text as '?': the controls (below U+0020, DEL, U+0080 to U+009F),
+/// the line and paragraph separators and the bidirectional controls. CSV
+/// and JSON keep a name exact instead, quoted and escaped as they do.
+std::string ShownMaterialName(std::string_view name);
 
 /// The most bytes of a value that a message shows.
 inline constexpr std::size_t kShownValueBytes = 80;

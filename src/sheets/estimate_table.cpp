@@ -61,9 +61,12 @@ std::variant<EstimateTable, GivenError> ReadEstimateSamples(CsvSource source,
       const std::optional<std::string>& part = material[*FieldOfKey(kTexturePartNames[i])];
       if (part) sample.texture[i] = std::string(TrimCell(*part));
     }
-    std::optional<double>* numbers[] = {&sample.bulk_density, &sample.theta_33, &sample.theta_1500};
-    const std::string_view keys[] = {"bulk_density", "theta_33", "theta_1500"};
-    for (std::size_t i = 0; i < 3; ++i) {
+    std::optional<double>* numbers[] = {&sample.bulk_density,    &sample.theta_33,
+                                        &sample.theta_1500,      &sample.intrinsic_density,
+                                        &sample.solids_fraction, &sample.porosity};
+    const std::string_view keys[] = {"bulk_density",      "theta_33",        "theta_1500",
+                                     "intrinsic_density", "solids_fraction", "porosity"};
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
       auto number = NumberOf(material, keys[i]);
       if (const auto* error = std::get_if<GivenError>(&number)) return *error;
       *numbers[i] = std::get<std::optional<double>>(number);

@@ -3,8 +3,10 @@
 // silt and clay as fractions of 1 (after --percent or a header's unit, one
 // of them by difference where it alone is blank), the bulk density
 // (g/cm3) and the water contents at 330 cm and 15,000 cm suction
-// (theta_33 and theta_1500, cm3/cm3). The other columns are not read, so a
-// table of replies --from serves.
+// (theta_33 and theta_1500, cm3/cm3), and what gives the porosity that
+// holds the water contents: the porosity, the solids fraction, the
+// intrinsic density. The other columns are not read, so a table of
+// replies --from serves.
 #pragma once
 
 #include <array>
@@ -28,6 +30,9 @@ struct EstimateSample {
   std::optional<double> bulk_density;
   std::optional<double> theta_33;
   std::optional<double> theta_1500;
+  std::optional<double> intrinsic_density;
+  std::optional<double> solids_fraction;
+  std::optional<double> porosity;
 };
 
 struct EstimateTable {

@@ -6,6 +6,7 @@
 
 #include "schema/field_rounding.h"
 #include "schema/material_field_rows.h"
+#include "schema/number_text.h"
 #include "schema/utf8_text.h"
 #include "science/lab_inputs.h"
 #include "science/texture_fractions.h"
@@ -91,6 +92,11 @@ private:
       RefuseInput(slot, "an alpha " + QuotedValue(TrimCell(*text)) + " not above 0");
     const MaterialField& field = FieldNamed("bubbling_pressure_head");
     double head = 1.0 / *alpha;
+    FieldRounding shown = ReplyInField(field, head);
+    if (shown.fit == FieldFit::kBeyondSinglePrecision)
+      RefuseInput(slot, "alpha " + ShownValue(TrimCell(*text)) +
+                            " /cm: 1/alpha is beyond any head, and no bubbling_pressure_head "
+                            "can be given");
     if (std::optional<double> given = Known(field)) {
       if (RoundToField(field, head).text != RoundToField(field, *given).text)
         RefuseInput(slot, "alpha " + std::string(TrimCell(*text)) +
@@ -101,6 +107,11 @@ private:
                               std::string(TrimCell(*m_[field])));
       return;
     }
+    // The head written as the field will show it: refused at the alpha
+    // where the field cannot hold it or shows it outside its range.
+    if (Unwritable(shown.fit) || shown.fit == FieldFit::kOutOfRange)
+      RefuseInput(slot, "alpha " + ShownValue(TrimCell(*text)) + " /cm: " +
+                            FieldFitText(field, "1/alpha = " + MessageNumber(head), shown));
     Set(field, FloatText(head), "!from alpha");
   }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "schema/field_rounding.h"
 #include "schema/material_field_rows.h"
 #include "schema/number_text.h"
 #include "science/dry_thermal_conductivity.h"
@@ -49,13 +50,15 @@ public:
   void Set(std::string_view key, double value, std::string comment, std::string_view from = {}) {
     const MaterialField& field = FieldOf(key);
     std::size_t slot = Slot(key);
-    // The domains keep every estimate within its field's range; should one
-    // not, it is refused rather than written.
-    if (!field.range.Contains(value))
-      throw EstimateRefusal{std::string(from.empty() ? key : Origin(from)),
-                            std::string(key) + " would be estimated as " +
-                                ShortestText(static_cast<float>(value)) +
-                                ", outside its range: no estimate is written"};
+    // The domains keep every estimate within its field's range, as the
+    // field will show it; should one not be, it is refused rather than
+    // written.
+    FieldRounding shown = ReplyInField(field, value);
+    if (Unwritable(shown.fit) || shown.fit == FieldFit::kOutOfRange)
+      throw EstimateRefusal{
+          std::string(from.empty() ? key : Origin(from)),
+          FieldFitText(field, "estimated as " + ShortestText(static_cast<float>(value)), shown) +
+              ": no estimate is written"};
     estimates_[slot] = Estimate{value, std::move(comment)};
     origins_[slot] = from.empty() ? std::string(key) : Origin(from);
     defaults_[slot] = estimates_[slot]->comment.starts_with("!default");
@@ -63,18 +66,27 @@ public:
 
   // Refuses when `estimator`'s inputs are outside its domain; `estimate`
   // names what would be estimated. `extra` gives bounds that are no field.
+  // `as_shown` compares the values of fields as the fields will show them,
+  // for a domain that two values of the file must keep there too.
   void Require(EstimatorId estimator, std::string_view estimate,
-               const std::function<std::optional<double>(std::string_view)>& extra = {}) const {
-    auto lookup = [this, &extra](std::string_view key) -> std::optional<InputValue> {
-      if (FieldOfKey(key) == nullptr) {
+               const std::function<std::optional<double>(std::string_view)>& extra = {},
+               bool as_shown = false) const {
+    auto lookup = [this, &extra, as_shown](std::string_view key) -> std::optional<InputValue> {
+      const MaterialField* field = FieldOfKey(key);
+      if (field == nullptr) {
         if (!extra) return std::nullopt;
         if (auto value = extra(key)) return InputValue{*value};
         return std::nullopt;
       }
       std::size_t slot = Slot(key);
-      if (known_.values[slot]) return InputValue{*known_.values[slot]};
-      if (estimates_[slot]) return InputValue{estimates_[slot]->value, !defaults_[slot]};
-      return std::nullopt;
+      std::optional<InputValue> input;
+      if (known_.values[slot])
+        input = InputValue{*known_.values[slot]};
+      else if (estimates_[slot])
+        input = InputValue{estimates_[slot]->value, !defaults_[slot]};
+      if (input && as_shown)
+        input->value = ShownNumber(*field, input->value).value_or(input->value);
+      return input;
     };
     if (auto breach = FirstBreach(estimator, estimate, lookup))
       throw EstimateRefusal{Origin(breach->input), std::move(breach->message)};
@@ -163,20 +175,24 @@ void SetHydraulic(Estimator& e, const HydraulicValues& h) {
     e.Set(key(kRosetta3Log10Ks), h.value[kRosetta3Log10Ks], h.comment[kRosetta3Log10Ks]);
   if (e.Missing(key(kRosetta3ThetaS))) {
     e.Require(h.maximum_estimator, "maximum water content");
-    std::optional<double> porosity = e.Value("porosity");
-    if (porosity && *porosity < h.value[kRosetta3ThetaS])
-      e.Set(key(kRosetta3ThetaS), *porosity, Estimated("the porosity, below the " + h.source),
+    const double held = HeldToPorosity(h.value[kRosetta3ThetaS], e.Value("porosity"));
+    if (held != h.value[kRosetta3ThetaS])
+      e.Set(key(kRosetta3ThetaS), held, Estimated("the porosity, below the " + h.source),
             "porosity");
     else
       e.Set(key(kRosetta3ThetaS), h.value[kRosetta3ThetaS], h.comment[kRosetta3ThetaS]);
   }
   if (e.Missing(key(kRosetta3ThetaR))) {
+    // Below the maximum in the file too: both as their fields show them.
     const double residual = h.value[kRosetta3ThetaR];
-    e.Require(h.residual_estimator, "residual water content",
-              [&h, residual](std::string_view bound) -> std::optional<double> {
-                if (bound == h.residual_key) return residual;
-                return std::nullopt;
-              });
+    const double shown = ShownNumber(FieldNamed(key(kRosetta3ThetaR)), residual).value_or(residual);
+    e.Require(
+        h.residual_estimator, "residual water content",
+        [&h, shown](std::string_view bound) -> std::optional<double> {
+          if (bound == h.residual_key) return shown;
+          return std::nullopt;
+        },
+        true);
     e.Set(key(kRosetta3ThetaR), residual, h.comment[kRosetta3ThetaR]);
   }
   for (std::size_t j : {kRosetta3Log10Alpha, kRosetta3Log10N})
@@ -233,6 +249,16 @@ HydraulicValues Rosetta3(const KnownMaterial& known, bool with_sd) {
 }
 
 } // namespace
+
+std::optional<double> PorosityOf(const KnownMaterial& known) {
+  Estimator e(known);
+  try {
+    EstimateDensities(e);
+  } catch (const EstimateRefusal&) {
+    return std::nullopt;
+  }
+  return e.Value("porosity");
+}
 
 std::variant<Estimates, EstimateRefusal> EstimateMissing(const KnownMaterial& known,
                                                          const EstimateOptions& options) {

@@ -59,6 +59,18 @@ struct EstimateRefusal {
   std::string message;
 };
 
+/// The porosity the estimates work with: the one known, or the one they
+/// estimate from the solids fraction or the densities (the intrinsic
+/// density kDefaultIntrinsicDensity where none is known); nothing where
+/// none is known, or the densities are outside their estimators' domains.
+std::optional<double> PorosityOf(const KnownMaterial& known);
+
+/// The maximum water content of an estimator, held to the porosity where
+/// that is below it: the pores hold at most their volume.
+constexpr double HeldToPorosity(double maximum, std::optional<double> porosity) {
+  return porosity && *porosity < maximum ? *porosity : maximum;
+}
+
 /// An estimate for each record that `known` lacks and that can be
 /// estimated; nothing for the others, and for the records it has. Refused
 /// when an estimator's inputs are outside its domain; an estimate is never

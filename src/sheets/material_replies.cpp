@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "schema/field_rounding.h"
 #include "schema/utf8_text.h"
 #include "science/rosetta3_choice.h"
 #include "science/texture_fractions.h"
@@ -49,6 +50,13 @@ private:
                      message, material_.table_of(field)};
   }
 
+  // A value the field would show as asterisks (or cannot hold at all) is
+  // refused, as the fit refuses its values: the file would lose it.
+  static void RequireWritable(const MaterialField& field, const std::string& text, double value) {
+    FieldRounding shown = ReplyInField(field, value);
+    if (Unwritable(shown.fit)) throw RefusedValue(FieldFitText(field, text, shown));
+  }
+
   // The line of each value given, and what is known from it.
   void ReadGiven() {
     for (const MaterialField& field : MaterialFields()) {
@@ -62,10 +70,12 @@ private:
         if (const auto* integer = std::get_if<IntegerFormat>(&field.format)) {
           std::int32_t value = WholeNumber(*text);
           given_[slot] = IntegerReply(value, *integer);
+          RequireWritable(field, std::to_string(value), value);
           if (!IsUnknown(field, value)) known_.values[slot] = value;
         } else if (const auto* real = std::get_if<RealFormat>(&field.format)) {
           GivenReal value = GivenRealReply(*text, *real);
           given_[slot] = value.line;
+          RequireWritable(field, value.line, value.value);
           if (!IsUnknown(field, value.value)) known_.values[slot] = value.value;
         } else {
           given_[slot] = NameReply(*text);

@@ -25,11 +25,6 @@ std::string Columns(int first, int last) {
   return "columns " + std::to_string(first) + " to " + std::to_string(last);
 }
 
-std::string LayoutName(const MaterialField& field) {
-  if (field.kind() == ValueKind::kInteger) return "I" + std::to_string(field.width());
-  return "F" + std::to_string(field.width()) + "." + std::to_string(field.decimals());
-}
-
 } // namespace
 
 void BlockOutput::Hand(const Diagnostic& diagnostic) {

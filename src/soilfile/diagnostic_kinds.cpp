@@ -66,6 +66,10 @@ constexpr DiagnosticText kTexts[] = {
     {kTextureSum, kWarning,
      "sand + silt + clay = {sum} differs from {whole} by more than {tolerance}"},
     {kNameRefused, kWarning, "{refusal}, which no reply can give back"},
+    {kNameNotUtf8, kWarning,
+     "the name '{name}' is not UTF-8: export takes its bytes as Latin-1, and no reply gives them "
+     "back"},
+    {kNameBytes, kNote, "the name's four bytes in the file: {bytes}"},
     {kNameRepeated, kWarning, "the name '{name}' is given to an earlier material of the file too"},
     {kRosettaRetention, kNote,
      "the retention curve differs from {estimate} by {difference} cm3/cm3 RMS, more than 2 x its "

@@ -56,6 +56,8 @@ enum class DiagnosticKind : std::uint8_t {
   kMaximumWater,
   kTextureSum,
   kNameRefused,
+  kNameNotUtf8,
+  kNameBytes,
   kNameRepeated,
   kRosettaRetention,
   kRosettaConductivity,

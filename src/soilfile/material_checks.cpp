@@ -5,22 +5,17 @@
 #include <optional>
 
 #include "schema/classification_help.h"
+#include "schema/field_rounding.h"
 #include "schema/material_field_rows.h"
+#include "schema/name_cell.h"
 #include "schema/number_text.h"
+#include "schema/utf8_text.h"
 #include "science/texture_fractions.h"
 #include "sheets/reply_text.h"
 
 namespace soil {
 
 namespace {
-
-std::string RangeText(const ValueRange& range) {
-  if (range.high == std::numeric_limits<double>::infinity())
-    return (range.above_low ? "above " : "at least ") + ShortestText(range.low);
-  return (range.above_low ? "above " + ShortestText(range.low) + " and at most "
-                          : "from " + ShortestText(range.low) + " to ") +
-         ShortestText(range.high);
-}
 
 // One material's values as the checks use them: known (shown, not 999.0).
 class Values {
@@ -167,6 +162,19 @@ void CheckConsistency(const Material& material, std::vector<Diagnostic>& out) {
   if (sand && silt && clay) CheckTextureSum(material, fields, values, out);
 }
 
+// "D6 4C 20 20"
+std::string HexBytes(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  for (char c : bytes) {
+    auto byte = static_cast<unsigned char>(c);
+    if (!text.empty()) text += ' ';
+    text += kHex[byte >> 4];
+    text += kHex[byte & 0xF];
+  }
+  return text;
+}
+
 } // namespace
 
 std::string PrintableName(const NameText& name) {
@@ -211,6 +219,14 @@ void MaterialChecks::Check(const Material& material, std::vector<Diagnostic>& ou
       // The refusal names the name itself.
       out.push_back(
           Diagnose(material.line, 1, DiagnosticKind::kNameRefused, {std::string(refused.what())}));
+    }
+    // Nor can a name that is not UTF-8: export writes UTF-8, each other
+    // byte as its Latin-1 character, which is other bytes in the file.
+    const std::string_view held(material.name.data(), material.name.size());
+    if (!IsValidUtf8(held)) {
+      out.push_back(Diagnose(material.line, 1, DiagnosticKind::kNameNotUtf8,
+                             {ShownMaterialName(*NameOfCell(held))}));
+      out.push_back(Diagnose(material.line, 1, DiagnosticKind::kNameBytes, {HexBytes(held)}));
     }
   }
   if (material.fields[0].present && !NameNeverGiven(material.name) &&

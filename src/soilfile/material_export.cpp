@@ -10,20 +10,7 @@ namespace soil {
 std::optional<std::string> NameAsUtf8(const NameText& name) {
   if (NameNeverGiven(name)) return std::nullopt;
   // The padding off first, by the rule of every table (name_cell.h).
-  std::string_view bytes = *NameOfCell(std::string_view(name.data(), name.size()));
-  std::string text;
-  for (std::size_t i = 0; i < bytes.size();) {
-    Utf8Step step = DecodeUtf8(bytes, i);
-    if (step.length > 0) {
-      text.append(bytes.substr(i, step.length));
-      i += step.length;
-    } else {
-      auto byte = static_cast<unsigned char>(bytes[i++]);
-      text += static_cast<char>(0xC0 | (byte >> 6));
-      text += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
-  return text;
+  return Latin1Fallback(*NameOfCell(std::string_view(name.data(), name.size())));
 }
 
 std::optional<double> ExportedNumber(const MaterialField& field, const FieldValue& value,

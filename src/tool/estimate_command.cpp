@@ -52,8 +52,10 @@ void AddEstimateCommand(CLI::App& app, ToolRun& run) {
       ->add_option("TABLE", options->table,
                    "a lab sheet, read as replies --from reads it, with the columns name, sand, "
                    "silt, clay (fractions of 1, or percent with --percent or a unit) and "
-                   "optionally bulk_density (g/cm3), theta_33 and theta_1500 (cm3/cm3); other "
-                   "columns are passed over (- for standard input)")
+                   "optionally bulk_density (g/cm3), theta_33 and theta_1500 (cm3/cm3), and "
+                   "porosity, solids_fraction or intrinsic_density, which with the bulk density "
+                   "give the porosity that holds the water contents; other columns are passed "
+                   "over (- for standard input)")
       ->required();
   estimate
       ->add_option("--format", options->format, "Output: table, csv (for replies --from) or json")

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "schema/material_field_rows.h"
+#include "schema/utf8_text.h"
 #include "sheets/csv_table.h"
 #include "tool/estimate_run.h"
 #include "tool/json_text.h"
@@ -36,7 +37,7 @@ std::string Padded(std::string text, std::size_t width, bool right) {
 }
 
 void TableBlock(std::string& out, const EstimatedSample& sample) {
-  out += sample.name + ": " + sample.reason + "\n";
+  out += ShownMaterialName(sample.name) + ": " + sample.reason + "\n";
   constexpr std::size_t kKeyWidth = 40;
   constexpr std::size_t kValueWidth = 13;
   constexpr std::size_t kDeviationWidth = 20;

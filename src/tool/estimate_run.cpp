@@ -1,5 +1,6 @@
 #include "tool/estimate_run.h"
 
+#include <charconv>
 #include <variant>
 
 #include "schema/material_field_rows.h"
@@ -25,9 +26,88 @@ EstimatedSample ClassAverages(TextureClass texture) {
   return e;
 }
 
+// What a sample's messages say of it besides its estimate: warnings on
+// its inputs, given whether it is estimated or left out, and notes.
+struct SampleMessages {
+  std::vector<std::string> warnings;
+  std::vector<std::string> notes;
+};
+
+// The porosity that holds the sample's water contents, as replies
+// --estimate works it out from the same columns.
+std::optional<double> PorosityOfSample(const EstimateSample& sample) {
+  KnownMaterial known;
+  const auto set = [&known](std::string_view key, std::optional<double> value) {
+    if (value) known.values[static_cast<std::size_t>(FieldOfKey(key)->record - 1)] = *value;
+  };
+  set("bulk_density", sample.bulk_density);
+  set("intrinsic_density", sample.intrinsic_density);
+  set("solids_fraction", sample.solids_fraction);
+  set("porosity", sample.porosity);
+  return PorosityOf(known);
+}
+
+// "its porosity 0.245, 1 - bulk_density / intrinsic_density (2.65
+// assumed)", the porosity as its field shows it.
+std::string PorosityWords(const EstimateSample& sample, double porosity) {
+  std::string words = "its porosity " + RoundToField(FieldNamed("porosity"), porosity).text;
+  if (sample.porosity) return words;
+  if (sample.solids_fraction) return words + ", 1 - solids_fraction";
+  words += ", 1 - bulk_density / intrinsic_density";
+  if (sample.intrinsic_density) return words;
+  return words + " (" + ShortestText(kDefaultIntrinsicDensity) + " assumed)";
+}
+
+// A water content the network reads above the porosity: real samples hold
+// such values, so the sample is estimated, with a warning.
+void WarnAbovePorosity(SampleMessages& messages, std::string_view key, std::optional<double> value,
+                       const EstimateSample& sample, std::optional<double> porosity) {
+  if (value && porosity && *value > *porosity)
+    messages.warnings.push_back(std::string(key) + " " + MessageNumber(*value) + " is above " +
+                                PorosityWords(sample, *porosity) +
+                                ": the pores hold at most their volume");
+}
+
+// theta_r not below theta_s as the fields show them (and as the CSV gives
+// them): the values of no curve.
+std::optional<std::string> Crossed(const EstimatedSample& e) {
+  const MaterialField& residual = *kHydraulicFields[kRosetta3ThetaR];
+  const MaterialField& maximum = *kHydraulicFields[kRosetta3ThetaS];
+  const FieldRounding r = RoundToField(residual, e.value[kRosetta3ThetaR]);
+  const FieldRounding m = RoundToField(maximum, e.value[kRosetta3ThetaS]);
+  double below = 0;
+  double above = 0;
+  std::from_chars(r.text.data(), r.text.data() + r.text.size(), below);
+  std::from_chars(m.text.data(), m.text.data() + m.text.size(), above);
+  if (below < above) return std::nullopt;
+  return std::string(residual.key) + " " + r.text + " is not below " + std::string(maximum.key) +
+         " " + m.text;
+}
+
+// theta_s held to the porosity, as replies --estimate holds it; why the
+// sample cannot be given where theta_r is not below it: the means of the
+// networks (or the class averages) cross, or the porosity holds theta_s
+// down to theta_r.
+std::optional<std::string> HoldWaterContents(EstimatedSample& e, const EstimateSample& sample,
+                                             std::optional<double> porosity,
+                                             SampleMessages& messages) {
+  if (auto crossed = Crossed(e))
+    return (e.network ? "the Rosetta 3 networks' means cross: " : "the class averages cross: ") +
+           *crossed;
+  const double estimated = e.value[kRosetta3ThetaS];
+  e.value[kRosetta3ThetaS] = HeldToPorosity(estimated, porosity);
+  if (e.value[kRosetta3ThetaS] == estimated) return std::nullopt;
+  const MaterialField& maximum = *kHydraulicFields[kRosetta3ThetaS];
+  messages.notes.push_back(std::string(maximum.key) + " held to " +
+                           PorosityWords(sample, *porosity) + ", below its estimate " +
+                           RoundToField(maximum, estimated).text);
+  if (auto crossed = Crossed(e)) return *crossed + ", held to its porosity";
+  return std::nullopt;
+}
+
 // The sample estimated, or why it cannot be.
-std::variant<EstimatedSample, std::string> Estimate(const EstimateSample& sample,
-                                                    const EstimateRequest& request) {
+std::variant<EstimatedSample, std::string>
+Estimate(const EstimateSample& sample, const EstimateRequest& request, SampleMessages& messages) {
   std::array<std::string_view, 3> texts;
   for (std::size_t i = 0; i < 3; ++i) {
     if (sample.texture[i].empty())
@@ -37,26 +117,33 @@ std::variant<EstimatedSample, std::string> Estimate(const EstimateSample& sample
   auto read = ReadTexture(texts, TextureScale::kFraction, TextureSum::kCheck);
   if (const auto* error = std::get_if<TextureError>(&read)) return "no texture: " + error->message;
   const Texture& texture = std::get<Texture>(read);
-  if (request.estimator == HydraulicEstimator::kClassAverages)
-    return ClassAverages(texture.texture);
-
-  Rosetta3Sample input = Rosetta3SampleOf(texture, TextureScale::kFraction);
-  input.bulk_density = sample.bulk_density;
-  input.theta_33 = sample.theta_33;
-  input.theta_1500 = sample.theta_1500;
-  Rosetta3Choice choice;
-  if (request.model) {
-    auto forced = ForceRosetta3Model(input, *request.model);
-    if (const auto* missing = std::get_if<std::string>(&forced)) return *missing;
-    choice = std::get<Rosetta3Choice>(forced);
-  } else {
-    choice = ChooseRosetta3Model(input);
-  }
+  const std::optional<double> porosity = PorosityOfSample(sample);
   EstimatedSample e;
-  e.model = choice.model;
-  e.reason = choice.reason;
-  e.network = EstimateRosetta3(choice.model, Rosetta3Inputs(input, choice.model));
-  e.value = e.network->value;
+  if (request.estimator == HydraulicEstimator::kClassAverages) {
+    e = ClassAverages(texture.texture);
+  } else {
+    Rosetta3Sample input = Rosetta3SampleOf(texture, TextureScale::kFraction);
+    input.bulk_density = sample.bulk_density;
+    input.theta_33 = sample.theta_33;
+    input.theta_1500 = sample.theta_1500;
+    Rosetta3Choice choice;
+    if (request.model) {
+      auto forced = ForceRosetta3Model(input, *request.model);
+      if (const auto* missing = std::get_if<std::string>(&forced)) return *missing;
+      choice = std::get<Rosetta3Choice>(forced);
+    } else {
+      choice = ChooseRosetta3Model(input);
+    }
+    if (choice.model >= 4)
+      WarnAbovePorosity(messages, "theta_33", sample.theta_33, sample, porosity);
+    if (choice.model >= 5)
+      WarnAbovePorosity(messages, "theta_1500", sample.theta_1500, sample, porosity);
+    e.model = choice.model;
+    e.reason = choice.reason;
+    e.network = EstimateRosetta3(choice.model, Rosetta3Inputs(input, choice.model));
+    e.value = e.network->value;
+  }
+  if (auto crossed = HoldWaterContents(e, sample, porosity, messages)) return *crossed;
   return e;
 }
 
@@ -90,7 +177,16 @@ EstimateOutcome RunEstimate(CsvSource table, const EstimateRequest& request) {
   int left_out = 0;
   int warnings = 0;
   for (const EstimateSample& sample : samples.samples) {
-    auto result = Estimate(sample, request);
+    SampleMessages messages;
+    auto result = Estimate(sample, request, messages);
+    const auto say = [&](Severity severity, const std::vector<std::string>& texts) {
+      for (const std::string& text : texts)
+        outcome.err += MessageLine(request.file_name, sample.line, 0, severity,
+                                   "sample " + QuotedValue(sample.name) + ": " + text);
+    };
+    say(Severity::kWarning, messages.warnings);
+    say(Severity::kNote, messages.notes);
+    warnings += static_cast<int>(messages.warnings.size());
     if (const auto* why = std::get_if<std::string>(&result)) {
       outcome.err += MessageLine(request.file_name, sample.line, 0, Severity::kError,
                                  "sample " + QuotedValue(sample.name) + " left out: " + *why);
@@ -100,11 +196,9 @@ EstimateOutcome RunEstimate(CsvSource table, const EstimateRequest& request) {
     EstimatedSample& e = std::get<EstimatedSample>(result);
     e.name = sample.name;
     Annotate(e);
-    for (const std::string& warning : e.warnings) {
-      outcome.err += MessageLine(request.file_name, sample.line, 0, Severity::kWarning,
-                                 "sample " + QuotedValue(sample.name) + ": " + warning);
-    }
+    say(Severity::kWarning, e.warnings);
     warnings += static_cast<int>(e.warnings.size());
+    e.warnings.insert(e.warnings.begin(), messages.warnings.begin(), messages.warnings.end());
     estimated.push_back(std::move(e));
   }
   outcome.out = RenderEstimateReport(estimated, request.format);

@@ -4,6 +4,7 @@
 
 #include "schema/material_field_rows.h"
 #include "schema/number_text.h"
+#include "schema/utf8_text.h"
 #include "sheets/csv_table.h"
 #include "tool/json_text.h"
 #include "tool/readable_number.h"
@@ -28,7 +29,8 @@ void TableBlock(std::string& out, const FittedSample& sample) {
   auto count = [](int n, std::string_view one, std::string_view many) {
     return CountText(static_cast<std::uint64_t>(n), one, many);
   };
-  out += sample.name + ": " + count(fit.theta_values, "water content", "water contents") + ", " +
+  out += ShownMaterialName(sample.name) + ": " +
+         count(fit.theta_values, "water content", "water contents") + ", " +
          count(fit.conductivity_values, "conductivity", "conductivities") + ", " +
          count(fit.free_parameters, "free parameter", "free parameters") + ", " +
          count(fit.degrees_of_freedom, "degree of freedom", "degrees of freedom") + "\n";

@@ -74,28 +74,7 @@ std::string ProblemText(const CurveFit& fit) {
 } // namespace
 
 std::string FieldWarning(const MaterialField& field, double value, const FieldRounding& rounded) {
-  std::string key(field.key);
-  std::string layout = "F" + std::to_string(field.width()) + "." + std::to_string(field.decimals());
-  switch (rounded.fit) {
-  case FieldFit::kBeyondSinglePrecision:
-    return key + " " + Readable(value) +
-           " is beyond single precision: no reader of the file can hold it";
-  case FieldFit::kAsterisks:
-    return key + " " + Readable(value) + " is too wide for its field (" + layout +
-           "): the file would show asterisks";
-  case FieldFit::kAsksForHelp:
-    return key + " " + Readable(value) + " rounds to " + rounded.text +
-           ", the reply that asks the dialogue for help instead";
-  case FieldFit::kRoundsToZero:
-    return key + " " + Readable(value) + " rounds to " + rounded.text + " in its field (" + layout +
-           ")";
-  case FieldFit::kOutOfRange:
-    return key + " " + Readable(value) + " rounds to " + rounded.text + " in its field (" + layout +
-           "), outside its range";
-  case FieldFit::kHolds:
-    break;
-  }
-  return {};
+  return FieldFitText(field, Readable(value), rounded);
 }
 
 namespace {

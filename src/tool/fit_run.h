@@ -54,7 +54,8 @@ int RunFit(const CsvSource& table, const FitRequest& request, FitOutput& output)
 int RunFit(std::string_view table, const FitRequest& request, FitOutput& output);
 
 /// The warning for a value whose field does not show it as it is: too
-/// wide, rounded to 0, or rounded out of the field's range.
+/// wide, rounded to 0, or rounded out of the field's range
+/// (FieldFitText, with the value to six digits).
 std::string FieldWarning(const MaterialField& field, double value, const FieldRounding& rounded);
 
 /// Adds one `KEY=VALUE` of --fix to the held values of `settings`: KEY one

@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "schema/classification_help.h"
+#include "schema/name_cell.h"
 #include "schema/utf8_text.h"
 #include "soilfile/material_export.h"
 #include "tool/commands.h"
@@ -76,11 +77,11 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// The name for a person: control characters as '?', never given as '-'.
-std::string ShownMaterialName(const Material& material) {
-  std::optional<std::string> name = NameAsUtf8(material.name);
-  if (!name || !material.fields[0].present) return "-";
-  return ControlsAsQuestionMarks(*name);
+// The name as every command shows it; never given as '-'.
+std::string ListedName(const Material& material) {
+  if (!material.fields[0].present || NameNeverGiven(material.name)) return "-";
+  return ShownMaterialName(
+      *NameOfCell(std::string_view(material.name.data(), material.name.size())));
 }
 
 std::string FieldShown(const FieldValue& value) {
@@ -109,7 +110,7 @@ public:
     out += material.has_errors ? '*' : ' ';
     if (material.has_errors) with_errors_ = true;
     Cell(out, std::to_string(material.line), kLineWidth, true);
-    Cell(out, ShownMaterialName(material), kNameWidth, false);
+    Cell(out, ListedName(material), kNameWidth, false);
     const FieldValue& classification = material.fields[1];
     Cell(out, FieldShown(classification), kClassWidth, true);
     for (const ShownColumn& column : columns_)

@@ -136,7 +136,7 @@ void RunPlot(const PlotOptions& options, ToolRun& run) {
     if (!wanted.empty() && wanted.count(name) == 0) continue;
     auto note = [&](const std::string& text) {
       WriteErr(MessageLine(shown, material.line, 0, Severity::kNote,
-                           ControlsAsQuestionMarks(name) + ": " + text));
+                           ShownMaterialName(name) + ": " + text));
     };
     PlotMaterial plot{name, {}, {}};
     std::string problem;
@@ -168,7 +168,7 @@ void RunPlot(const PlotOptions& options, ToolRun& run) {
   }
   for (const std::string& name : wanted)
     if (in_file.count(name) == 0)
-      throw ToolFailure(shown + ": no material named '" + ControlsAsQuestionMarks(name) + "'");
+      throw ToolFailure(shown + ": no material named '" + ShownMaterialName(name) + "'");
   WriteWholeFile(options.out, RenderPlot(drawn));
   run.Report(kStatusClean);
 }

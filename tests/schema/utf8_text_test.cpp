@@ -64,5 +64,32 @@ TEST(AppendUtf8, EveryLength) {
   }
 }
 
+// A name as every command's text output shows it: UTF-8, a byte that is no
+// UTF-8 as its Latin-1 character, and whatever a terminal acts on or moves
+// text by as '?'.
+TEST(ShownMaterialName, ControlsAsQuestionMarks) {
+  struct Case {
+    std::string name;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"SM01", "SM01"},
+      {"\x1b[2J", "?[2J"},
+      {"B\nC", "B?C"},
+      {"\tA\r", "?A?"},
+      {std::string("A\0", 2), "A?"},
+      {"D\x7f", "D?"},
+      {"\xC3\x96L", "\xC3\x96L"}, // UTF-8 as it is
+      {"\xD6L", "\xC3\x96L"},     // Latin-1 as UTF-8, as list and export take it
+      {"\xC2\x9Bm", "?m"},        // the C1 control CSI
+      {"\x9Bm", "?m"},            // CSI as a Latin-1 byte
+      {"\xE2\x80\xAEz", "?z"},    // right-to-left override
+      {"\xE2\x80\xA8", "?"},      // line separator
+      {"\xC2\xA0z", "\xC2\xA0z"}, // a no-break space is shown
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ShownMaterialName(c.name), c.shown) << c.name;
+}
+
 } // namespace
 } // namespace soil

@@ -38,6 +38,10 @@ TEST(WorkOutLabValues, ValuesFromOthers) {
       {"name,sand,clay\nA,0.452,0.224\n", false, "silt", "(none)"},
       {"name,sand,silt,clay\nA,0.4,0.4,0.2\n", true, "silt", "0.4"},
       {"name,alpha\nA,0.04\n", false, "bubbling_pressure_head", "25 !from alpha"},
+      {"name,alpha\nA,1e-4\n", false, "bubbling_pressure_head", "10000 !from alpha"},
+      {"name,alpha\nA,20\n", false, "bubbling_pressure_head", "0.05 !from alpha"},
+      // A head given is kept, as given values are, where alpha agrees.
+      {"name,alpha,bubbling_pressure_head\nA,25,0.04\n", false, "bubbling_pressure_head", "0.04"},
       {"name,alpha (1/kPa),bubbling_pressure_head\nA,0.4,25.5\n", false, "bubbling_pressure_head",
        "25.5"},
       {"name,OC (%)\nA,2.5\n", false, "carbon_content", "0.025 !from organic carbon"},
@@ -76,6 +80,18 @@ TEST(WorkOutLabValues, RefusalsAndTheNote) {
        "alpha 0.04 /cm gives a bubbling pressure head of 25.0 cm, and bubbling_pressure_head is "
        "30"},
       {"name,alpha\nA,0\n", 2, "an alpha '0' not above 0"},
+      // 1/alpha as the field of the head will show it: too wide for it, or
+      // beyond any head (1/5e-324 is infinite), or 0.0, outside its range.
+      {"name,alpha\nA,1e-7\n", 2,
+       "alpha 1e-7 /cm: bubbling_pressure_head 1/alpha = 1e+07 is too wide for its field of 7 "
+       "characters (F7.1): the file would show asterisks"},
+      {"name,alpha\nA,1e-45\n", 2,
+       "alpha 1e-45 /cm: 1/alpha is beyond any head, and no bubbling_pressure_head can be given"},
+      {"name,alpha\nA,5e-324\n", 2,
+       "alpha 5e-324 /cm: 1/alpha is beyond any head, and no bubbling_pressure_head can be given"},
+      {"name,alpha\nA,25\n", 2,
+       "alpha 25 /cm: bubbling_pressure_head 1/alpha = 0.04 rounds to 0.0 in its field (F7.1), "
+       "outside its range (above 0)"},
       {"name,OC\nA,120\n", 2, "'120' is not a percent (0-100)"},
       {"name,OC\nA,1.0000000000000000001\n", 2,
        "'1.0000000000000000001' has more than the 18 significant digits read exactly"},

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "schema/field_rounding.h"
 #include "schema/material_field_rows.h"
 #include "science/rosetta3.h"
 
@@ -198,6 +199,10 @@ TEST(EstimateMissing, DomainEdges) {
       {Known().Set("porosity", 1.0), "porosity",
        "solids fraction 0 (estimated) is not above 0: no bulk density can be estimated"},
       {Known().Set("porosity", 0.999), {}, {}},
+      // The bulk density as its field shows it: 0.000265 as 0.000.
+      {Known().Set("porosity", 0.9999), "porosity",
+       "bulk_density estimated as 0.000265 rounds to 0.000 in its field (F8.3), outside its "
+       "range (above 0): no estimate is written"},
       {Known().Set("porosity", 45), "porosity",
        "porosity 45 is not at most 1: no volume fraction of solids can be estimated; is it a "
        "percent?"},
@@ -217,6 +222,13 @@ TEST(EstimateMissing, DomainEdges) {
        "maximum water content 0.078 is not above the class average residual water content "
        "0.078: no residual water content can be estimated"},
       {Known().Set("maximum_water_content", 0.079).Texture(kLoam), {}, {}},
+      // Compared as the fields show them: a maximum held to a porosity of
+      // 0.0784 shows as 0.078, the residual's 0.078; 0.0785 is above its
+      // tie in single precision and shows as 0.079.
+      {Known().Set("porosity", 0.0784).Texture(kLoam), "porosity",
+       "maximum water content 0.078 (estimated) is not above the class average residual water "
+       "content 0.078: no residual water content can be estimated"},
+      {Known().Set("porosity", 0.0785).Texture(kLoam), {}, {}},
       {Known()
            .Set("porosity", 0.2)
            .Set("solids_fraction", 0.8)
@@ -234,7 +246,9 @@ TEST(EstimateMissing, DomainEdges) {
       for (const MaterialField& field : MaterialFields()) {
         const auto& estimate = std::get<soil::Estimates>(made)[Slot(field.key)];
         if (estimate) {
-          EXPECT_TRUE(field.range.Contains(estimate->value)) << field.key << " " << estimate->value;
+          std::optional<double> shown = ShownNumber(field, estimate->value);
+          ASSERT_TRUE(shown) << field.key << " " << estimate->value;
+          EXPECT_TRUE(field.range.Contains(*shown)) << field.key << " " << estimate->value;
         }
       }
       continue;

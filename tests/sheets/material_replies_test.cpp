@@ -238,6 +238,54 @@ TEST(BuildReplyStream, RefusalsByRowAndColumn) {
   }
 }
 
+// A value that its field would show as asterisks is refused, as a value
+// the dialogue cannot read is: by the one rule of the fit's values
+// (field_rounding.h), the width named. The field rounds the single
+// precision value: 99999.95 is 99999.953 and shows as 100000.0, too wide.
+// An estimate outside its field's range as the field shows it is refused.
+TEST(BuildReplyStream, ValuesTheirFieldsCannotHoldAreRefused) {
+  struct Case {
+    std::string_view csv;
+    bool estimate;
+    std::string_view message; // empty: made
+  };
+  const Case cases[] = {
+      {"name,classification\nSM01,1000\n", false,
+       "classification 1000 is too wide for its field of 3 characters (I3): the file would show "
+       "asterisks"},
+      {"name,classification\nSM01,-100\n", false,
+       "classification -100 is too wide for its field of 3 characters (I3): the file would show "
+       "asterisks"},
+      {"name,classification\nSM01,-99\n", false, ""},
+      {"name,bubbling_pressure_head\nSM01,150000\n", false,
+       "bubbling_pressure_head 150000 is too wide for its field of 7 characters (F7.1): the file "
+       "would show asterisks"},
+      {"name,bubbling_pressure_head\nSM01,99999.95\n", false,
+       "bubbling_pressure_head 99999.95 is too wide for its field of 7 characters (F7.1): the file "
+       "would show asterisks"},
+      {"name,bubbling_pressure_head\nSM01,99999.9\n", false, ""},
+      {"name,specific_heat\nSM01,12000\n", false,
+       "specific_heat 12000 is too wide for its field of 7 characters (F7.2): the file would show "
+       "asterisks"},
+      {"name,porosity\nSM01,0.9999\n", true,
+       "bulk_density estimated as 0.000265 rounds to 0.000 in its field (F8.3), outside its range "
+       "(above 0): no estimate is written"},
+      {"name,porosity\nSM01,0.999\n", true, ""},
+  };
+  for (const Case& c : cases) {
+    auto stream = BuildReplyStream(Table(c.csv), {"soils.txt", c.estimate, {}});
+    if (c.message.empty()) {
+      EXPECT_TRUE(std::holds_alternative<std::string>(stream)) << c.csv;
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<GivenError>(stream)) << c.csv;
+    const GivenError& error = std::get<GivenError>(stream);
+    EXPECT_EQ(error.line, 2U) << c.csv;
+    EXPECT_EQ(error.column, 2U) << c.csv;
+    EXPECT_EQ(error.message, c.message) << c.csv;
+  }
+}
+
 TEST(BuildReplyStream, FileNameAndMaterialsRequired) {
   std::vector<GivenMaterial> one = Table("name\nSM01\n");
   auto blank = BuildReplyStream(one, {" soils.txt", false, {}});

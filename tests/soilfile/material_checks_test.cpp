@@ -164,6 +164,43 @@ TEST(MaterialChecks, NameThatNoReplyCanGive) {
             std::vector<std::string>{"the name 'S\\tM1' holds a control character"});
 }
 
+// Nor is a name that is not UTF-8: export takes its bytes as Latin-1, and
+// the replies of that write other bytes (D6 D6 D6 D6 as 8 bytes of UTF-8,
+// which replies refuses; D6 4C as C3 96 4C). A note names the bytes.
+TEST(MaterialChecks, NameThatIsNotUtf8) {
+  struct Case {
+    NameText name;
+    std::string_view shown;
+    std::string_view bytes; // empty: valid UTF-8, no warning
+  };
+  const auto byte = [](unsigned value) { return static_cast<char>(value); };
+  const Case cases[] = {
+      {{byte(0xD6), byte(0xD6), byte(0xD6), byte(0xD6)},
+       "\xC3\x96\xC3\x96\xC3\x96\xC3\x96",
+       "D6 D6 D6 D6"},
+      {{byte(0xD6), 'L', ' ', ' '}, "\xC3\x96L", "D6 4C 20 20"},
+      {{'A', 'B', 'C', byte(0xC3)}, "ABC\xC3\x83", "41 42 43 C3"}, // cut in its sequence
+      {{byte(0xC3), byte(0x96), 'L', ' '}, "", ""},
+  };
+  for (const Case& c : cases) {
+    MaterialValues values = SiltySand();
+    values[0] = c.name;
+    std::vector<Diagnostic> found = Checked(Block(values));
+    if (c.bytes.empty()) {
+      EXPECT_EQ(Describe(found), "(none)");
+      continue;
+    }
+    ASSERT_EQ(found.size(), 2U) << Describe(found);
+    EXPECT_EQ(found[0].severity, Severity::kWarning);
+    EXPECT_EQ(found[0].kind, DiagnosticKind::kNameNotUtf8);
+    EXPECT_EQ(found[0].arguments, std::vector<std::string>{std::string(c.shown)});
+    EXPECT_EQ(found[1].severity, Severity::kNote);
+    EXPECT_EQ(found[1].kind, DiagnosticKind::kNameBytes);
+    EXPECT_EQ(found[1].arguments, std::vector<std::string>{std::string(c.bytes)});
+    EXPECT_EQ(found[1].line, found[0].line);
+  }
+}
+
 TEST(NameSet, ManyDistinctNamesAndTheirRepeats) {
   NameSet names;
   auto name = [](std::uint32_t i) {

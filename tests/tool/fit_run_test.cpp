@@ -199,7 +199,8 @@ TEST(RunFit, AValueItsFieldCannotHoldLeavesTheSampleOut) {
               "points.csv:14: error: sample 'HUGE' left out: saturated_hydraulic_conductivity "
               "2.88889e+40 is beyond single precision: no reader of the file can hold it\n"
               "points.csv:26: error: sample 'WIDE' left out: saturated_hydraulic_conductivity "
-              "2888.89 is too wide for its field (F13.9): the file would show asterisks\n"
+              "2888.89 is too wide for its field of 13 characters (F13.9): the file would show "
+              "asterisks\n"
               "user_soil_file fit: 1 fitted, 2 left out, 0 warnings\n");
     if (format == FitFormat::kCsv) {
       EXPECT_EQ(outcome.out, "name,saturated_hydraulic_conductivity,residual_water_content,"
@@ -279,19 +280,20 @@ TEST(RunFit, SamplesLeftOutAndWarnings) {
   std::string loam_rows = ExactTable(loam, false);
   table += loam_rows.substr(loam_rows.find('\n') + 1);
   FitSettings settings;
-  settings.held[kLog10Conductivity] = 4e-10; // written only; rounds to 0 in F13.9
+  settings.held[kLog10Conductivity] = 4e-10; // written only; rounds to 0 in F13.9, out of range
   FitOutcome outcome = FitTable(table, FitFormat::kJson, settings);
   EXPECT_EQ(outcome.status, 1);
   nlohmann::json json = nlohmann::json::parse(outcome.out);
   ASSERT_EQ(json.size(), 1U);
   EXPECT_EQ(json[0]["name"], "S");
   EXPECT_EQ(json[0]["warnings"][0],
-            "saturated_hydraulic_conductivity 4e-10 rounds to 0.000000000 in its field (F13.9)");
+            "saturated_hydraulic_conductivity 4e-10 rounds to 0.000000000 in its field (F13.9), "
+            "outside its range (above 0)");
   EXPECT_EQ(outcome.err,
             "points.csv:2: error: sample 'FEW' left out: 3 values for 4 free parameters: at "
             "least 5 are needed\n"
             "points.csv:5: warning: sample 'S': saturated_hydraulic_conductivity 4e-10 rounds "
-            "to 0.000000000 in its field (F13.9)\n"
+            "to 0.000000000 in its field (F13.9), outside its range (above 0)\n"
             "user_soil_file fit: 1 fitted, 1 left out, 1 warning\n");
 }
 

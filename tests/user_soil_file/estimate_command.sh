@@ -15,7 +15,8 @@ run() { # arguments...; standard input from $input
 }
 
 # Model 3 for a loam with its density; model 2 for a density outside the
-# networks' range.
+# networks' range, its maximum water content held to its porosity (1 -
+# 2.3 / 2.65) as replies --estimate holds it, with a note.
 input=$'name,sand,silt,clay,bulk_density\nLOAM,0.40,0.40,0.20,1.45\nDENS,0.70,0.20,0.10,2.3\n'
 run estimate -
 expect_status "table" 0 "$run_status"
@@ -31,17 +32,19 @@ DENS: model 2: bulk density 2.3 outside 0.5-2.0 g/cm3
   parameter (unit)                                value  standard deviation  95%% range
   saturated_hydraulic_conductivity (cm/s)   0.000508754         7.04546e-05  0.000396057 to 0.000677388
   residual_water_content (vol/vol)            0.0631866          0.00623428  0.0527003 to 0.0769559
-  maximum_water_content (vol/vol)              0.379948          0.00608165  0.367914 to 0.392478
+  maximum_water_content (vol/vol)              0.132075          0.00608165  0.367914 to 0.392478
   bubbling_pressure_head (cm)                   52.9492             8.72167  38.0867 to 73.5808
   van_genuchten_n                               1.45912           0.0404232  1.3905 to 1.55715
 " out
-[ -s err ] && fail "table: messages: $(cat err)"
+held="<stdin>:3: note: sample 'DENS': maximum_water_content held to its porosity 0.132, 1 - bulk_density / intrinsic_density (2.65 assumed), below its estimate 0.380\n"
+same_text "table: the note" "$held" err
 
 run estimate - --format csv
 same_text "the CSV" "name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,bubbling_pressure_head,van_genuchten_n\r
 LOAM,0.000155183,0.085,0.392,132.2,1.404\r
-DENS,0.000508754,0.063,0.380,52.9,1.459\r
+DENS,0.000508754,0.063,0.132,52.9,1.459\r
 " out
+same_text "the CSV: the note" "$held" err
 
 # The JSON: every sample with its model, values, spreads, the networks'
 # variables and the correlations, a unit diagonal.
@@ -138,5 +141,20 @@ run_tool check soils.txt >check.out 2>&1
 expect_status "check of the built file" 0 $?
 grep -qxF $'    132.2             !van Genuchten Bubbling pressure head (cm)\r' soils.txt ||
   fail "soils.txt lacks the loam's bubbling pressure head"
+
+# A dense silt, whose porosity (1 - 1.95 / 2.65 = 0.264) is below the
+# networks' theta_s of 0.315: the pipeline holds theta_s to the porosity as
+# replies --estimate alone does, and check finds nothing.
+printf 'name,sand,silt,clay,bulk_density\nDS,0.05,0.85,0.10,1.95\n' >dense.csv
+run_tool replies --from dense.csv --file alone.txt --estimate | run_program >/dev/null
+run_tool estimate dense.csv --format csv 2>/dev/null |
+  run_tool replies --from - --from dense.csv --file joined.txt --estimate | run_program >/dev/null
+expect_status "the pipeline of a dense silt" 0 $?
+for built in alone.txt joined.txt; do
+  run_tool check --strict "$built" >check.out 2>&1
+  expect_status "check --strict of $built" 0 $?
+  grep -q '^ *0\.264 *!maximum water content' "$built" ||
+    fail "$built: theta_s is not held to the porosity: $(sed -n 15p "$built")"
+done
 
 finish

@@ -18,7 +18,17 @@ cases=(
   "name,classification\nSM01,88\n|bad.csv:2:2: error: 88 asks the dialogue for help instead"
   "name,porosity\nSM01,8888.0002\n|bad.csv:2:2: error: 8888.0002 is 8888 in single precision, which asks the dialogue for help instead"
   "$header\n$good\nSM02,0.84,0.10,0.06,2.9\n|bad.csv:3:5: error: bulk density 2.9 g/cm3 is not below the intrinsic density 2.65 g/cm3: no porosity can be estimated"
-  "name,maximum_water_content,clay,sand,silt\nSM02,0.05,0.2,0.4,0.4\n|bad.csv:2:2: error: maximum water content 0.05 is not above the Rosetta 3 residual water content 0.0886586: no residual water content can be estimated"
+  "name,maximum_water_content,clay,sand,silt\nSM02,0.05,0.2,0.4,0.4\n|bad.csv:2:2: error: maximum water content 0.05 is not above the Rosetta 3 residual water content 0.089: no residual water content can be estimated"
+  # A value its field would show as asterisks, named with the field's
+  # width; 1/alpha beyond any head, at the alpha; an estimate that its
+  # field shows outside its range.
+  "name,classification\nSM01,1000\n|bad.csv:2:2: error: classification 1000 is too wide for its field of 3 characters (I3): the file would show asterisks"
+  "name,specific_heat\nSM01,12000\n|bad.csv:2:2: error: specific_heat 12000 is too wide for its field of 7 characters (F7.2): the file would show asterisks"
+  "name,bubbling_pressure_head\nSM01,150000\n|bad.csv:2:2: error: bubbling_pressure_head 150000 is too wide for its field of 7 characters (F7.1): the file would show asterisks"
+  "name,alpha\nSM01,1e-7\n|bad.csv:2:2: error: alpha 1e-7 /cm: bubbling_pressure_head 1/alpha = 1e+07 is too wide for its field of 7 characters (F7.1): the file would show asterisks"
+  "name,depth,alpha\nSM01,5,1e-45\n|bad.csv:2:3: error: alpha 1e-45 /cm: 1/alpha is beyond any head, and no bubbling_pressure_head can be given"
+  "name,alpha\nSM01,5e-324\n|bad.csv:2:2: error: alpha 5e-324 /cm: 1/alpha is beyond any head, and no bubbling_pressure_head can be given"
+  "name,porosity\nSM01,0.9999\n|bad.csv:2:2: error: bulk_density estimated as 0.000265 rounds to 0.000 in its field (F8.3), outside its range (above 0): no estimate is written"
   # A name twice in one table, padded or not, by both rows.
   "$header\n$good\nSM02,0.4,0.4,0.2,1.3\nSM01  ,0.4,0.4,0.2,1.3\n|bad.csv:4:1: error: the name 'SM01' stands twice in bad.csv, first in row 2"
   # Control bytes escaped; the line ends of an old Mac.
@@ -57,6 +67,11 @@ status=$?
 expected="user_soil_file: --porosity: 8888 is 8888 in single precision, which asks the dialogue for help instead"
 [ "$status" -eq 2 ] && [ ! -s stdout ] && [ "$(tr -d '\r' <stderr)" = "$expected" ] ||
   { echo "FAIL: --porosity 8888: status $status, '$(cat stderr)'"; failures=$((failures + 1)); }
+run_tool replies --file soils.txt --name SM01 --classification 1000 >stdout 2>stderr
+status=$?
+expected="user_soil_file: --classification: classification 1000 is too wide for its field of 3 characters (I3): the file would show asterisks"
+[ "$status" -eq 2 ] && [ ! -s stdout ] && [ "$(tr -d '\r' <stderr)" = "$expected" ] ||
+  { echo "FAIL: --classification 1000: status $status, '$(cat stderr)'"; failures=$((failures + 1)); }
 # An estimate from a value outside its estimator's domain.
 run_tool replies --file soils.txt --name X2 --sand 0.84 --silt 0.10 --clay 0.06 --bulk-density 1580 \
   --estimate >stdout 2>stderr

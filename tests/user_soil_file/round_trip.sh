@@ -52,4 +52,34 @@ for entry in "0.81|0" "0.805|1"; do
   same_bytes "the file with sand $sand built from its export" sum.txt sum-again.txt
 done
 
+# A name that is not UTF-8 (Latin-1 bytes, typed on a console that writes
+# them) is warned of with a note of its bytes: export takes them as Latin-1,
+# D6 D6 D6 D6 becomes 8 bytes of UTF-8, which replies refuses, and D6 4C
+# comes back as C3 96 4C. Its UTF-8 form passes and round-trips.
+for entry in '\xD6\xD6\xD6\xD6|1|D6 D6 D6 D6' '\xD6L|1|D6 4C 20 20' '\xC3\x96L|0|'; do
+  name=${entry%%|*}
+  rest=${entry#*|}
+  expected_status=${rest%%|*}
+  bytes=${rest#*|}
+  rm -f name.txt name-again.txt
+  {
+    echo name.txt
+    printf "'$name'\n"
+    sed -n '3,$p' "$SOIL_SOURCE_DIR/examples/silty-sand.txt"
+  } >name-replies.txt
+  run_program <name-replies.txt >/dev/null
+  run_tool check --strict name.txt >name-check.txt
+  expect_status "check --strict of the name $name" "$expected_status" $?
+  if [ "$expected_status" = 1 ]; then
+    grep -q "^name.txt:1:1: warning: the name '.*' is not UTF-8: export takes its bytes as Latin-1, and no reply gives them back\$" \
+      name-check.txt || fail "check of the name $name: $(cat name-check.txt)"
+    grep -qxF "name.txt:1:1: note: the name's four bytes in the file: $bytes" name-check.txt ||
+      fail "check of the name $name: no note of its bytes: $(cat name-check.txt)"
+    continue
+  fi
+  run_tool export name.txt --format csv >name.csv
+  run_tool replies --from name.csv --file name-again.txt | run_program >/dev/null
+  same_bytes "the file with the name $name built from its export" name.txt name-again.txt
+done
+
 finish
