@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "soilfile/points_table.h"
 #include "tool/message_place.h"
 #include "tool/tool_failure.h"
 
@@ -36,6 +37,16 @@ void AddSheetOptions(CLI::App& command, SheetArguments& args, SheetKind kind, bo
       "'BD [g/cm3]', 'Ks, cm/d'). A column that matches nothing is ignored with a note.\n"
       "The keys, [their units] and the names they are known by:\n" +
       SheetColumnsHelp(kind));
+}
+
+void AddMaxPointsOption(CLI::App& command, std::uint64_t& most) {
+  command
+      .add_option("--max-points", most,
+                  "Refuse a table of more than N measured points, counted over all its samples "
+                  "(default " +
+                      std::to_string(kDefaultMostPoints) + "; 0: no limit)")
+      ->type_name("N")
+      ->check(CLI::NonNegativeNumber);
 }
 
 SheetOptions SheetOptionsOf(const SheetArguments& args) {
