@@ -21,6 +21,8 @@
 #  - user_soil_file's tables: peak resident memory of replies on a table
 #    of 1,000,000 materials, and of fit on 100,000 samples in each output
 #    format;
+#  - user_soil_file plot of 1,000 to 20,000 materials of one texture: wall
+#    time, and its growth against n log n;
 #  - user_soil_file fit's time per sample (bench/fit_bench, on one core):
 #    the mean and 99th percentile over 10,000 seeded samples of 12 water
 #    contents, alone and with 6 conductivities;
@@ -411,12 +413,43 @@ status=0
 [ "$status" -eq 2 ] && [ ! -s "$work/bad-last.out" ] || die "replies with a bad last row: status $status, $(stat -c %s "$work/bad-last.out") bytes out"
 rm -f "$work/bad-last.csv" "$work/bad-last.out"
 for format in table csv json; do
-  # Wald intervals: the memory of reading and writing, in minutes instead of hours.
+  # Wald intervals: the memory of reading and writing, in minutes instead of
+  # hours; 1,200,000 points, above the default limit of a table.
   /usr/bin/time -v -o "$work/fit-$format.time" "$tool" fit "$work/points.csv" --format "$format" \
-    --intervals wald >/dev/null 2>&1 || true
+    --intervals wald --max-points 1200000 >/dev/null 2>&1 || true
   table_row "user_soil_file fit on 100,000 samples of 12 points, --format $format" "$work/fit-$format.time" "$work/points.csv"
 done
 rm -f "$work/materials.csv" "$work/points.csv"
+
+# --- plot of materials of one texture ------------------------------------------------
+# The silty sand repeated, each block with a name of its own: every point,
+# and so every name, crowds one spot of the triangle, the worst case of the
+# names' placement. The time against the 1,000's, beside the growth of
+# n log n; the files above 1,000 materials need --max-materials.
+log "user_soil_file plot of 1,000 to 20,000 materials of one texture"
+(cd "$work" && "$program" <"$root/examples/silty-sand.txt" >/dev/null)
+block_bytes=$(stat -c %s "$work/silty-sand-soils.txt")
+rm -f "$work/silty-sand-soils.txt"
+crowds=(1000 2500 5000 10000 20000)
+crowd_labels=("1,000" "2,500" "5,000" "10,000" "20,000")
+CMDS=()
+PREPS=()
+for n in "${crowds[@]}"; do
+  "$root/bench/repeated_soil_file.sh" "$program" "$work/one-texture-$n.txt" $((n * block_bytes))
+  CMDS+=("$tool plot $work/one-texture-$n.txt --max-materials 20000 --out /dev/null")
+  PREPS+=("true")
+done
+"$tool" plot "$work/one-texture-1000.txt" --out /dev/null || die "plot of 1,000 materials failed"
+rounds plot 5 --warmup 1 --runs 3
+row "user_soil_file plot of 1,000 materials of one texture: wall time" \
+  "$(calc "%.3f s" "$(time_of plot 0)")" "-" "-" "under 1 s"
+for k in 1 2 3 4; do
+  n=${crowds[$k]}
+  row "user_soil_file plot of ${crowd_labels[$k]} materials of one texture: wall time" \
+    "$(calc "%.3f s" "$(time_of plot $k)")" "$(calc "%.3f s" "$(time_of plot 0)") (1,000 materials)" \
+    "$(ratio_of plot $k 0)" "$(calc "at most %.2f (n log n)" "$n * log($n) / (1000 * log(1000))")"
+done
+rm -f "$work"/one-texture-*.txt
 
 # --- Reading and rendering against the batch -------------------------------------------
 shares=$(for r in $(each_round batch); do

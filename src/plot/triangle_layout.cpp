@@ -6,6 +6,7 @@
 #include <numbers>
 #include <optional>
 
+#include "plot/box_index.h"
 #include "plot/svg_text.h"
 #include "science/texture_regions.h"
 
@@ -112,17 +113,8 @@ std::vector<double> EdgeAngles(std::span<const PixelPoint> outline) {
 // nearest to `centre` among those with the most room up to kComfort.
 std::optional<TextBox> BestPlace(std::span<const PixelPoint> outline, PixelPoint centre,
                                  double width, double font_size, double angle,
-                                 std::span<const TextBox> avoid) {
-  double left = outline[0].x;
-  double right = left;
-  double top = outline[0].y;
-  double bottom = top;
-  for (const PixelPoint& p : outline) {
-    left = std::min(left, p.x);
-    right = std::max(right, p.x);
-    top = std::min(top, p.y);
-    bottom = std::max(bottom, p.y);
-  }
+                                 const BoxIndex& avoid) {
+  const auto [left, top, right, bottom] = ExtentOf(outline);
   std::optional<TextBox> best;
   double best_room = 0;
   double best_distance = 0;
@@ -136,7 +128,7 @@ std::optional<TextBox> BestPlace(std::span<const PixelPoint> outline, PixelPoint
       // As InsidePolygon, with the room kept.
       if (!PointInPolygon(Corners(box)[0], outline)) continue;
       double room = Clearance(box, outline);
-      if (room < kMargin || HitsAny(box, avoid)) continue;
+      if (room < kMargin || avoid.Hits(box)) continue;
       room = std::min(room, kComfort);
       double distance = Distance(box.center, centre);
       if (!best || room > best_room || (room == best_room && distance < best_distance)) {
@@ -156,7 +148,7 @@ struct SizedPlace {
   double font_size;
 };
 std::optional<SizedPlace> FirstFit(const ClassLabel& label, PixelPoint centre,
-                                   std::span<const double> sizes, std::span<const TextBox> avoid) {
+                                   std::span<const double> sizes, const BoxIndex& avoid) {
   std::vector<double> turned = EdgeAngles(label.outline);
   for (double size : sizes) {
     double width = TextWidth(label.row->name, size);
@@ -174,19 +166,19 @@ std::optional<SizedPlace> FirstFit(const ClassLabel& label, PixelPoint centre,
   return std::nullopt;
 }
 
-ClassLabel LayOutClass(const TextureClassRow& row, std::span<const TextBox> dots) {
+ClassLabel LayOutClass(const TextureClassRow& row, const BoxIndex& dots) {
   std::vector<TexturePoint> polygon = ClassPolygon(row);
   ClassLabel label{&row, {}, {}, kClassFontSizes[0]};
   for (const TexturePoint& corner : polygon)
     label.outline.push_back(TrianglePixel(corner));
   PixelPoint centre = TrianglePixel(PolygonCentroid(polygon));
-  std::optional<SizedPlace> place = FirstFit(label, centre, kClassFontSizes, {});
+  std::optional<SizedPlace> place = FirstFit(label, centre, kClassFontSizes, BoxIndex());
   if (!place) {
     label.box = LineBox(centre, TextWidth(row.name, label.font_size), label.font_size);
     return label;
   }
   // Off the dots, at most kDotShrink pixels smaller, where that can be.
-  if (!dots.empty()) {
+  if (!dots.Empty()) {
     std::vector<double> sizes;
     for (double size : kClassFontSizes)
       if (size <= place->font_size && size >= place->font_size - kDotShrink) sizes.push_back(size);
@@ -217,6 +209,17 @@ std::array<PixelPoint, 4> Corners(const TextBox& box) {
     return PixelPoint{box.center.x + dx * c - dy * s, box.center.y + dx * s + dy * c};
   };
   return {at(-w, -h), at(w, -h), at(w, h), at(-w, h)};
+}
+
+PixelExtent ExtentOf(std::span<const PixelPoint> points) {
+  PixelExtent extent{points[0].x, points[0].y, points[0].x, points[0].y};
+  for (const PixelPoint& p : points) {
+    extent.left = std::min(extent.left, p.x);
+    extent.right = std::max(extent.right, p.x);
+    extent.top = std::min(extent.top, p.y);
+    extent.bottom = std::max(extent.bottom, p.y);
+  }
+  return extent;
 }
 
 bool Overlap(const TextBox& a, const TextBox& b) {
@@ -285,9 +288,9 @@ TextBox FrameTextBox(const FrameText& text) {
 }
 
 std::vector<ClassLabel> LayOutClasses(std::span<const PixelPoint> dots) {
-  std::vector<TextBox> dot_boxes;
+  BoxIndex dot_boxes;
   for (const PixelPoint& dot : dots)
-    dot_boxes.push_back(DotBox(dot));
+    dot_boxes.Add(DotBox(dot));
   std::vector<ClassLabel> labels;
   for (const TextureClassRow& row : TextureClasses())
     labels.push_back(LayOutClass(row, dot_boxes));
@@ -303,9 +306,14 @@ std::vector<TextBox> PlaceMaterialNames(std::span<const PixelPoint> dots,
   std::vector<TextBox> frame;
   for (const FrameText& text : TriangleFrameTexts())
     frame.push_back(FrameTextBox(text));
-  std::vector<TextBox> taken;
+  // Each dot by its number in `dot_boxes`, so that a name keeps off the
+  // others' dots only (an equal dot of another material counts).
+  BoxIndex dot_boxes;
+  std::vector<std::size_t> dot_numbers;
+  dot_numbers.reserve(dots.size());
   for (const PixelPoint& dot : dots)
-    taken.push_back(DotBox(dot));
+    dot_numbers.push_back(dot_boxes.Add(DotBox(dot)));
+  BoxIndex earlier_names;
   std::vector<TextBox> names;
   for (std::size_t i = 0; i < dots.size(); ++i) {
     const PixelPoint& dot = dots[i];
@@ -324,27 +332,22 @@ std::vector<TextBox> PlaceMaterialNames(std::span<const PixelPoint> dots,
     places.reserve(centres.size());
     for (const PixelPoint& centre : centres)
       places.push_back(LineBox(centre, w, kMaterialFontSize));
-    auto own_dot = taken.begin() + static_cast<std::ptrdiff_t>(i);
     auto free = [&](const TextBox& box) {
       bool in_document = box.center.x - w / 2 >= 0 && box.center.x + w / 2 <= kDocumentWidth;
-      bool off_dots = std::none_of(taken.begin(), taken.end(), [&](const TextBox& other) {
-        return &other != &*own_dot && Overlap(box, other);
-      });
-      return in_document && off_dots && !HitsAny(box, class_boxes) && !HitsAny(box, frame);
+      return in_document && !HitsAny(box, class_boxes) && !HitsAny(box, frame) &&
+             !dot_boxes.Hits(box, dot_numbers[i]) && !earlier_names.Hits(box);
     };
-    std::span<const TextBox> earlier_names(taken.begin() + static_cast<std::ptrdiff_t>(dots.size()),
-                                           taken.end());
     auto chosen = std::find_if(places.begin(), places.end(), free);
     if (chosen == places.end())
       chosen = std::find_if(places.begin(), places.end(), [&](const TextBox& box) {
-        return !HitsAny(box, class_boxes) && !HitsAny(box, earlier_names);
+        return !HitsAny(box, class_boxes) && !earlier_names.Hits(box);
       });
     if (chosen == places.end())
       chosen = std::find_if(places.begin(), places.end(),
                             [&](const TextBox& box) { return !HitsAny(box, class_boxes); });
     if (chosen == places.end()) chosen = places.begin();
     names.push_back(*chosen);
-    taken.push_back(*chosen);
+    earlier_names.Add(*chosen);
   }
   return names;
 }

@@ -33,6 +33,15 @@ PixelPoint Baseline(const TextBox& box, double font_size);
 /// The corners of a box, in order around it.
 std::array<PixelPoint, 4> Corners(const TextBox& box);
 
+/// The least and greatest x and y of some points (at least one).
+struct PixelExtent {
+  double left;
+  double top;
+  double right;
+  double bottom;
+};
+PixelExtent ExtentOf(std::span<const PixelPoint> points);
+
 /// True when two boxes share more than an edge.
 bool Overlap(const TextBox& a, const TextBox& b);
 

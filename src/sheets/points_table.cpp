@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -145,8 +146,8 @@ void GroupBySample(PointsTable& table, std::deque<std::uint32_t>& owners) {
 
 } // namespace
 
-std::variant<PointsTable, CsvError> ReadPointsTable(const CsvSource& source,
-                                                    const SheetOptions& options) {
+std::variant<PointsTable, CsvError>
+ReadPointsTable(const CsvSource& source, const SheetOptions& options, std::uint64_t most_points) {
   LabSheetReader reader(source, SheetKind::kPoints, options);
   if (auto error = reader.ReadHeader()) return *error;
   std::variant<ColumnPlaces, CsvError> columns = PlacesOf(reader);
@@ -172,6 +173,10 @@ std::variant<PointsTable, CsvError> ReadPointsTable(const CsvSource& source,
     if (!name) return CsvError{row.line, name_column, "no name"};
     CurvePoint point;
     if (auto error = ReadPoint(reader, row, places, point)) return *error;
+    if (most_points != 0 && table.points.size() == most_points)
+      return CsvError{row.line, 0,
+                      "more than " + std::to_string(most_points) +
+                          " points in the table (--max-points sets the limit)"};
     if (table.points.size() == kMostPoints)
       return CsvError{row.line, name_column, "more points than a table may hold"};
     auto at = sample_of_name.find(*name);

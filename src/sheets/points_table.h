@@ -74,16 +74,24 @@ struct PointsTable {
   std::vector<CurvePoint> PointsOf(const PointSample& sample) const;
 };
 
+/// The points a table may hold unless told otherwise (fit's and plot's
+/// --max-points), counted over all its samples: every point of a sample is
+/// held to fit it.
+inline constexpr std::uint64_t kDefaultMostPoints = 1'000'000;
+
 /// Reads the table from `source`. The first problem (what LabSheetReader
 /// refuses; a missing column; a row without a name or head, or with
 /// neither value; a water content outside 0-1; a negative head; a
-/// conductivity not above 0; no row at all) is the result instead, at its line and column
-/// (column 0 when it is about no one column). The table is read whole
+/// conductivity not above 0; no row at all; a point beyond `most_points`,
+/// 0 for no limit but the 2^32 - 1 a table holds at most) is the result
+/// instead, at its line and column (column 0 when it is about no one
+/// column). The table is read whole
 /// before anything is returned, holding each row in a StoredPoint, and,
 /// once a sample comes back after another began, the sample of each row
 /// in 4 bytes more until the points are grouped in place.
 std::variant<PointsTable, CsvError> ReadPointsTable(const CsvSource& source,
-                                                    const SheetOptions& options);
+                                                    const SheetOptions& options,
+                                                    std::uint64_t most_points = kDefaultMostPoints);
 
 /// A table in memory, with heads and conductivities in these units where
 /// the header names none.

@@ -1,6 +1,7 @@
 // user_soil_file fit POINTS: the van Genuchten–Mualem parameters that fit
 // measured points of the water retention and conductivity curves, with how
 // sure they are.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ struct FitOptions {
   std::string conductivity_weight;
   std::string format = "table";
   std::string intervals = "profile";
+  std::uint64_t most_points = kDefaultMostPoints;
 };
 
 std::vector<std::string> Names(std::span<const std::string_view> names) {
@@ -58,6 +60,7 @@ void RunFitCommand(const FitOptions& options, ToolRun& run) {
   if (!options.conductivity_unit.empty())
     request.sheet.conductivity_unit = &LabUnitOf(*ConductivityUnitNamed(options.conductivity_unit));
   request.format = FormatNamed(options.format);
+  request.most_points = options.most_points;
   request.settings.intervals =
       options.intervals == "wald" ? IntervalMethod::kWald : IntervalMethod::kProfile;
   for (const std::string& fix : options.fixes)
@@ -96,6 +99,7 @@ void AddFitCommand(CLI::App& app, ToolRun& run) {
                   "header's unit must agree")
       ->check(CLI::IsMember(Names(ConductivityUnitNames())));
   AddSheetOptions(*fit, options->sheet, SheetKind::kPoints, false);
+  AddMaxPointsOption(*fit, options->most_points);
   fit->add_option("--fix", options->fixes,
                   "Hold KEY at VALUE, in the file's unit (the bubbling pressure head in cm, "
                   "Ks in cm/s); repeatable")

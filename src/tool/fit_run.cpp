@@ -110,7 +110,8 @@ int RunFit(std::string_view table, const FitRequest& request, FitOutput& output)
 }
 
 int RunFit(const CsvSource& table, const FitRequest& request, FitOutput& output) {
-  std::variant<PointsTable, CsvError> read = ReadPointsTable(table, request.sheet);
+  std::variant<PointsTable, CsvError> read =
+      ReadPointsTable(table, request.sheet, request.most_points);
   if (const auto* error = std::get_if<CsvError>(&read)) {
     output.Err(MessageLine(request.file_name, error->line, error->column, Severity::kError,
                            error->message));

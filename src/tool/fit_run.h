@@ -3,6 +3,7 @@
 // exit status.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@ struct FitRequest {
   SheetOptions sheet;    ///< how the table is read, the units of --head-unit and the like included
   FitSettings settings;
   FitFormat format = FitFormat::kTable;
+  std::uint64_t most_points = kDefaultMostPoints; ///< --max-points: 0 no limit
 };
 
 /// Where the fit writes as it goes.

@@ -31,6 +31,11 @@ namespace soil::tool {
 
 namespace {
 
+// The materials a picture shows at most unless told otherwise: a thousand
+// names already cover the triangle many times over, and each material held
+// takes some kilobytes.
+constexpr std::uint64_t kDefaultMostMaterials = 1000;
+
 struct PlotOptions {
   std::string file;
   std::string out = "-";
@@ -41,14 +46,8 @@ struct PlotOptions {
   SheetArguments sheet;
   ReadLimits limits;
   bool rosetta = false;
-};
-
-// Keeps every material of the file.
-class MaterialCollector final : public SoilFileSink {
-public:
-  void OnMaterial(const Material& material) override { materials.push_back(material); }
-  void OnDiagnostic(const Diagnostic& /*diagnostic*/) override {}
-  std::vector<Material> materials;
+  std::uint64_t most_points = kDefaultMostPoints;
+  std::uint64_t most_materials = kDefaultMostMaterials;
 };
 
 // The name without the blanks the file pads it with.
@@ -85,7 +84,7 @@ std::map<std::string, MeasuredSample> ReadMeasured(const PlotOptions& options) {
   if (!options.head_unit.empty()) sheet.head_unit = &LabUnitOf(*HeadUnitNamed(options.head_unit));
   if (!options.conductivity_unit.empty())
     sheet.conductivity_unit = &LabUnitOf(*ConductivityUnitNamed(options.conductivity_unit));
-  auto read = ReadPointsTable(InputStream(options.points), sheet);
+  auto read = ReadPointsTable(InputStream(options.points), sheet, options.most_points);
   if (const auto* error = std::get_if<CsvError>(&read)) {
     throw ToolFailure(Place(ShownName(options.points), error->line, error->column) + ": " +
                       error->message);
@@ -118,22 +117,51 @@ std::vector<PlotPoint> PointsOf(const Material& material, const MeasuredSample& 
   return points;
 }
 
+// Keeps the materials to draw, those of --material or all, up to
+// --max-materials; and the names among those of --material and of the
+// measured samples that the file holds.
+class MaterialCollector final : public SoilFileSink {
+public:
+  MaterialCollector(const PlotOptions& options, const std::set<std::string>& wanted,
+                    const std::map<std::string, MeasuredSample>& measured)
+      : options_(options), wanted_(wanted), measured_(measured) {}
+
+  void OnMaterial(const Material& material) override {
+    std::string name = NameOf(material);
+    if (wanted_.count(name) != 0 || measured_.count(name) != 0) in_file.insert(name);
+    if (!wanted_.empty() && wanted_.count(name) == 0) return;
+    if (materials.size() == options_.most_materials && options_.most_materials != 0)
+      throw ToolFailure(Place(ShownName(options_.file), material.line, 0) + ": more than " +
+                        std::to_string(options_.most_materials) +
+                        " materials, more than a picture shows: choose those to draw with "
+                        "--material (--max-materials sets the limit)");
+    materials.push_back(material);
+  }
+  void OnDiagnostic(const Diagnostic& /*diagnostic*/) override {}
+
+  std::vector<Material> materials;
+  std::set<std::string> in_file;
+
+private:
+  const PlotOptions& options_;
+  const std::set<std::string>& wanted_;
+  const std::map<std::string, MeasuredSample>& measured_;
+};
+
 void RunPlot(const PlotOptions& options, ToolRun& run) {
   std::map<std::string, MeasuredSample> measured = ReadMeasured(options);
-  MaterialCollector collector;
+  std::set<std::string> wanted(options.materials.begin(), options.materials.end());
+  MaterialCollector collector(options, wanted, measured);
   SoilFileReader reader(collector, nullptr, options.limits);
   ReadingOutput held;
   if (ReadSoilInput(options.file, reader, held))
     throw ToolFailure(StopMessage(options.file, reader));
   const std::string shown = ShownName(options.file);
 
-  std::set<std::string> wanted(options.materials.begin(), options.materials.end());
-  std::set<std::string> in_file;
+  const std::set<std::string>& in_file = collector.in_file;
   std::vector<PlotMaterial> drawn;
   for (const Material& material : collector.materials) {
     std::string name = NameOf(material);
-    in_file.insert(name);
-    if (!wanted.empty() && wanted.count(name) == 0) continue;
     auto note = [&](const std::string& text) {
       WriteErr(MessageLine(shown, material.line, 0, Severity::kNote,
                            ShownMaterialName(name) + ": " + text));
@@ -187,6 +215,12 @@ void AddPlotCommand(CLI::App& app, ToolRun& run) {
                    "written through; a folder, a socket or one of the inputs is refused");
   plot->add_option("--material", options->materials,
                    "Draw only the material of this name (repeatable); all by default");
+  plot->add_option("--max-materials", options->most_materials,
+                   "Refuse a file of more than N materials to draw (default " +
+                       std::to_string(kDefaultMostMaterials) +
+                       "; 0: no limit): no picture shows more; --material chooses them")
+      ->type_name("N")
+      ->check(CLI::NonNegativeNumber);
   plot->add_option("--points", options->points,
                    "Add the measured points of this table (as fit reads it: name, head, theta "
                    "and/or conductivity) to the panels; - reads standard input")
@@ -201,6 +235,7 @@ void AddPlotCommand(CLI::App& app, ToolRun& run) {
       ->check(CLI::IsMember(std::vector<std::string>(ConductivityUnitNames().begin(),
                                                      ConductivityUnitNames().end())));
   AddSheetOptions(*plot, options->sheet, SheetKind::kPoints, false);
+  AddMaxPointsOption(*plot, options->most_points);
   AddReadLimitOptions(*plot, options->limits);
   plot->add_flag("--rosetta", options->rosetta,
                  "Draw beside each material's curves, dashed in its colour, those of the "

@@ -1,5 +1,8 @@
 #include "tool/read_ahead.h"
 
+#include <limits>
+#include <system_error>
+
 namespace soil::tool {
 
 ReadAhead::ReadAhead(InputFile& file, std::size_t block, std::uint64_t thread_after)
@@ -45,14 +48,20 @@ void ReadAhead::Run() {
 }
 
 std::string_view ReadAhead::Next() {
-  if (!thread_.joinable()) {
-    if (handed_bytes_ < thread_after_) {
-      std::size_t n = file_.Read(buffers_[0]);
-      handed_bytes_ += n;
-      return {buffers_[0].data(), n};
-    }
+  if (!thread_.joinable() && handed_bytes_ >= thread_after_) {
     // The block handed out last is the caller's no more: both are free.
-    thread_ = std::thread([this] { Run(); });
+    try {
+      thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      // No thread to be had (its stack beyond a memory limit, or too many
+      // threads): the reading goes on here, a block at a time.
+      thread_after_ = std::numeric_limits<std::uint64_t>::max();
+    }
+  }
+  if (!thread_.joinable()) {
+    std::size_t n = file_.Read(buffers_[0]);
+    handed_bytes_ += n;
+    return {buffers_[0].data(), n};
   }
   std::unique_lock<std::mutex> lock(mutex_);
   if (handed_ >= 0) {

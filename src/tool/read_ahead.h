@@ -23,7 +23,8 @@ class ReadAhead {
 public:
   /// Reads `file`, which must outlive this, in blocks of `block` bytes: on
   /// the caller's thread until `thread_after` bytes were handed out, then a
-  /// block ahead on a thread of its own (0: from the first block).
+  /// block ahead on a thread of its own (0: from the first block); on the
+  /// caller's thread to the end where no thread can be started.
   ReadAhead(InputFile& file, std::size_t block, std::uint64_t thread_after);
   /// Waits for the reading thread, which stops after the block it reads.
   ~ReadAhead();

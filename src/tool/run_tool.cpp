@@ -1,6 +1,7 @@
 #include "tool/run_tool.h"
 
 #include <algorithm>
+#include <new>
 #include <sstream>
 #include <string_view>
 
@@ -82,6 +83,10 @@ int RunTool(const std::vector<std::string>& args) {
     FinishOutput();
   } catch (const ToolFailure& failure) {
     WriteErr(failure.Line());
+    return kStatusFailed;
+  } catch (const std::bad_alloc&) {
+    // Whatever held the memory is gone with the stack; the line takes none.
+    WriteErr(kOutOfMemoryLine);
     return kStatusFailed;
   }
   return status;

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "sheets/points_table.h"
 #include "tool/message_place.h"
 #include "tool/tool_failure.h"
 
@@ -63,6 +64,16 @@ void AddSheetOptions(CLI::App& command, SheetArguments& args, SheetKind kind, bo
       "UTF-16 with its byte order mark (Excel's Unicode Text) are read.\n"
       "The keys, [their units] and the names they are known by:\n" +
       SheetColumnsHelp(kind));
+}
+
+void AddMaxPointsOption(CLI::App& command, std::uint64_t& most) {
+  command
+      .add_option("--max-points", most,
+                  "Refuse a table of more than N measured points, counted over all its samples "
+                  "(default " +
+                      std::to_string(kDefaultMostPoints) + "; 0: no limit)")
+      ->type_name("N")
+      ->check(CLI::NonNegativeNumber);
 }
 
 SheetOptions SheetOptionsOf(const SheetArguments& args) {

@@ -2,6 +2,7 @@
 // plot --points): how the sheet's columns, delimiter and numbers are read.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ struct SheetArguments {
 /// `command`, and --percent when `percent`; and a footer listing the keys
 /// of `kind`, their units and the names they are known by.
 void AddSheetOptions(CLI::App& command, SheetArguments& args, SheetKind kind, bool percent);
+
+/// Adds --max-points N to `command` (fit, plot): the most points, over all
+/// samples, that a table of measured points may hold; it sets `most`.
+void AddMaxPointsOption(CLI::App& command, std::uint64_t& most);
 
 /// The options as the table layer takes them; a ToolFailure for a
 /// --column without '=' or a --delimiter that is none.
