@@ -374,7 +374,7 @@ rm -f "$big"
 # same table with a bad last row, which must give no stream at all; fit on
 # 100,000 samples of 12 water contents each in every output format. Peak
 # resident memory against the table's size.
-log "user_soil_file tables: replies on 1,000,000 rows, fit on 100,000 samples"
+log "user_soil_file tables: replies and estimate on 1,000,000 rows, fit on 100,000 samples"
 perl -e '
   my @digits = (0 .. 9, "A" .. "Z");
   print "name,sand,silt,clay,bulk_density\n";
@@ -412,6 +412,14 @@ status=0
 "$tool" replies --from "$work/bad-last.csv" --file t.txt >"$work/bad-last.out" 2>/dev/null || status=$?
 [ "$status" -eq 2 ] && [ ! -s "$work/bad-last.out" ] || die "replies with a bad last row: status $status, $(stat -c %s "$work/bad-last.out") bytes out"
 rm -f "$work/bad-last.csv" "$work/bad-last.out"
+# estimate reads a row at a time, and holds its report back in a
+# temporary file beyond 4 MiB: the same 1,000,000 rows in every format.
+for format in table csv json; do
+  /usr/bin/time -v -o "$work/estimate-$format.time" "$tool" estimate "$work/materials.csv" \
+    --format "$format" >/dev/null 2>&1 || true
+  table_row "user_soil_file estimate on a table of 1,000,000 samples, --format $format" \
+    "$work/estimate-$format.time" "$work/materials.csv"
+done
 for format in table csv json; do
   # Wald intervals: the memory of reading and writing, in minutes instead of
   # hours; 1,200,000 points, above the default limit of a table.

@@ -37,49 +37,51 @@ std::variant<std::optional<double>, GivenError> NumberOf(const GivenMaterial& ma
 
 } // namespace
 
-std::variant<EstimateTable, GivenError> ReadEstimateSamples(CsvSource source,
-                                                            const SheetOptions& options) {
-  GivenTableReader reader(std::move(source), 0, options);
-  if (auto error = reader.ReadHeader()) return *error;
-  EstimateTable table;
-  table.header_line = reader.header_line();
-  table.ignored = reader.ignored();
-  GivenMaterial material;
-  while (reader.Next(material)) {
-    bool unclassed = false;
-    if (auto error = WorkOutLabValues(material, true, unclassed)) return *error;
-    EstimateSample sample;
-    sample.line = material.line;
-    const MaterialField& name = FieldNamed("name");
-    if (!material[name])
-      return GivenError{material.line, material.column(name), "name", "the sample has no name"};
-    // The names that replies would refuse, refused here, at their cell.
-    if (std::optional<std::string> why = NameRefusal(*material[name]))
-      return GivenError{material.line, material.column(name), "name", *why};
-    sample.name = *material[name];
-    for (std::size_t i = 0; i < kTexturePartNames.size(); ++i) {
-      const std::optional<std::string>& part = material[*FieldOfKey(kTexturePartNames[i])];
-      if (part) sample.texture[i] = std::string(TrimCell(*part));
-    }
-    std::optional<double>* numbers[] = {&sample.bulk_density,    &sample.theta_33,
-                                        &sample.theta_1500,      &sample.intrinsic_density,
-                                        &sample.solids_fraction, &sample.porosity};
-    const std::string_view keys[] = {"bulk_density",      "theta_33",        "theta_1500",
-                                     "intrinsic_density", "solids_fraction", "porosity"};
-    for (std::size_t i = 0; i < std::size(keys); ++i) {
-      auto number = NumberOf(material, keys[i]);
-      if (const auto* error = std::get_if<GivenError>(&number)) return *error;
-      *numbers[i] = std::get<std::optional<double>>(number);
-    }
-    table.samples.push_back(std::move(sample));
-    material = GivenMaterial();
-  }
-  if (reader.error()) return *reader.error();
-  return table;
+EstimateSampleReader::EstimateSampleReader(CsvSource source, const SheetOptions& options)
+    : reader_(std::move(source), 0, options) {}
+
+std::optional<GivenError> EstimateSampleReader::ReadHeader() {
+  error_ = reader_.ReadHeader();
+  return error_;
 }
 
-std::variant<EstimateTable, GivenError> ReadEstimateSamples(std::string_view bytes) {
-  return ReadEstimateSamples(CsvBytes(bytes));
+bool EstimateSampleReader::Next(EstimateSample& sample) {
+  if (error_) return false;
+  material_ = GivenMaterial();
+  if (!reader_.Next(material_)) {
+    error_ = reader_.error();
+    return false;
+  }
+  const auto refuse = [this](GivenError error) {
+    error_ = std::move(error);
+    return false;
+  };
+  bool unclassed = false;
+  if (auto error = WorkOutLabValues(material_, true, unclassed)) return refuse(*error);
+  sample = EstimateSample();
+  sample.line = material_.line;
+  const MaterialField& name = FieldNamed("name");
+  if (!material_[name])
+    return refuse({material_.line, material_.column(name), "name", "the sample has no name"});
+  // The names that replies would refuse, refused here, at their cell.
+  if (std::optional<std::string> why = NameRefusal(*material_[name]))
+    return refuse({material_.line, material_.column(name), "name", *why});
+  sample.name = *material_[name];
+  for (std::size_t i = 0; i < kTexturePartNames.size(); ++i) {
+    const std::optional<std::string>& part = material_[*FieldOfKey(kTexturePartNames[i])];
+    if (part) sample.texture[i] = std::string(TrimCell(*part));
+  }
+  std::optional<double>* numbers[] = {&sample.bulk_density,    &sample.theta_33,
+                                      &sample.theta_1500,      &sample.intrinsic_density,
+                                      &sample.solids_fraction, &sample.porosity};
+  const std::string_view keys[] = {"bulk_density",      "theta_33",        "theta_1500",
+                                   "intrinsic_density", "solids_fraction", "porosity"};
+  for (std::size_t i = 0; i < std::size(keys); ++i) {
+    auto number = NumberOf(material_, keys[i]);
+    if (const auto* error = std::get_if<GivenError>(&number)) return refuse(*error);
+    *numbers[i] = std::get<std::optional<double>>(number);
+  }
+  return true;
 }
 
 } // namespace soil

@@ -35,19 +35,28 @@ struct EstimateSample {
   std::optional<double> porosity;
 };
 
-struct EstimateTable {
-  std::vector<EstimateSample> samples;
-  std::uint64_t header_line = 0;
-  std::vector<IgnoredColumn> ignored; ///< the columns that matched nothing
-};
+/// The samples of a table, read one row at a time, so that a table of any
+/// length is read in the memory of a row. A problem stops the reading:
+/// what GivenTableReader refuses, a value by difference below 0, a cell
+/// that is not a number, a sample without a name or with one that replies
+/// would refuse (NameRefusal of reply_text.h), at its cell.
+class EstimateSampleReader {
+public:
+  explicit EstimateSampleReader(CsvSource source, const SheetOptions& options = {});
 
-/// The samples of the table, or its first problem: what GivenTableReader
-/// refuses, a value by difference below 0, a cell that is not a number, a
-/// sample without a name or with one that replies would refuse (NameRefusal
-/// of reply_text.h), at its cell.
-std::variant<EstimateTable, GivenError> ReadEstimateSamples(CsvSource source,
-                                                            const SheetOptions& options = {});
-/// The same for a table in memory.
-std::variant<EstimateTable, GivenError> ReadEstimateSamples(std::string_view bytes);
+  std::optional<GivenError> ReadHeader();
+  std::uint64_t header_line() const { return reader_.header_line(); }
+  const std::vector<IgnoredColumn>& ignored() const { return reader_.ignored(); }
+
+  /// The next sample into `sample`; false at the end of the table and at
+  /// its first problem, which error() then holds.
+  bool Next(EstimateSample& sample);
+  const std::optional<GivenError>& error() const { return error_; }
+
+private:
+  GivenTableReader reader_;
+  GivenMaterial material_;
+  std::optional<GivenError> error_;
+};
 
 } // namespace soil

@@ -32,13 +32,11 @@ void RunEstimateCommand(const EstimateOptions& options, ToolRun& run) {
   request.sheet = SheetOptionsOf(options.sheet);
   request.estimator = EstimatorNamed(options.estimator);
   if (options.model != 0) request.model = options.model;
-  request.format = options.format == "csv"    ? FitFormat::kCsv
-                   : options.format == "json" ? FitFormat::kJson
-                                              : FitFormat::kTable;
-  EstimateOutcome outcome = RunEstimate(InputStream(options.table), request);
-  WriteOut(outcome.out);
-  WriteErr(outcome.err);
-  run.Report(outcome.status);
+  request.format = ReportFormatNamed(options.format);
+  // Held back until the whole table is read: a problem in its last row
+  // leaves nothing on standard output.
+  HeldBackReport output;
+  run.Report(RunEstimate(InputStream(options.table), request, output));
 }
 
 } // namespace

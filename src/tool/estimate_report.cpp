@@ -57,17 +57,19 @@ void TableBlock(std::string& out, const EstimatedSample& sample) {
   }
 }
 
-std::string Csv(std::span<const EstimatedSample> samples) {
+std::string CsvHeader() {
   std::string out = "name";
   for (std::size_t j : InRecordOrder())
     out += "," + std::string(FieldOf(j).key);
   out += "\r\n";
-  for (const EstimatedSample& sample : samples) {
-    out += CsvField(sample.name);
-    for (std::size_t j : InRecordOrder())
-      out += "," + sample.rounded[j].text;
-    out += "\r\n";
-  }
+  return out;
+}
+
+std::string CsvRow(const EstimatedSample& sample) {
+  std::string out = CsvField(sample.name);
+  for (std::size_t j : InRecordOrder())
+    out += "," + sample.rounded[j].text;
+  out += "\r\n";
   return out;
 }
 
@@ -131,27 +133,36 @@ void JsonSample(std::string& out, const EstimatedSample& sample) {
 
 } // namespace
 
-std::string RenderEstimateReport(std::span<const EstimatedSample> samples, FitFormat format) {
+std::string EstimateReport::Add(const EstimatedSample& sample) {
   std::string out;
-  switch (format) {
-  case FitFormat::kTable:
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      if (i > 0) out += '\n';
-      TableBlock(out, samples[i]);
-    }
-    return out;
-  case FitFormat::kCsv:
-    return Csv(samples);
-  case FitFormat::kJson:
-    out = "[";
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      out += i == 0 ? "\n" : ",\n";
-      JsonSample(out, samples[i]);
-    }
-    out += samples.empty() ? "]\n" : "\n]\n";
-    return out;
+  const bool first = samples_++ == 0;
+  switch (format_) {
+  case ReportFormat::kTable:
+    if (!first) out += '\n';
+    TableBlock(out, sample);
+    break;
+  case ReportFormat::kCsv:
+    if (first) out += CsvHeader();
+    out += CsvRow(sample);
+    break;
+  case ReportFormat::kJson:
+    out += first ? "[\n" : ",\n";
+    JsonSample(out, sample);
+    break;
   }
   return out;
+}
+
+std::string EstimateReport::End() {
+  switch (format_) {
+  case ReportFormat::kTable:
+    return {};
+  case ReportFormat::kCsv:
+    return samples_ == 0 ? CsvHeader() : std::string();
+  case ReportFormat::kJson:
+    return samples_ == 0 ? "[]\n" : "\n]\n";
+  }
+  return {};
 }
 
 } // namespace soil::tool

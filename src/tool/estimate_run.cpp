@@ -152,44 +152,42 @@ void Annotate(EstimatedSample& sample) {
     const MaterialField& field = *kHydraulicFields[j];
     sample.rounded[j] = RoundToField(field, sample.value[j]);
     if (sample.rounded[j].fit != FieldFit::kHolds)
-      sample.warnings.push_back(FieldWarning(field, sample.value[j], sample.rounded[j]));
+      sample.warnings.push_back(FieldRoundingWarning(field, sample.value[j], sample.rounded[j]));
   }
 }
 
 } // namespace
 
-EstimateOutcome RunEstimate(std::string_view table, const EstimateRequest& request) {
-  return RunEstimate(CsvBytes(table), request);
-}
-
-EstimateOutcome RunEstimate(CsvSource table, const EstimateRequest& request) {
-  EstimateOutcome outcome;
-  auto read = ReadEstimateSamples(std::move(table), request.sheet);
-  if (const auto* error = std::get_if<GivenError>(&read)) {
-    outcome.err = MessageLine(request.file_name, error->line, error->column, Severity::kError,
-                              error->message);
-    outcome.status = kStatusFailed;
-    return outcome;
-  }
-  const EstimateTable& samples = std::get<EstimateTable>(read);
-  outcome.err += IgnoredNote(request.file_name, samples.header_line, samples.ignored);
-  std::vector<EstimatedSample> estimated;
+int RunEstimate(CsvSource table, const EstimateRequest& request, ReportOutput& output) {
+  EstimateSampleReader reader(std::move(table), request.sheet);
+  const auto fail = [&](const GivenError& error) {
+    output.Fail(
+        MessageLine(request.file_name, error.line, error.column, Severity::kError, error.message));
+    return kStatusFailed;
+  };
+  if (auto error = reader.ReadHeader()) return fail(*error);
+  if (std::string note = IgnoredNote(request.file_name, reader.header_line(), reader.ignored());
+      !note.empty())
+    output.Err(note);
+  EstimateReport report(request.format);
+  std::uint64_t estimated = 0;
   int left_out = 0;
   int warnings = 0;
-  for (const EstimateSample& sample : samples.samples) {
+  EstimateSample sample;
+  while (reader.Next(sample)) {
     SampleMessages messages;
     auto result = Estimate(sample, request, messages);
     const auto say = [&](Severity severity, const std::vector<std::string>& texts) {
       for (const std::string& text : texts)
-        outcome.err += MessageLine(request.file_name, sample.line, 0, severity,
-                                   "sample " + QuotedValue(sample.name) + ": " + text);
+        output.Err(MessageLine(request.file_name, sample.line, 0, severity,
+                               "sample " + QuotedValue(sample.name) + ": " + text));
     };
     say(Severity::kWarning, messages.warnings);
     say(Severity::kNote, messages.notes);
     warnings += static_cast<int>(messages.warnings.size());
     if (const auto* why = std::get_if<std::string>(&result)) {
-      outcome.err += MessageLine(request.file_name, sample.line, 0, Severity::kError,
-                                 "sample " + QuotedValue(sample.name) + " left out: " + *why);
+      output.Err(MessageLine(request.file_name, sample.line, 0, Severity::kError,
+                             "sample " + QuotedValue(sample.name) + " left out: " + *why));
       ++left_out;
       continue;
     }
@@ -199,16 +197,18 @@ EstimateOutcome RunEstimate(CsvSource table, const EstimateRequest& request) {
     say(Severity::kWarning, e.warnings);
     warnings += static_cast<int>(e.warnings.size());
     e.warnings.insert(e.warnings.begin(), messages.warnings.begin(), messages.warnings.end());
-    estimated.push_back(std::move(e));
+    output.Out(report.Add(e));
+    ++estimated;
   }
-  outcome.out = RenderEstimateReport(estimated, request.format);
+  if (reader.error()) return fail(*reader.error());
+  output.Out(report.End());
   if (left_out > 0 || warnings > 0) {
-    outcome.err += "user_soil_file estimate: " + std::to_string(estimated.size()) + " estimated, " +
-                   std::to_string(left_out) + " left out, " +
-                   CountText(static_cast<std::uint64_t>(warnings), "warning", "warnings") + "\n";
+    output.Err("user_soil_file estimate: " + std::to_string(estimated) + " estimated, " +
+               std::to_string(left_out) + " left out, " +
+               CountText(static_cast<std::uint64_t>(warnings), "warning", "warnings") + "\n");
   }
-  outcome.status = left_out > 0 ? kStatusProblems : kStatusClean;
-  return outcome;
+  output.Finish();
+  return left_out > 0 ? kStatusProblems : kStatusClean;
 }
 
 } // namespace soil::tool

@@ -1,7 +1,7 @@
-// The estimate command's work without its files: a lab table's bytes in,
-// the five hydraulic parameters of each sample estimated, by the Rosetta 3
-// networks or the class averages, the report and the messages out, with
-// the exit status.
+// The estimate command's work without its files: a lab table's bytes in, a
+// row at a time, the five hydraulic parameters of each sample estimated,
+// by the Rosetta 3 networks or the class averages, its part of the report
+// and its messages out as it is estimated, and the exit status.
 #pragma once
 
 #include <array>
@@ -17,7 +17,7 @@
 #include "sheets/csv_table.h"
 #include "sheets/lab_sheet.h"
 #include "sheets/material_estimates.h"
-#include "tool/fit_report.h"
+#include "tool/report_output.h"
 
 namespace soil::tool {
 
@@ -26,7 +26,7 @@ struct EstimateRequest {
   SheetOptions sheet;    ///< how the table is read
   HydraulicEstimator estimator = HydraulicEstimator::kRosetta3;
   std::optional<int> model; ///< forced, 2 to 5
-  FitFormat format = FitFormat::kTable;
+  ReportFormat format = ReportFormat::kTable;
 };
 
 /// One sample that was estimated, its values in the file's units by
@@ -42,19 +42,29 @@ struct EstimatedSample {
   std::vector<std::string> warnings; ///< without the sample's name
 };
 
-struct EstimateOutcome {
-  std::string out; ///< standard output; nothing when the table was rejected
-  std::string err; ///< the messages, FILE:LINE[:COLUMN]: SEVERITY: TEXT, and a summary
-  int status = 0;  ///< ToolStatus: 1 a sample left out, 2 the table rejected
+/// Reads the table a row at a time (a note for the columns it ignored
+/// first among the messages) and estimates every sample, its part of the
+/// report and its messages handed to `output` as it is estimated; then the
+/// end of the report, a summary line when a sample was left out or a
+/// warning given, and Finish. Returns the ToolStatus: clean; problems when
+/// a sample was left out; failed when the table was rejected (a problem in
+/// any row), with Fail and its one message.
+int RunEstimate(CsvSource table, const EstimateRequest& request, ReportOutput& output);
+
+/// The report in one format, made a sample at a time: a block of the table,
+/// a row of the CSV and an element of the JSON.
+class EstimateReport {
+public:
+  explicit EstimateReport(ReportFormat format) : format_(format) {}
+
+  /// What the report says of `sample`, the next in table order.
+  std::string Add(const EstimatedSample& sample);
+  /// What it says after the last sample.
+  std::string End();
+
+private:
+  ReportFormat format_;
+  std::uint64_t samples_ = 0;
 };
-
-/// Reads the table (a note for the columns it ignored first among the
-/// messages) and estimates every sample.
-EstimateOutcome RunEstimate(CsvSource table, const EstimateRequest& request);
-/// The same for a table in memory.
-EstimateOutcome RunEstimate(std::string_view table, const EstimateRequest& request);
-
-/// The report in `format`; `samples` in table order.
-std::string RenderEstimateReport(std::span<const EstimatedSample> samples, FitFormat format);
 
 } // namespace soil::tool

@@ -37,20 +37,6 @@ std::vector<std::string> Names(std::span<const std::string_view> names) {
   return {names.begin(), names.end()};
 }
 
-// The report to standard output, the messages to standard error.
-class StandardOutput final : public FitOutput {
-public:
-  void Out(std::string_view bytes) override { WriteOut(bytes); }
-  void Err(std::string_view line) override { WriteErr(line); }
-  void Finish() override { FinishOutput(); }
-};
-
-FitFormat FormatNamed(const std::string& name) {
-  if (name == "csv") return FitFormat::kCsv;
-  if (name == "json") return FitFormat::kJson;
-  return FitFormat::kTable;
-}
-
 void RunFitCommand(const FitOptions& options, ToolRun& run) {
   FitRequest request;
   request.file_name = ShownName(options.points);
@@ -59,7 +45,7 @@ void RunFitCommand(const FitOptions& options, ToolRun& run) {
     request.sheet.head_unit = &LabUnitOf(*HeadUnitNamed(options.head_unit));
   if (!options.conductivity_unit.empty())
     request.sheet.conductivity_unit = &LabUnitOf(*ConductivityUnitNamed(options.conductivity_unit));
-  request.format = FormatNamed(options.format);
+  request.format = ReportFormatNamed(options.format);
   request.most_points = options.most_points;
   request.settings.intervals =
       options.intervals == "wald" ? IntervalMethod::kWald : IntervalMethod::kProfile;
@@ -73,7 +59,7 @@ void RunFitCommand(const FitOptions& options, ToolRun& run) {
                         ": must be a number above 0");
     request.settings.conductivity_weight = weight;
   }
-  StandardOutput output;
+  StreamedReport output;
   run.Report(RunFit(InputStream(options.points), request, output));
 }
 

@@ -150,11 +150,11 @@ const std::array<std::size_t, kCurveParameterCount>& ParametersInRecordOrder() {
 std::string FitReport::Add(const FittedSample& sample) {
   std::string out;
   switch (format_) {
-  case FitFormat::kTable:
+  case ReportFormat::kTable:
     if (samples_ > 0) out += '\n';
     TableBlock(out, sample);
     break;
-  case FitFormat::kCsv:
+  case ReportFormat::kCsv:
     if (samples_ == 0) out += CsvHeader();
     out += CsvField(sample.name);
     for (std::size_t j : ParametersInRecordOrder()) {
@@ -164,7 +164,7 @@ std::string FitReport::Add(const FittedSample& sample) {
     }
     out += "\r\n";
     break;
-  case FitFormat::kJson:
+  case ReportFormat::kJson:
     out += samples_ == 0 ? "[\n" : ",\n";
     JsonSample(out, sample);
     break;
@@ -175,11 +175,11 @@ std::string FitReport::Add(const FittedSample& sample) {
 
 std::string FitReport::End() {
   switch (format_) {
-  case FitFormat::kTable:
+  case ReportFormat::kTable:
     return {};
-  case FitFormat::kCsv:
+  case ReportFormat::kCsv:
     return samples_ == 0 ? CsvHeader() : std::string();
-  case FitFormat::kJson:
+  case ReportFormat::kJson:
     return samples_ == 0 ? "[]\n" : "\n]\n";
   }
   return {};

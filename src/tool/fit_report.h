@@ -13,10 +13,9 @@
 #include "fit/curve_fit.h"
 #include "schema/field_rounding.h"
 #include "schema/material_fields.h"
+#include "tool/report_output.h"
 
 namespace soil::tool {
-
-enum class FitFormat { kTable, kCsv, kJson };
 
 /// The field of the material block that each of the fit's parameters is
 /// written to, by CurveParameter.
@@ -42,7 +41,7 @@ class FitReport {
 public:
   /// `csv_columns`: the parameters that the CSV has a column for, known
   /// before the first sample (those that a fit of the table can give).
-  FitReport(FitFormat format, const std::array<bool, kCurveParameterCount>& csv_columns)
+  FitReport(ReportFormat format, const std::array<bool, kCurveParameterCount>& csv_columns)
       : format_(format), csv_columns_(csv_columns) {}
 
   /// What the report says of `sample`, the next in table order.
@@ -53,7 +52,7 @@ public:
 private:
   std::string CsvHeader() const;
 
-  FitFormat format_;
+  ReportFormat format_;
   std::size_t samples_ = 0;
   std::array<bool, kCurveParameterCount> csv_columns_{};
 };

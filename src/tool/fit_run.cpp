@@ -73,10 +73,6 @@ std::string ProblemText(const CurveFit& fit) {
 
 } // namespace
 
-std::string FieldWarning(const MaterialField& field, double value, const FieldRounding& rounded) {
-  return FieldFitText(field, Readable(value), rounded);
-}
-
 namespace {
 
 // The rounded values and the warnings of a fitted sample; the reason it
@@ -87,13 +83,13 @@ std::optional<std::string> Annotate(FittedSample& sample) {
     if (!p.present) continue;
     const MaterialField& field = FieldOfParameter(j);
     FieldRounding rounded = RoundToField(field, p.value);
-    if (Unwritable(rounded.fit)) return FieldWarning(field, p.value, rounded);
+    if (Unwritable(rounded.fit)) return FieldRoundingWarning(field, p.value, rounded);
     if (p.at_bound)
       sample.warnings.push_back(std::string(field.key) + " ended at its bound " +
                                 Readable(p.value) + " and was held there" +
                                 (p.interval ? ": its interval is one-sided" : ": no interval"));
     if (rounded.fit != FieldFit::kHolds)
-      sample.warnings.push_back(FieldWarning(field, p.value, rounded));
+      sample.warnings.push_back(FieldRoundingWarning(field, p.value, rounded));
     if (PoorlyDetermined(j, p))
       sample.warnings.push_back(std::string(field.key) +
                                 " is poorly determined by the points: its 95% interval is " +
@@ -105,16 +101,16 @@ std::optional<std::string> Annotate(FittedSample& sample) {
 
 } // namespace
 
-int RunFit(std::string_view table, const FitRequest& request, FitOutput& output) {
+int RunFit(std::string_view table, const FitRequest& request, ReportOutput& output) {
   return RunFit(CsvBytes(table), request, output);
 }
 
-int RunFit(const CsvSource& table, const FitRequest& request, FitOutput& output) {
+int RunFit(const CsvSource& table, const FitRequest& request, ReportOutput& output) {
   std::variant<PointsTable, CsvError> read =
       ReadPointsTable(table, request.sheet, request.most_points);
   if (const auto* error = std::get_if<CsvError>(&read)) {
-    output.Err(MessageLine(request.file_name, error->line, error->column, Severity::kError,
-                           error->message));
+    output.Fail(MessageLine(request.file_name, error->line, error->column, Severity::kError,
+                            error->message));
     return kStatusFailed;
   }
 

@@ -11,6 +11,7 @@
 #include "fit/curve_fit.h"
 #include "sheets/points_table.h"
 #include "tool/fit_report.h"
+#include "tool/report_output.h"
 
 namespace soil::tool {
 
@@ -18,22 +19,8 @@ struct FitRequest {
   std::string file_name; ///< the table as the messages name it
   SheetOptions sheet;    ///< how the table is read, the units of --head-unit and the like included
   FitSettings settings;
-  FitFormat format = FitFormat::kTable;
+  ReportFormat format = ReportFormat::kTable;
   std::uint64_t most_points = kDefaultMostPoints; ///< --max-points: 0 no limit
-};
-
-/// Where the fit writes as it goes.
-class FitOutput {
-public:
-  virtual ~FitOutput() = default;
-  /// Appends to the report (standard output).
-  virtual void Out(std::string_view bytes) = 0;
-  /// One message, FILE:LINE[:COLUMN]: SEVERITY: TEXT and its line end
-  /// (standard error).
-  virtual void Err(std::string_view line) = 0;
-  /// The report is whole: written out, or a throw (ToolFailure) when it
-  /// could not be.
-  virtual void Finish() = 0;
 };
 
 /// Reads the table (a note for the columns it ignored first among the
@@ -51,14 +38,9 @@ public:
 /// help). Warnings keep status clean: a value at its bound, a value that
 /// rounds to 0 or out of its range in its field, a value the points
 /// determine poorly (PoorlyDetermined).
-int RunFit(const CsvSource& table, const FitRequest& request, FitOutput& output);
+int RunFit(const CsvSource& table, const FitRequest& request, ReportOutput& output);
 /// The same for a table in memory.
-int RunFit(std::string_view table, const FitRequest& request, FitOutput& output);
-
-/// The warning for a value whose field does not show it as it is: too
-/// wide, rounded to 0, or rounded out of the field's range
-/// (FieldFitText, with the value to six digits).
-std::string FieldWarning(const MaterialField& field, double value, const FieldRounding& rounded);
+int RunFit(std::string_view table, const FitRequest& request, ReportOutput& output);
 
 /// Adds one `KEY=VALUE` of --fix to the held values of `settings`: KEY one
 /// of the five keys of the curves' fields, VALUE a number in the file's

@@ -45,16 +45,23 @@ void HeldBackOutput::Hold(std::string_view bytes) {
     Failed(errno != 0 ? errno : EIO);
 }
 
+void HeldBackOutput::Write(std::string_view bytes) const {
+  if (to_ == HeldStream::kOut)
+    WriteOut(bytes);
+  else
+    WriteErr(bytes);
+}
+
 void HeldBackOutput::Release() {
   if (file_ == nullptr) {
-    WriteOut(memory_);
+    Write(memory_);
     return;
   }
   if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0)
     Failed(errno != 0 ? errno : EIO);
   std::vector<char> block(std::size_t{64} << 10);
   while (std::size_t n = std::fread(block.data(), 1, block.size(), file_))
-    WriteOut(std::string_view(block.data(), n));
+    Write(std::string_view(block.data(), n));
   if (std::ferror(file_) != 0) Failed(errno != 0 ? errno : EIO);
 }
 

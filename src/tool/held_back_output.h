@@ -1,7 +1,7 @@
-// Standard output held back until a run is known to succeed, for a command
-// whose output must be whole or nothing however long it grows: in memory
-// up to 4 MiB, then in a temporary file without a name (temporary_file.h),
-// which goes when the run ends.
+// Standard output (or error) held back until a run is known to succeed,
+// for a command whose output must be whole or nothing however long it
+// grows: in memory up to 4 MiB, then in a temporary file without a name
+// (temporary_file.h), which goes when the run ends.
 #pragma once
 
 #include <cstdio>
@@ -10,9 +10,12 @@
 
 namespace soil::tool {
 
+/// The stream that the held bytes go to.
+enum class HeldStream { kOut, kErr };
+
 class HeldBackOutput {
 public:
-  HeldBackOutput() = default;
+  explicit HeldBackOutput(HeldStream to = HeldStream::kOut) : to_(to) {}
   ~HeldBackOutput();
   HeldBackOutput(const HeldBackOutput&) = delete;
   HeldBackOutput& operator=(const HeldBackOutput&) = delete;
@@ -21,13 +24,17 @@ public:
   /// file cannot be made or written.
   void Hold(std::string_view bytes);
 
-  /// Writes everything held to standard output, in order.
+  /// Writes everything held to its stream, in order.
   void Release();
 
 private:
   /// Throws the failure of the temporary file, naming its folder.
   [[noreturn]] void Failed(int error) const;
 
+  /// Writes to the stream.
+  void Write(std::string_view bytes) const;
+
+  HeldStream to_;
   std::string memory_;
   std::FILE* file_ = nullptr;
   std::string folder_;

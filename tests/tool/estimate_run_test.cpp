@@ -13,13 +13,39 @@
 namespace soil::tool {
 namespace {
 
-EstimateOutcome Estimated(std::string_view table, FitFormat format = FitFormat::kCsv,
+// What a run hands on: the report, the messages, the status; a failed
+// run's one message alone.
+struct EstimateOutcome {
+  std::string out;
+  std::string err;
+  int status = 0;
+};
+
+class CollectedReport final : public ReportOutput {
+public:
+  explicit CollectedReport(EstimateOutcome& outcome) : outcome_(outcome) {}
+  void Out(std::string_view bytes) override { outcome_.out += bytes; }
+  void Err(std::string_view line) override { outcome_.err += line; }
+  void Finish() override {}
+  void Fail(std::string_view line) override {
+    outcome_.out.clear();
+    outcome_.err = line;
+  }
+
+private:
+  EstimateOutcome& outcome_;
+};
+
+EstimateOutcome Estimated(std::string_view table, ReportFormat format = ReportFormat::kCsv,
                           HydraulicEstimator estimator = HydraulicEstimator::kRosetta3) {
   EstimateRequest request;
   request.file_name = "lab.csv";
   request.format = format;
   request.estimator = estimator;
-  return RunEstimate(table, request);
+  EstimateOutcome outcome;
+  CollectedReport output(outcome);
+  outcome.status = RunEstimate(CsvBytes(table), request, output);
+  return outcome;
 }
 
 constexpr std::string_view kHeader = "name,saturated_hydraulic_conductivity,residual_water_content,"
@@ -41,7 +67,7 @@ TEST(RunEstimate, WaterContentsAboveThePorosity) {
             "user_soil_file estimate: 1 estimated, 0 left out, 1 warning\n");
   // The warning stands in the JSON too.
   EXPECT_NE(Estimated("name,sand,silt,clay,bulk_density,theta_33,theta_1500\nC,0,0,1,1.6,0.5,0.3\n",
-                      FitFormat::kJson)
+                      ReportFormat::kJson)
                 .out.find("\"warnings\": [\"theta_33 0.5 is above its porosity 0.396"),
             std::string::npos);
   // A porosity given, or the solids fraction, or the intrinsic density,
@@ -81,7 +107,7 @@ TEST(RunEstimate, ResidualNeverAtOrAboveTheMaximum) {
                              "is not below maximum_water_content 0.089, held to its porosity\n"),
             std::string::npos)
       << outcome.err;
-  outcome = Estimated("name,sand,silt,clay,porosity\nL,0.4,0.4,0.2,0.0784\n", FitFormat::kCsv,
+  outcome = Estimated("name,sand,silt,clay,porosity\nL,0.4,0.4,0.2,0.0784\n", ReportFormat::kCsv,
                       HydraulicEstimator::kClassAverages);
   EXPECT_NE(outcome.err.find("left out: residual_water_content 0.078 is not below "
                              "maximum_water_content 0.078, held to its porosity\n"),

@@ -51,7 +51,7 @@ std::string ExactTable(const SoilClass& soil, bool conductivities) {
 
 // What a run wrote, and in what order: each write to standard output and
 // standard error, marked "out: " or "err: ", and the end of the report.
-class ReadingOutput final : public FitOutput {
+class RecordedReport final : public ReportOutput {
 public:
   std::string out;
   std::string err;
@@ -66,6 +66,7 @@ public:
     writes.push_back("err: " + std::string(line));
   }
   void Finish() override { writes.emplace_back("finish"); }
+  void Fail(std::string_view line) override { Err(line); }
 };
 
 struct FitOutcome {
@@ -75,12 +76,12 @@ struct FitOutcome {
   std::vector<std::string> writes;
 };
 
-FitOutcome FitTable(std::string_view table, FitFormat format, FitSettings settings = {}) {
+FitOutcome FitTable(std::string_view table, ReportFormat format, FitSettings settings = {}) {
   FitRequest request;
   request.file_name = "points.csv";
   request.format = format;
   request.settings = settings;
-  ReadingOutput output;
+  RecordedReport output;
   int status = RunFit(table, request, output);
   return {output.out, output.err, status, output.writes};
 }
@@ -88,7 +89,7 @@ FitOutcome FitTable(std::string_view table, FitFormat format, FitSettings settin
 TEST(RunFit, ExactPointsGiveTheClassBackThroughTheJson) {
   for (const SoilClass& soil : kCarselParrish) {
     for (bool conductivities : {false, true}) {
-      FitOutcome outcome = FitTable(ExactTable(soil, conductivities), FitFormat::kJson);
+      FitOutcome outcome = FitTable(ExactTable(soil, conductivities), ReportFormat::kJson);
       ASSERT_EQ(outcome.status, 0) << soil.name << "\n" << outcome.err;
       nlohmann::json json = nlohmann::json::parse(outcome.out);
       ASSERT_EQ(json.size(), 1U);
@@ -112,7 +113,7 @@ TEST(RunFit, JsonHoldsEveryPartOfTheResult) {
   const SoilClass& loam = soil::testing::ClassNamed("loam");
   FitSettings settings;
   settings.held[kShapeN] = 1.56;
-  FitOutcome outcome = FitTable(ExactTable(loam, false), FitFormat::kJson, settings);
+  FitOutcome outcome = FitTable(ExactTable(loam, false), ReportFormat::kJson, settings);
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   nlohmann::json sample = nlohmann::json::parse(outcome.out)[0];
   EXPECT_EQ(sample["name"], "S");
@@ -136,7 +137,7 @@ TEST(RunFit, JsonHoldsEveryPartOfTheResult) {
 // value.
 TEST(RunFit, JsonNumbersAreShortest) {
   FitOutcome outcome =
-      FitTable(ExactTable(soil::testing::ClassNamed("silt"), true), FitFormat::kJson);
+      FitTable(ExactTable(soil::testing::ClassNamed("silt"), true), ReportFormat::kJson);
   std::regex number(R"(-?[0-9]+(\.[0-9]+)?([eE][-+]?[0-9]+)?)");
   std::size_t checked = 0;
   for (auto it = std::sregex_iterator(outcome.out.begin(), outcome.out.end(), number);
@@ -161,7 +162,7 @@ TEST(RunFit, CsvIsWhatRepliesTakes) {
   for (std::size_t at = loam_rows.find('\n') + 1; at < loam_rows.size();
        at = loam_rows.find('\n', at) + 1)
     table += "\"A, B\"" + loam_rows.substr(at + 1, loam_rows.find('\n', at) - at - 1) + ",\n";
-  FitOutcome outcome = FitTable(table, FitFormat::kCsv);
+  FitOutcome outcome = FitTable(table, ReportFormat::kCsv);
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.out,
             "name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,"
@@ -172,15 +173,15 @@ TEST(RunFit, CsvIsWhatRepliesTakes) {
 }
 
 TEST(RunFit, TableProblemsWriteNothing) {
-  for (FitFormat format : {FitFormat::kTable, FitFormat::kCsv, FitFormat::kJson}) {
+  for (ReportFormat format : {ReportFormat::kTable, ReportFormat::kCsv, ReportFormat::kJson}) {
     FitOutcome outcome = FitTable("name,head,theta\nS,0,0.4\nS,x,0.3\n", format);
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, "points.csv:3:2: error: the head 'x' is not a number\n");
   }
-  FitOutcome outcome = FitTable("name,theta\n", FitFormat::kTable);
+  FitOutcome outcome = FitTable("name,theta\n", ReportFormat::kTable);
   EXPECT_EQ(outcome.err, "points.csv:1: error: no column 'head'\n");
-  outcome = FitTable("name,head,theta\r\n", FitFormat::kJson);
+  outcome = FitTable("name,head,theta\r\n", ReportFormat::kJson);
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err, "points.csv:1: error: the table holds no sample\n");
@@ -192,7 +193,7 @@ TEST(RunFit, AValueItsFieldCannotHoldLeavesTheSampleOut) {
   const SoilClass& loam = soil::testing::ClassNamed("loam");
   std::string table = "name,head,theta,conductivity\n" + ExactRows(loam, true, "S") +
                       ExactRows(loam, true, "HUGE", 1e44) + ExactRows(loam, true, "WIDE", 1e7);
-  for (FitFormat format : {FitFormat::kCsv, FitFormat::kJson}) {
+  for (ReportFormat format : {ReportFormat::kCsv, ReportFormat::kJson}) {
     FitOutcome outcome = FitTable(table, format);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err,
@@ -202,7 +203,7 @@ TEST(RunFit, AValueItsFieldCannotHoldLeavesTheSampleOut) {
               "2888.89 is too wide for its field of 13 characters (F13.9): the file would show "
               "asterisks\n"
               "user_soil_file fit: 1 fitted, 2 left out, 0 warnings\n");
-    if (format == FitFormat::kCsv) {
+    if (format == ReportFormat::kCsv) {
       EXPECT_EQ(outcome.out, "name,saturated_hydraulic_conductivity,residual_water_content,"
                              "maximum_water_content,bubbling_pressure_head,van_genuchten_n\r\n"
                              "S,0.000288889,0.078,0.430,27.8,1.560\r\n");
@@ -221,7 +222,7 @@ TEST(RunFit, PoorlyDeterminedValuesAreWarnings) {
                                 "R,0,0.1403\nR,10,0.3542\nR,20,0.3291\nR,33,0.1765\n"
                                 "R,60,0.2486\nR,100,0.2348\nR,300,0.2955\nR,1000,0.3366\n"
                                 "R,3000,0.1282\nR,5000,0.1085\nR,10000,0.3507\nR,15000,0.2298\n",
-                                FitFormat::kJson);
+                                ReportFormat::kJson);
   EXPECT_EQ(outcome.status, 0);
   // The profile intervals span the whole of each value's range: closed at
   // the caps of the bubbling pressure head and at n's limits.
@@ -242,7 +243,7 @@ TEST(RunFit, WrittenSampleBySampleWithTheSummaryLast) {
   const SoilClass& loam = soil::testing::ClassNamed("loam");
   std::string table = "name,head,theta\n" + ExactRows(loam, false, "A") +
                       "FEW,0,0.4\nFEW,100,0.3\n" + ExactRows(loam, false, "B");
-  FitOutcome outcome = FitTable(table, FitFormat::kJson);
+  FitOutcome outcome = FitTable(table, ReportFormat::kJson);
   ASSERT_EQ(outcome.writes.size(), 6U);
   EXPECT_TRUE(outcome.writes[0].starts_with("out: [\n  {\n    \"name\": \"A\""))
       << outcome.writes[0];
@@ -262,7 +263,7 @@ TEST(RunFit, WrittenSampleBySampleWithTheSummaryLast) {
   };
   table = "name,head,theta,conductivity\n" + without_conductivity("A") +
           "FEW,0,0.4,0.001\nFEW,100,0.3,\n" + without_conductivity("B");
-  outcome = FitTable(table, FitFormat::kCsv);
+  outcome = FitTable(table, ReportFormat::kCsv);
   const std::vector<std::string> writes = {
       "out: name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,"
       "bubbling_pressure_head,van_genuchten_n\r\nA,,0.078,0.430,27.8,1.560\r\n",
@@ -281,7 +282,7 @@ TEST(RunFit, SamplesLeftOutAndWarnings) {
   table += loam_rows.substr(loam_rows.find('\n') + 1);
   FitSettings settings;
   settings.held[kLog10Conductivity] = 4e-10; // written only; rounds to 0 in F13.9, out of range
-  FitOutcome outcome = FitTable(table, FitFormat::kJson, settings);
+  FitOutcome outcome = FitTable(table, ReportFormat::kJson, settings);
   EXPECT_EQ(outcome.status, 1);
   nlohmann::json json = nlohmann::json::parse(outcome.out);
   ASSERT_EQ(json.size(), 1U);
@@ -302,7 +303,7 @@ TEST(RunFit, CountsOfOneInTheSingular) {
                                 "ONE,100,0.3\n"
                                 "FLAT,100,0.3\nFLAT,100,0.31\nFLAT,100,0.29\nFLAT,100,0.3\n"
                                 "FLAT,100,0.3\nFLAT,100,0.3\n",
-                                FitFormat::kTable);
+                                ReportFormat::kTable);
   EXPECT_EQ(outcome.err,
             "points.csv:2: error: sample 'ONE' left out: 1 value for 4 free parameters: at "
             "least 5 are needed\n"
@@ -328,8 +329,8 @@ TEST(RunFit, AValueAtItsBoundIsAWarning) {
   for (const Case& c : cases) {
     FitSettings settings;
     settings.intervals = c.intervals;
-    FitOutcome outcome =
-        FitTable(ExactTable({"", 0.0, 0.41, 0.075, 1.89, 1.0}, false), FitFormat::kTable, settings);
+    FitOutcome outcome = FitTable(ExactTable({"", 0.0, 0.41, 0.075, 1.89, 1.0}, false),
+                                  ReportFormat::kTable, settings);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_NE(outcome.err.find("points.csv:2: warning: sample 'S': residual_water_content ended "
                                "at its bound 0 and was held there: " +

@@ -2,10 +2,10 @@
 # What fit and plot hold, and memory that runs out anyway: --max-points
 # counts the points of a whole table (fit, plot --points); --max-materials
 # the materials plot draws, those of --material alone where it is given.
-# Under a limit of address space (ulimit -v, in a subshell) estimate, fit
-# and plot fed without end stop with one line, "out of memory", and exit
-# status 2; a file that would be read a block ahead is read on where no
-# thread can start.
+# Under a limit of address space (ulimit -v, in a subshell) fit and plot
+# fed without end stop with one line, "out of memory", and exit status 2,
+# while estimate, which streams, reports a large table whole; a file that
+# would be read a block ahead is read on where no thread can start.
 . "$(dirname "$0")/e2e_lib.sh"
 fresh_folder
 
@@ -121,8 +121,13 @@ under() {
 # Fed without end, each command holds more and more, and stops where the
 # memory runs out.
 limit=$((least + 48))
-under $limit "$SOIL_TOOL" estimate - < <(echo name,sand,silt,clay,bulk_density; yes A,0.4,0.4,0.2,1.45)
-expect_refusal "estimate, without end" 2 "user_soil_file: out of memory\n"
+# estimate reads a row at a time and holds its report back beyond 4 MiB
+# in a temporary file: 20,000 samples of JSON (55 MB) within the limit.
+under $limit "$SOIL_TOOL" estimate - --format json < <(echo name,sand,silt,clay,bulk_density
+  yes A,0.4,0.4,0.2,1.45 | head -n 20000)
+expect_status "estimate of 20,000 samples within the limit" 0 "$run_status"
+[ "$(grep -c '"name": "A"' out)" -eq 20000 ] || fail "estimate: not 20,000 samples in its report"
+tail -c 3 out | od -c | grep -q ']  \\n' || fail "estimate: the report does not end whole"
 under $limit "$SOIL_TOOL" fit - --max-points 0 < <(echo name,head,theta; yes A,10,0.3)
 expect_refusal "fit, without end" 2 "user_soil_file: out of memory\n"
 under $limit "$SOIL_TOOL" plot - --max-materials 0 --out drawn.svg < <(yes "$(cat "$soil")")
