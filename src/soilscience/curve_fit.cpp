@@ -216,7 +216,8 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
   Eigen::VectorXd residuals(rows.rows());
   rows.Evaluate(values, residuals);
   fit.weighted_sum_of_squares = residuals.squaredNorm();
-  double theta_sum = residuals.head(fit.theta_values).squaredNorm();
+  double theta_sum = residuals.head(static_cast<Eigen::Index>(rows.thetas().size())).squaredNorm() +
+                     rows.theta_within();
   fit.rmse = std::sqrt(theta_sum / fit.theta_values);
   if (!AllEqual(thetas)) fit.r2 = 1.0 - theta_sum / Spread(thetas);
   return fit;

@@ -2,6 +2,13 @@
 // water content, theta(h) - theta, then one per measured conductivity,
 // sqrt(w)·(log10 K(h) - log10 K), so that the sum of their squares is
 // sum (theta - theta^)² + w·sum (log10 K - log10 K^)².
+//
+// A large sample (more than kLargestUngroupedSample points) has one row per
+// distinct head of each kind instead, sqrt(c)·(theta(h) - mean), c the
+// count of its points and mean their mean, and one row more that holds the
+// sum of squares of the points about their heads' means (its slopes all 0):
+// the same sum of squares, gradient and JᵀJ, from work that grows with the
+// heads rather than the points.
 #pragma once
 
 #include <span>
@@ -14,22 +21,41 @@
 
 namespace soil {
 
+/// Samples of at most this many points keep a row for each point.
+inline constexpr std::size_t kLargestUngroupedSample = 64;
+
 class CurveResiduals {
 public:
   /// The rows of `points`, the conductivity rows weighted by
   /// `conductivity_weight` (w above, >= 0).
   CurveResiduals(std::span<const CurvePoint> points, double conductivity_weight);
 
-  Eigen::Index rows() const { return static_cast<Eigen::Index>(theta_.size() + log_k_.size()); }
+  Eigen::Index rows() const {
+    return static_cast<Eigen::Index>(theta_.size() + log_k_.size() + (grouped_ ? 1 : 0));
+  }
   double weight() const { return weight_; }
 
   /// The values of the water content rows, and of the conductivity rows
-  /// (log10 K, K in cm/s), in table order.
+  /// (log10 K, K in cm/s): in table order, or each the mean of its head's
+  /// points in order of the heads.
   std::span<const double> thetas() const { return theta_; }
   std::span<const double> log10_conductivities() const { return log_k_; }
   /// The natural logs of those heads (-inf for 0).
   std::span<const double> theta_log_heads() const { return theta_log_heads_; }
   std::span<const double> conductivity_log_heads() const { return k_log_heads_; }
+  /// How many points each row stands for (1 but in a large sample), their
+  /// square roots (by which a row's residual is scaled, before sqrt(w)),
+  /// and the count of conductivity points.
+  std::span<const double> theta_counts() const { return theta_counts_; }
+  std::span<const double> theta_scales() const { return theta_scales_; }
+  std::span<const double> conductivity_counts() const { return k_counts_; }
+  std::span<const double> conductivity_scales() const { return k_scales_; }
+  double conductivity_count() const { return k_count_; }
+  /// The sums of squares of the points about their heads' means (0 but in a
+  /// large sample), which every curve adds: of the water contents, and of
+  /// log10 K (unweighted).
+  double theta_within() const { return theta_within_; }
+  double conductivity_within() const { return k_within_; }
 
   /// The residuals at `values` into `out` (rows() long).
   void Evaluate(const CurveValues& values, Eigen::Ref<Eigen::VectorXd> out) const;
@@ -45,10 +71,19 @@ public:
 private:
   std::vector<double> theta_log_heads_;
   std::vector<double> theta_;
+  std::vector<double> theta_counts_;
+  std::vector<double> theta_scales_; ///< sqrt of the counts
   std::vector<double> k_log_heads_;
   std::vector<double> log_k_;
+  std::vector<double> k_counts_;
+  std::vector<double> k_scales_;
+  std::vector<double> k_row_scales_; ///< sqrt(w)·sqrt(count)
+  double k_count_ = 0;
+  double theta_within_ = 0;
+  double k_within_ = 0;
   double weight_;
   double root_weight_;
+  bool grouped_ = false;
 };
 
 } // namespace soil
