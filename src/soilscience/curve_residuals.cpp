@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace soil {
@@ -16,26 +18,50 @@ struct Rows {
   double within = 0; ///< of the points about their heads' means
 };
 
-// One row per distinct head of (head, value) pairs: the count, the mean,
-// and the sum of squares about it, from the deviations themselves (not
-// from sum v² - c·mean², which cancels).
-Rows Grouped(std::vector<std::pair<double, double>> pairs) {
-  std::sort(pairs.begin(), pairs.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+// One row per distinct head of the points with a value of `value_of`, in
+// order of the heads: the count, the mean, and the sum of squares about it,
+// from the deviations themselves (not from sum v² - c·mean², which
+// cancels). The heads are told apart by a hash, so that many points at a
+// few heads take no sort of the points.
+template <typename ValueOf> Rows Grouped(std::span<const CurvePoint> points, ValueOf value_of) {
+  std::unordered_map<double, std::size_t> group_of_head;
+  std::vector<double> heads;
+  std::vector<double> sums;
+  std::vector<double> counts;
+  std::vector<std::size_t> group_of_point;
+  for (const CurvePoint& point : points) {
+    std::optional<double> value = value_of(point);
+    if (!value) continue;
+    auto [place, added] = group_of_head.try_emplace(point.head, heads.size());
+    if (added) {
+      heads.push_back(point.head);
+      sums.push_back(0);
+      counts.push_back(0);
+    }
+    sums[place->second] += *value;
+    counts[place->second] += 1;
+    group_of_point.push_back(place->second);
+  }
+  std::vector<double> means(heads.size());
+  for (std::size_t g = 0; g < heads.size(); ++g)
+    means[g] = sums[g] / counts[g];
   Rows rows;
-  for (std::size_t begin = 0; begin < pairs.size();) {
-    std::size_t end = begin;
-    double sum = 0;
-    while (end < pairs.size() && pairs[end].first == pairs[begin].first)
-      sum += pairs[end++].second;
-    const auto count = static_cast<double>(end - begin);
-    const double mean = sum / count;
-    for (std::size_t i = begin; i < end; ++i)
-      rows.within += (pairs[i].second - mean) * (pairs[i].second - mean);
-    rows.log_heads.push_back(LogScaledHead(0.0, pairs[begin].first));
-    rows.values.push_back(mean);
-    rows.counts.push_back(count);
-    begin = end;
+  std::size_t next = 0;
+  for (const CurvePoint& point : points) {
+    std::optional<double> value = value_of(point);
+    if (!value) continue;
+    double deviation = *value - means[group_of_point[next++]];
+    rows.within += deviation * deviation;
+  }
+  std::vector<std::size_t> order(heads.size());
+  for (std::size_t g = 0; g < order.size(); ++g)
+    order[g] = g;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return heads[a] < heads[b]; });
+  for (std::size_t g : order) {
+    rows.log_heads.push_back(LogScaledHead(0.0, heads[g]));
+    rows.values.push_back(means[g]);
+    rows.counts.push_back(counts[g]);
   }
   return rows;
 }
@@ -46,14 +72,8 @@ CurveResiduals::CurveResiduals(std::span<const CurvePoint> points, double conduc
     : weight_(conductivity_weight), root_weight_(std::sqrt(conductivity_weight)),
       grouped_(points.size() > kLargestUngroupedSample) {
   if (grouped_) {
-    std::vector<std::pair<double, double>> thetas;
-    std::vector<std::pair<double, double>> log_k;
-    for (const CurvePoint& point : points) {
-      if (point.theta) thetas.emplace_back(point.head, *point.theta);
-      if (point.log10_conductivity) log_k.emplace_back(point.head, *point.log10_conductivity);
-    }
-    Rows theta_rows = Grouped(std::move(thetas));
-    Rows k_rows = Grouped(std::move(log_k));
+    Rows theta_rows = Grouped(points, [](const CurvePoint& p) { return p.theta; });
+    Rows k_rows = Grouped(points, [](const CurvePoint& p) { return p.log10_conductivity; });
     theta_log_heads_ = std::move(theta_rows.log_heads);
     theta_ = std::move(theta_rows.values);
     theta_counts_ = std::move(theta_rows.counts);
@@ -62,12 +82,15 @@ CurveResiduals::CurveResiduals(std::span<const CurvePoint> points, double conduc
     log_k_ = std::move(k_rows.values);
     k_counts_ = std::move(k_rows.counts);
     k_within_ = k_rows.within;
+    distinct_theta_heads_ = theta_.size();
   } else {
+    std::vector<double> heads;
     for (const CurvePoint& point : points) {
       double log_head = LogScaledHead(0.0, point.head);
       if (point.theta) {
         theta_log_heads_.push_back(log_head);
         theta_.push_back(*point.theta);
+        heads.push_back(point.head);
       }
       if (point.log10_conductivity) {
         k_log_heads_.push_back(log_head);
@@ -76,6 +99,9 @@ CurveResiduals::CurveResiduals(std::span<const CurvePoint> points, double conduc
     }
     theta_counts_.assign(theta_.size(), 1.0);
     k_counts_.assign(log_k_.size(), 1.0);
+    std::sort(heads.begin(), heads.end());
+    distinct_theta_heads_ =
+        static_cast<std::size_t>(std::unique(heads.begin(), heads.end()) - heads.begin());
   }
   // A count of 1 scales by exactly 1, and by exactly sqrt(w).
   for (double count : theta_counts_)

@@ -42,6 +42,8 @@ public:
   std::span<const double> log10_conductivities() const { return log_k_; }
   /// The natural logs of those heads (-inf for 0).
   std::span<const double> theta_log_heads() const { return theta_log_heads_; }
+  /// How many distinct heads the water contents were measured at.
+  std::size_t distinct_theta_heads() const { return distinct_theta_heads_; }
   std::span<const double> conductivity_log_heads() const { return k_log_heads_; }
   /// How many points each row stands for (1 but in a large sample), their
   /// square roots (by which a row's residual is scaled, before sqrt(w)),
@@ -79,6 +81,7 @@ private:
   std::vector<double> k_scales_;
   std::vector<double> k_row_scales_; ///< sqrt(w)·sqrt(count)
   double k_count_ = 0;
+  std::size_t distinct_theta_heads_ = 0;
   double theta_within_ = 0;
   double k_within_ = 0;
   double weight_;

@@ -109,6 +109,9 @@ TEST(FitCurves, SamplesThatCannotBeFitted) {
   std::vector<CurvePoint> three_heads;
   for (double head : {10.0, 10.0, 100.0, 100.0, 1000.0, 1000.0})
     three_heads.push_back({head, WaterContent(loam, head), {}});
+  std::vector<CurvePoint> three_heads_many; // rows one a head
+  for (int i = 0; i < 100; ++i)
+    three_heads_many.push_back(three_heads[static_cast<std::size_t>(i % 6)]);
   std::vector<CurvePoint> flat;
   for (double head : kLabHeads)
     flat.push_back({head, 0.3, {}});
@@ -130,6 +133,9 @@ TEST(FitCurves, SamplesThatCannotBeFitted) {
       {"four values for four free parameters", four, {}, FitProblem::kTooFewValues},
       {"three heads for four retention parameters", three_heads, {}, FitProblem::kTooFewHeads},
       {"three heads are enough for one", three_heads, held_three, FitProblem::kNone},
+      {"three heads of 100 points", three_heads_many, {}, FitProblem::kTooFewHeads},
+      {"three heads of 100 points are enough for one", three_heads_many, held_three,
+       FitProblem::kNone},
       {"a flat curve: no shape", flat, {}, FitProblem::kNotIdentifiable},
       {"Ks beyond any double", huge_k, {}, FitProblem::kNotFinite},
   };

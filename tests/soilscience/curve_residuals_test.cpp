@@ -52,6 +52,7 @@ TEST(CurveResiduals, RowsOfSmallAndLargeSamples) {
   for (const Case& c : cases) {
     CurveResiduals rows(Replicated(c.replicates, c.conductivities), 0.05);
     EXPECT_EQ(rows.rows(), c.rows) << c.what;
+    EXPECT_EQ(rows.distinct_theta_heads(), kLabHeads.size()) << c.what;
   }
 }
 
