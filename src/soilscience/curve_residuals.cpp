@@ -103,14 +103,26 @@ CurveResiduals::CurveResiduals(std::span<const CurvePoint> points, double conduc
     distinct_theta_heads_ =
         static_cast<std::size_t>(std::unique(heads.begin(), heads.end()) - heads.begin());
   }
-  // A count of 1 scales by exactly 1, and by exactly sqrt(w).
+  for (double count : k_counts_)
+    k_count_ += count;
+  if (!grouped_) return;
   for (double count : theta_counts_)
     theta_scales_.push_back(std::sqrt(count));
   for (double count : k_counts_) {
     k_scales_.push_back(std::sqrt(count));
     k_row_scales_.push_back(root_weight_ * k_scales_.back());
-    k_count_ += count;
   }
+}
+
+// The loops over the rows run with the rows' scales of a large sample, or
+// with 1 and sqrt(w) (which the compiler folds away) for a small one.
+template <typename Rows> std::optional<Eigen::Index> CurveResiduals::WithScales(Rows&& rows) const {
+  if (!grouped_) {
+    rows([](std::size_t) { return 1.0; }, [&](std::size_t) { return root_weight_; });
+    return std::nullopt;
+  }
+  return rows([&](std::size_t i) { return theta_scales_[i]; },
+              [&](std::size_t i) { return k_row_scales_[i]; });
 }
 
 void CurveResiduals::Evaluate(const CurveValues& values, Eigen::Ref<Eigen::VectorXd> out) const {
@@ -118,39 +130,45 @@ void CurveResiduals::Evaluate(const CurveValues& values, Eigen::Ref<Eigen::Vecto
   const double range = values[kSaturatedContent] - theta_r;
   const double log_alpha = values[kLogAlpha];
   const double n = values[kShapeN];
-  Eigen::Index row = 0;
-  for (std::size_t i = 0; i < theta_.size(); ++i) {
-    double se = EffectiveSaturationAt(n, log_alpha + theta_log_heads_[i]);
-    out[row++] = theta_scales_[i] * (theta_r + range * se - theta_[i]);
-  }
-  for (std::size_t i = 0; i < log_k_.size(); ++i) {
-    double log_kr = Log10RelativeConductivityAt(n, log_alpha + k_log_heads_[i]);
-    out[row++] = k_row_scales_[i] * (values[kLog10Conductivity] + log_kr - log_k_[i]);
-  }
-  if (grouped_) out[row] = std::sqrt(theta_within_ + weight_ * k_within_);
+  auto rows = [&](auto theta_scale, auto k_scale) {
+    Eigen::Index row = 0;
+    for (std::size_t i = 0; i < theta_.size(); ++i) {
+      double se = EffectiveSaturationAt(n, log_alpha + theta_log_heads_[i]);
+      out[row++] = theta_scale(i) * (theta_r + range * se - theta_[i]);
+    }
+    for (std::size_t i = 0; i < log_k_.size(); ++i) {
+      double log_kr = Log10RelativeConductivityAt(n, log_alpha + k_log_heads_[i]);
+      out[row++] = k_scale(i) * (values[kLog10Conductivity] + log_kr - log_k_[i]);
+    }
+    return row;
+  };
+  if (std::optional<Eigen::Index> spread = WithScales(rows)) out[*spread] = SpreadResidual();
 }
 
 void CurveResiduals::Evaluate(const CurveValues& values, Eigen::Ref<Eigen::VectorXd> out,
                               Eigen::Ref<Eigen::MatrixXd> slopes) const {
   VanGenuchten curve = CurveOf(values);
   const double log_alpha = values[kLogAlpha];
-  Eigen::Index row = 0;
-  for (std::size_t i = 0; i < theta_.size(); ++i) {
-    WaterContentSlopes s = WaterContentWithSlopesAt(curve, log_alpha + theta_log_heads_[i]);
-    const double c = theta_scales_[i];
-    out[row] = c * (s.theta - theta_[i]);
-    slopes.row(row++) << c * s.d_theta_r, c * s.d_theta_s, c * s.d_log_alpha, c * s.d_n, 0.0;
-  }
-  for (std::size_t i = 0; i < log_k_.size(); ++i) {
-    ConductivitySlopes s =
-        Log10RelativeConductivityWithSlopesAt(curve.n, log_alpha + k_log_heads_[i]);
-    const double c = k_row_scales_[i];
-    out[row] = c * (values[kLog10Conductivity] + s.log10_kr - log_k_[i]);
-    slopes.row(row++) << 0.0, 0.0, c * s.d_log_alpha, c * s.d_n, c;
-  }
-  if (grouped_) {
-    out[row] = std::sqrt(theta_within_ + weight_ * k_within_);
-    slopes.row(row).setZero();
+  auto rows = [&](auto theta_scale, auto k_scale) {
+    Eigen::Index row = 0;
+    for (std::size_t i = 0; i < theta_.size(); ++i) {
+      WaterContentSlopes s = WaterContentWithSlopesAt(curve, log_alpha + theta_log_heads_[i]);
+      const double c = theta_scale(i);
+      out[row] = c * (s.theta - theta_[i]);
+      slopes.row(row++) << c * s.d_theta_r, c * s.d_theta_s, c * s.d_log_alpha, c * s.d_n, 0.0;
+    }
+    for (std::size_t i = 0; i < log_k_.size(); ++i) {
+      ConductivitySlopes s =
+          Log10RelativeConductivityWithSlopesAt(curve.n, log_alpha + k_log_heads_[i]);
+      const double c = k_scale(i);
+      out[row] = c * (values[kLog10Conductivity] + s.log10_kr - log_k_[i]);
+      slopes.row(row++) << 0.0, 0.0, c * s.d_log_alpha, c * s.d_n, c;
+    }
+    return row;
+  };
+  if (std::optional<Eigen::Index> spread = WithScales(rows)) {
+    out[*spread] = SpreadResidual();
+    slopes.row(*spread).setZero();
   }
 }
 

@@ -11,6 +11,8 @@
 // heads rather than the points.
 #pragma once
 
+#include <cmath>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -23,6 +25,14 @@ namespace soil {
 
 /// Samples of at most this many points keep a row for each point.
 inline constexpr std::size_t kLargestUngroupedSample = 64;
+
+/// `loop` called with the scale of each row as a function of its place:
+/// that of `scales` (CurveResiduals::theta_scales, conductivity_scales), or 1
+/// where there are none, which the compiler folds away.
+template <typename Loop> auto WithRowScales(std::span<const double> scales, Loop&& loop) {
+  if (scales.empty()) return loop([](std::size_t) { return 1.0; });
+  return loop([scales](std::size_t i) { return scales[i]; });
+}
 
 class CurveResiduals {
 public:
@@ -46,8 +56,9 @@ public:
   std::size_t distinct_theta_heads() const { return distinct_theta_heads_; }
   std::span<const double> conductivity_log_heads() const { return k_log_heads_; }
   /// How many points each row stands for (1 but in a large sample), their
-  /// square roots (by which a row's residual is scaled, before sqrt(w)),
-  /// and the count of conductivity points.
+  /// square roots (by which a row's residual is scaled, before sqrt(w);
+  /// none where every row is one point, so that a small sample's loops
+  /// do no more than they did), and the count of conductivity points.
   std::span<const double> theta_counts() const { return theta_counts_; }
   std::span<const double> theta_scales() const { return theta_scales_; }
   std::span<const double> conductivity_counts() const { return k_counts_; }
@@ -71,6 +82,12 @@ public:
   double WeightedSumOfSquares(const CurveValues& values) const;
 
 private:
+  /// `rows` run with the scale of each water content row and each
+  /// conductivity row as functions of its place; the place of the row of
+  /// the spread within the heads, in a large sample.
+  template <typename Rows> std::optional<Eigen::Index> WithScales(Rows&& rows) const;
+  double SpreadResidual() const { return std::sqrt(theta_within_ + weight_ * k_within_); }
+
   std::vector<double> theta_log_heads_;
   std::vector<double> theta_;
   std::vector<double> theta_counts_;
@@ -79,7 +96,7 @@ private:
   std::vector<double> log_k_;
   std::vector<double> k_counts_;
   std::vector<double> k_scales_;
-  std::vector<double> k_row_scales_; ///< sqrt(w)·sqrt(count)
+  std::vector<double> k_row_scales_; ///< sqrt(w)·sqrt(count), in a large sample
   double k_count_ = 0;
   std::size_t distinct_theta_heads_ = 0;
   double theta_within_ = 0;

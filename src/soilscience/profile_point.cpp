@@ -63,8 +63,9 @@ double ValueOf(std::size_t k, double scale) {
 // head, in a dip narrower than the grid's cells).
 std::vector<double> AxisOf(std::size_t k, const CurveResiduals& residuals) {
   if (k == kLogAlpha) {
-    std::vector<double> axis = GridLogAlphas(residuals);
-    for (double log_head : StepLogHeads(residuals))
+    std::vector<double> steps = StepLogHeads(residuals);
+    std::vector<double> axis = GridLogAlphas(steps);
+    for (double log_head : steps)
       axis.push_back(-log_head);
     std::sort(axis.begin(), axis.end());
     axis.erase(std::unique(axis.begin(), axis.end(),
@@ -137,11 +138,14 @@ void ShapeCells::Build() {
   std::span<const double> k_heads = residuals_.conductivity_log_heads();
   std::span<const double> log_k = residuals_.log10_conductivities();
   std::span<const double> k_counts = residuals_.conductivity_counts();
-  theta_square_sum_ = 0;
-  for (std::size_t i = 0; i < thetas.size(); ++i) {
-    double theta = scales[i] * thetas[i];
-    theta_square_sum_ += theta * theta;
-  }
+  theta_square_sum_ = WithRowScales(scales, [&](auto scale) {
+    double sum = 0;
+    for (std::size_t i = 0; i < thetas.size(); ++i) {
+      double theta = scale(i) * thetas[i];
+      sum += theta * theta;
+    }
+    return sum;
+  });
   theta_square_sum_ += residuals_.theta_within();
   std::vector<Saturation> saturations(heads.size());
   cells_.reserve(log_alphas_.size() * n_axis.size());

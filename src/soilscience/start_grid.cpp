@@ -68,12 +68,15 @@ ShapeScore ScoreOfSaturations(const CurveResiduals& residuals, double log_alpha,
   ContentPair pair = FitWaterContents(saturations, thetas, held_r, held_s, scales);
   values[kResidualContent] = pair.theta_r;
   values[kSaturatedContent] = pair.theta_s;
-  double sum = 0;
-  for (std::size_t i = 0; i < heads.size(); ++i) {
-    double r =
-        scales[i] * (pair.theta_r + (pair.theta_s - pair.theta_r) * saturations[i].se - thetas[i]);
-    sum += r * r;
-  }
+  double sum = WithRowScales(scales, [&](auto scale) {
+    double theta_sum = 0;
+    for (std::size_t i = 0; i < heads.size(); ++i) {
+      double r =
+          scale(i) * (pair.theta_r + (pair.theta_s - pair.theta_r) * saturations[i].se - thetas[i]);
+      theta_sum += r * r;
+    }
+    return theta_sum;
+  });
   sum += residuals.theta_within();
 
   std::span<const double> k_heads = residuals.conductivity_log_heads();
@@ -81,7 +84,6 @@ ShapeScore ScoreOfSaturations(const CurveResiduals& residuals, double log_alpha,
   if (!k_heads.empty()) {
     // log10 K - log10 Kr at each row.
     std::span<const double> counts = residuals.conductivity_counts();
-    std::span<const double> k_scales = residuals.conductivity_scales();
     std::vector<double>& offsets = scratch.offsets;
     offsets.resize(k_heads.size());
     double mean = 0;
@@ -91,11 +93,14 @@ ShapeScore ScoreOfSaturations(const CurveResiduals& residuals, double log_alpha,
     }
     mean /= residuals.conductivity_count();
     if (free[kLog10Conductivity]) values[kLog10Conductivity] = mean;
-    double k_sum = 0;
-    for (std::size_t i = 0; i < k_heads.size(); ++i) {
-      double r = k_scales[i] * (values[kLog10Conductivity] - offsets[i]);
-      k_sum += r * r;
-    }
+    double k_sum = WithRowScales(residuals.conductivity_scales(), [&](auto scale) {
+      double squares = 0;
+      for (std::size_t i = 0; i < k_heads.size(); ++i) {
+        double r = scale(i) * (values[kLog10Conductivity] - offsets[i]);
+        squares += r * r;
+      }
+      return squares;
+    });
     sum += residuals.weight() * (k_sum + residuals.conductivity_within());
   }
   if (!std::isfinite(sum)) sum = std::numeric_limits<double>::infinity();
@@ -167,20 +172,20 @@ void ScoreColumn(const CurveResiduals& residuals, std::span<const double> log_al
 
 ContentSums SumsOf(std::span<const Saturation> saturations, std::span<const double> theta,
                    std::span<const double> scales) {
-  ContentSums sums;
-  for (std::size_t i = 0; i < saturations.size(); ++i) {
-    // Each row scaled by its scale (1: as it is).
-    double c = scales.empty() ? 1.0 : scales[i];
-    double a = c * saturations[i].drained;
-    double b = c * saturations[i].se;
-    double t = c * theta[i];
-    sums.aa += a * a;
-    sums.ab += a * b;
-    sums.bb += b * b;
-    sums.at += a * t;
-    sums.bt += b * t;
-  }
-  return sums;
+  return WithRowScales(scales, [&](auto scale) {
+    ContentSums sums;
+    for (std::size_t i = 0; i < saturations.size(); ++i) {
+      double a = scale(i) * saturations[i].drained;
+      double b = scale(i) * saturations[i].se;
+      double t = scale(i) * theta[i];
+      sums.aa += a * a;
+      sums.ab += a * b;
+      sums.bb += b * b;
+      sums.at += a * t;
+      sums.bt += b * t;
+    }
+    return sums;
+  });
 }
 
 ContentPair FitWaterContents(std::span<const Saturation> saturations, std::span<const double> theta,
@@ -250,8 +255,7 @@ std::vector<double> StepLogHeads(const CurveResiduals& residuals) {
   return kept;
 }
 
-std::vector<double> GridLogAlphas(const CurveResiduals& residuals) {
-  std::vector<double> log_heads = StepLogHeads(residuals);
+std::vector<double> GridLogAlphas(std::span<const double> log_heads) {
   std::vector<double> log_alphas;
   log_alphas.reserve(kAlphaSteps + log_heads.size());
   for (int i = 0; i < kAlphaSteps; ++i)
@@ -285,11 +289,14 @@ std::vector<double> GridNs() {
 
 std::vector<CurveValues> CoarseStarts(const CurveResiduals& residuals, const CurveValues& held,
                                       const CurveMask& free, std::size_t count) {
+  std::vector<double> steps;
   std::vector<double> log_alphas;
-  if (free[kLogAlpha])
-    log_alphas = GridLogAlphas(residuals);
-  else
+  if (free[kLogAlpha]) {
+    steps = StepLogHeads(residuals);
+    log_alphas = GridLogAlphas(steps);
+  } else {
     log_alphas.push_back(held[kLogAlpha]);
+  }
   std::vector<double> ns;
   if (free[kShapeN])
     ns = GridNs();
@@ -336,7 +343,6 @@ std::vector<CurveValues> CoarseStarts(const CurveResiduals& residuals, const Cur
   std::optional<ShapeScore> by_a_head;
   if (free[kShapeN] && free[kLogAlpha]) {
     // The step heads in the order of the rows, each once.
-    std::vector<double> steps = StepLogHeads(residuals);
     std::vector<bool> taken(steps.size());
     std::vector<double> near_heads;
     for (double log_head : residuals.theta_log_heads()) {

@@ -66,7 +66,10 @@ std::vector<double> StepLogHeads(const CurveResiduals& residuals);
 /// The coarse grid's axes, rising: ln alpha at 12 log-spaced steps of
 /// alpha from 10^-4.5 to 10 /cm and one between each two neighbouring heads
 /// of StepLogHeads; n with n - 1 at 12 log-spaced steps from 0.001 to 19.
-std::vector<double> GridLogAlphas(const CurveResiduals& residuals);
+std::vector<double> GridLogAlphas(std::span<const double> step_log_heads);
+inline std::vector<double> GridLogAlphas(const CurveResiduals& residuals) {
+  return GridLogAlphas(StepLogHeads(residuals));
+}
 std::vector<double> GridNs();
 
 /// The starts: the `count` lowest local minima of the coarse grid (the axes
