@@ -8,9 +8,18 @@
 //   conductivity MEAN P99
 //   retention-profile MEAN P99
 //   conductivity-profile MEAN P99
+// Then the time to fit one large sample of a loam (sigma = 0.01 in theta,
+// 0.05 in log10 K), of 10,000 and of 100,000 points, at the 12 lab heads in
+// turn or each at a head of its own (log-uniform from 0.3 to 160,000 cm, 0
+// cm at every 12th), with water contents alone or a conductivity at every
+// point too, by each method: the median time in seconds of at least 3 fits,
+// and of as many as take half a second,
+//   large HEADS KINDS POINTS METHOD SECONDS
+// HEADS lab or random, KINDS theta or theta-k, METHOD wald or profile.
 // Not a test: the times depend on the machine and its load.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -53,6 +62,55 @@ void Measure(const char* label, std::size_t conductivities, IntervalMethod inter
   if (failed > 0) std::fprintf(stderr, "fit_bench: %d samples of %s not fitted\n", failed, label);
 }
 
+// One large sample of a loam: `count` points at the lab heads in turn, or
+// each at a head of its own; with a conductivity at each point, or not.
+std::vector<CurvePoint> LargeSample(std::size_t count, bool random_heads, bool conductivities) {
+  const testing::SoilClass& loam = testing::ClassNamed("loam");
+  testing::NormalNoise noise(2828);
+  std::vector<CurvePoint> points;
+  points.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    double head = testing::kLabHeads[i % testing::kLabHeads.size()];
+    if (random_heads && i % testing::kLabHeads.size() != 0)
+      head = std::exp(testing::Uniform(noise, std::log(0.3), std::log(1.6e5)));
+    CurvePoint point{head, WaterContent(loam.curve(), head) + 0.01 * noise.Next(), {}};
+    if (conductivities)
+      point.log10_conductivity =
+          std::log10(Conductivity(loam.curve(), loam.ks(), head)) + 0.05 * noise.Next();
+    points.push_back(point);
+  }
+  return points;
+}
+
+void MeasureLarge(bool random_heads, bool conductivities, std::size_t count,
+                  IntervalMethod intervals) {
+  constexpr std::size_t kLeastRepeats = 3;
+  constexpr double kLeastSeconds = 0.5;
+  std::vector<CurvePoint> points = LargeSample(count, random_heads, conductivities);
+  FitSettings settings;
+  settings.intervals = intervals;
+  std::vector<double> seconds;
+  double total = 0;
+  bool fitted = true;
+  while (seconds.size() < kLeastRepeats || total < kLeastSeconds) {
+    auto start = std::chrono::steady_clock::now();
+    CurveFit fit = FitCurves(points, settings);
+    auto end = std::chrono::steady_clock::now();
+    fitted = fitted && fit.problem == FitProblem::kNone;
+    seconds.push_back(std::chrono::duration<double>(end - start).count());
+    total += seconds.back();
+  }
+  std::sort(seconds.begin(), seconds.end());
+  const char* heads = random_heads ? "random" : "lab";
+  const char* kinds = conductivities ? "theta-k" : "theta";
+  const char* method = intervals == IntervalMethod::kWald ? "wald" : "profile";
+  std::printf("large %s %s %zu %s %.6g\n", heads, kinds, count, method,
+              seconds[seconds.size() / 2]);
+  if (!fitted)
+    std::fprintf(stderr, "fit_bench: the large sample (%s heads, %s, %zu points) not fitted\n",
+                 heads, kinds, count);
+}
+
 } // namespace
 } // namespace soil::bench
 
@@ -62,4 +120,9 @@ int main() {
   soil::bench::Measure("conductivity", 6, IntervalMethod::kWald, 10000);
   soil::bench::Measure("retention-profile", 0, IntervalMethod::kProfile, 1200);
   soil::bench::Measure("conductivity-profile", 6, IntervalMethod::kProfile, 1200);
+  for (bool random_heads : {false, true})
+    for (bool conductivities : {false, true})
+      for (IntervalMethod intervals : {IntervalMethod::kWald, IntervalMethod::kProfile})
+        for (std::size_t count : {10000, 100000})
+          soil::bench::MeasureLarge(random_heads, conductivities, count, intervals);
 }

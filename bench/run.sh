@@ -25,7 +25,10 @@
 #    time, and its growth against n log n;
 #  - user_soil_file fit's time per sample (bench/fit_bench, on one core):
 #    the mean and 99th percentile over 10,000 seeded samples of 12 water
-#    contents, alone and with 6 conductivities;
+#    contents, alone and with 6 conductivities; and the time of one sample
+#    of 100,000 points against one of 10,000, at 12 heads or each at a head
+#    of its own, alone and with a conductivity at every point, by each
+#    kind of interval;
 #  - the Rosetta 3 estimate's mean time per sample for each model over
 #    100,000 seeded samples, on one core (bench/rosetta3_bench);
 # and prints a table: each figure beside its reference, as a ratio measured
@@ -469,7 +472,7 @@ row "Reading 23 replies and rendering 23 records (micro-benchmarks), per materia
   "$(calc "%.1f%% (%.1f-%.1f)" "$(median <<<"$shares"), $(head -1 <<<"$shares"), $(tail -1 <<<"$shares")")" "under 5%"
 
 # --- Fitting curves ------------------------------------------------------------------
-log "fitting curves to 10,000 samples twice (Wald) and 1,200 twice (profile)"
+log "fitting curves to 10,000 samples twice (Wald) and 1,200 twice (profile), and large samples"
 one_core=()
 command -v taskset >/dev/null && one_core=(taskset -c 0)
 fit_times=$("${one_core[@]}" "$build/bench/fit_bench")
@@ -483,6 +486,33 @@ fit_row "12 water contents, Wald intervals" retention "mean under 50 µs"
 fit_row "12 water contents and 6 conductivities, Wald intervals" conductivity "mean under 50 µs"
 fit_row "12 water contents, profile intervals" retention-profile "mean under 10 ms"
 fit_row "12 water contents and 6 conductivities, profile intervals" conductivity-profile "mean under 10 ms"
+large_time() { # HEADS KINDS POINTS METHOD: seconds
+  awk -v heads="$1" -v kinds="$2" -v points="$3" -v method="$4" \
+    '$1 == "large" && $2 == heads && $3 == kinds && $4 == points && $5 == method { print $6 }' \
+    <<<"$fit_times"
+}
+large_row() { # HEADS KINDS METHOD LABEL TARGET
+  local big small
+  big=$(large_time "$1" "$2" 100000 "$3")
+  small=$(large_time "$1" "$2" 10000 "$3")
+  row "Fit of one sample of 100,000 points, $4: time" "$(calc "%.3g s" "$big")" \
+    "$(calc "%.3g s" "$small") (10,000 points)" "$(calc "%.2f" "$big / $small")" "$5"
+}
+large_row lab theta wald "water contents at 12 heads, Wald intervals" "under 5 s, ratio at most 12"
+large_row lab theta profile "water contents at 12 heads, profile intervals" "under 60 s, ratio at most 12"
+large_row random theta wald "water contents each at a head of its own, Wald intervals" \
+  "under 5 s, ratio at most 12"
+large_row random theta profile "water contents each at a head of its own, profile intervals" \
+  "under 60 s, ratio at most 12"
+large_row lab theta-k wald "water contents and conductivities at 12 heads, Wald intervals" \
+  "ratio at most 12"
+large_row lab theta-k profile "water contents and conductivities at 12 heads, profile intervals" \
+  "ratio at most 12"
+large_row random theta-k wald \
+  "water contents and conductivities each at a head of its own, Wald intervals" "ratio at most 12"
+large_row random theta-k profile \
+  "water contents and conductivities each at a head of its own, profile intervals" \
+  "ratio at most 12"
 
 # --- Rosetta 3 ------------------------------------------------------------------------
 log "Rosetta 3 estimates of 100,000 samples per model"

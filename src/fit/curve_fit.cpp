@@ -89,25 +89,23 @@ std::optional<HeldValueProblem> CheckHeldValues(const FitSettings& settings) {
 
 CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settings) {
   CurveFit fit;
-  std::vector<double> heads;
   std::vector<double> thetas;
   std::vector<double> log_k;
   for (const CurvePoint& point : points) {
     if (point.theta) {
-      heads.push_back(point.head);
+      fit.wettest_head = thetas.empty() ? point.head : std::min(fit.wettest_head, point.head);
+      fit.driest_head = thetas.empty() ? point.head : std::max(fit.driest_head, point.head);
       thetas.push_back(*point.theta);
     }
     if (point.log10_conductivity) log_k.push_back(*point.log10_conductivity);
   }
   fit.theta_values = static_cast<int>(thetas.size());
   fit.conductivity_values = static_cast<int>(log_k.size());
-  std::sort(heads.begin(), heads.end());
-  if (!heads.empty()) {
-    fit.wettest_head = heads.front();
-    fit.driest_head = heads.back();
-  }
-  fit.distinct_heads = static_cast<int>(std::unique(heads.begin(), heads.end()) - heads.begin());
   const bool conductivities = fit.conductivity_values > 0;
+  double weight =
+      settings.conductivity_weight ? *settings.conductivity_weight : DefaultWeight(thetas, log_k);
+  CurveResiduals rows(points, weight);
+  fit.distinct_heads = static_cast<int>(rows.distinct_theta_heads());
 
   CurveValues values{};
   CurveMask free{};
@@ -137,10 +135,7 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
     return fit;
   }
 
-  double weight =
-      settings.conductivity_weight ? *settings.conductivity_weight : DefaultWeight(thetas, log_k);
   if (conductivities) fit.conductivity_weight = weight;
-  CurveResiduals rows(points, weight);
 
   if (fit.free_parameters > 0) {
     SolvedCurve best = SolveFromGrid(rows, values, free, kPolishedStarts);
@@ -216,7 +211,8 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
   Eigen::VectorXd residuals(rows.rows());
   rows.Evaluate(values, residuals);
   fit.weighted_sum_of_squares = residuals.squaredNorm();
-  double theta_sum = residuals.head(fit.theta_values).squaredNorm();
+  double theta_sum = residuals.head(static_cast<Eigen::Index>(rows.thetas().size())).squaredNorm() +
+                     rows.theta_within();
   fit.rmse = std::sqrt(theta_sum / fit.theta_values);
   if (!AllEqual(thetas)) fit.r2 = 1.0 - theta_sum / Spread(thetas);
   return fit;

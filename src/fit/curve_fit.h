@@ -79,8 +79,9 @@ struct FittedParameter {
   std::optional<double> standard_error;
   std::optional<std::array<double, 2>> interval;
   /// A profile interval closed at a limit of the value (or at the practical
-  /// cap of the bubbling pressure head or Ks); one closed at the upper
-  /// limit of n or the cap says nothing of the value's upper limit.
+  /// cap of the bubbling pressure head or Ks, or, for an estimate beyond a
+  /// cap, as far beyond the estimate as the caps lie apart); one closed at
+  /// the upper limit of n or a cap says nothing of the value's upper limit.
   bool one_sided = false;
   bool upper_limit_not_identified = false;
 };

@@ -70,10 +70,10 @@ struct End {
 };
 
 // One end of the interval, on the profile's scale, searching in `direction`
-// from the estimate u0 of sum of squares `least`, first by `first_step`.
+// from the estimate u0 of sum of squares `least` up to `limit`, first by
+// `first_step`.
 End FindEnd(Profile& profile, const ParameterForm& form, double u0, double least, double threshold,
-            double direction, double first_step) {
-  const double limit = direction > 0 ? form.profile_upper : form.profile_lower;
+            double direction, double limit, double first_step) {
   if ((limit - u0) * direction <= 0) return {limit, true};
   // The signed root less its value at the threshold: < 0 inside.
   const double root = std::sqrt(std::max(threshold - least, 0.0));
@@ -166,7 +166,22 @@ ProfileInterval ProfileIntervalOf(const CurveResiduals& residuals, ShapeCells& c
                                   const std::optional<std::array<double, 2>>& wald) {
   const ParameterForm& form = kParameterForms[j];
   Profile profile(residuals, cells, best, estimated, j);
-  double u0 = std::clamp(form.profile(best[j]), form.profile_lower, form.profile_upper);
+  // The ends of the search: the scale's; but the ends of a value without
+  // limits (the bubbling pressure head, Ks) are practical caps, and where
+  // the estimate lies beyond one, the search reaches as far beyond the
+  // estimate as the caps lie apart, so that the interval holds it.
+  std::array<double, 2> scale{form.profile_lower, form.profile_upper};
+  const std::array<double, 2> file_ends{form.file_lower, form.file_upper};
+  std::array<bool, 2> moved{};
+  double u0 = form.profile(best[j]);
+  if (std::isinf(form.lower) && std::isinf(form.upper) && std::isfinite(u0)) {
+    const double span = form.profile_upper - form.profile_lower;
+    moved[0] = u0 < scale[0];
+    moved[1] = u0 > scale[1];
+    if (moved[0]) scale[0] = u0 - span;
+    if (moved[1]) scale[1] = u0 + span;
+  }
+  u0 = std::clamp(u0, scale[0], scale[1]);
   double least = std::min(residuals.WeightedSumOfSquares(best), threshold);
   ProfileInterval result;
   // The first step to each end: to the Wald interval's end, where that lies
@@ -179,17 +194,19 @@ ProfileInterval ProfileIntervalOf(const CurveResiduals& residuals, ShapeCells& c
     if (!std::isfinite(u) || !(step > 0)) return std::nullopt;
     return std::clamp(step, kScaleTolerance * (1 + std::abs(u0)), form.largest_profile_step);
   };
-  End lower =
-      FindEnd(profile, form, u0, least, threshold, -1.0, wald_step(0).value_or(form.profile_step));
+  End lower = FindEnd(profile, form, u0, least, threshold, -1.0, scale[0],
+                      wald_step(0).value_or(form.profile_step));
   double mirror = lower.at_end ? form.profile_step
                                : std::clamp(u0 - lower.u, kScaleTolerance * (1 + std::abs(u0)),
                                             form.largest_profile_step);
   profile.Restart();
-  std::array<End, 2> ends{
-      lower, FindEnd(profile, form, u0, least, threshold, 1.0, wald_step(1).value_or(mirror))};
+  std::array<End, 2> ends{lower, FindEnd(profile, form, u0, least, threshold, 1.0, scale[1],
+                                         wald_step(1).value_or(mirror))};
   // The profile's scale rises with the file's form for every parameter.
-  result.interval[0] = ends[0].at_end ? form.file_lower : form.file(form.fit_of_profile(ends[0].u));
-  result.interval[1] = ends[1].at_end ? form.file_upper : form.file(form.fit_of_profile(ends[1].u));
+  for (std::size_t side = 0; side < 2; ++side)
+    result.interval[side] = ends[side].at_end && !moved[side]
+                                ? file_ends[side]
+                                : form.file(form.fit_of_profile(ends[side].u));
   result.one_sided = ends[0].at_end || ends[1].at_end;
   result.upper_limit_not_identified = ends[1].at_end && form.upper_end_unidentified;
   return result;

@@ -59,13 +59,14 @@ double ValueOf(std::size_t k, double scale) {
 }
 
 // The grid's axis of k, rising, on its scale; for ln alpha a step at each
-// head as well (the best sharp curve often has its step on a head, in a dip
-// narrower than the grid's cells).
+// of the step heads as well (the best sharp curve often has its step on a
+// head, in a dip narrower than the grid's cells).
 std::vector<double> AxisOf(std::size_t k, const CurveResiduals& residuals) {
   if (k == kLogAlpha) {
-    std::vector<double> axis = GridLogAlphas(residuals);
-    for (double log_head : residuals.theta_log_heads())
-      if (std::isfinite(log_head)) axis.push_back(-log_head);
+    std::vector<double> steps = StepLogHeads(residuals);
+    std::vector<double> axis = GridLogAlphas(steps);
+    for (double log_head : steps)
+      axis.push_back(-log_head);
     std::sort(axis.begin(), axis.end());
     axis.erase(std::unique(axis.begin(), axis.end(),
                            [](double a, double b) { return b - a <= kSameStep; }),
@@ -133,11 +134,19 @@ void ShapeCells::Build() {
   n_steps_ = n_axis.size();
   std::span<const double> heads = residuals_.theta_log_heads();
   std::span<const double> thetas = residuals_.thetas();
+  std::span<const double> scales = residuals_.theta_scales();
   std::span<const double> k_heads = residuals_.conductivity_log_heads();
   std::span<const double> log_k = residuals_.log10_conductivities();
-  theta_square_sum_ = 0;
-  for (double theta : thetas)
-    theta_square_sum_ += theta * theta;
+  std::span<const double> k_counts = residuals_.conductivity_counts();
+  theta_square_sum_ = WithRowScales(scales, [&](auto scale) {
+    double sum = 0;
+    for (std::size_t i = 0; i < thetas.size(); ++i) {
+      double theta = scale(i) * thetas[i];
+      sum += theta * theta;
+    }
+    return sum;
+  });
+  theta_square_sum_ += residuals_.theta_within();
   std::vector<Saturation> saturations(heads.size());
   cells_.reserve(log_alphas_.size() * n_axis.size());
   for (double log_alpha : log_alphas_) {
@@ -145,12 +154,13 @@ void ShapeCells::Build() {
       Cell cell{log_alpha, ValueOf(kShapeN, scale), {}, 0, 0};
       for (std::size_t i = 0; i < heads.size(); ++i)
         saturations[i] = SaturationAt(cell.n, log_alpha + heads[i]);
-      cell.contents = SumsOf(saturations, thetas);
+      cell.contents = SumsOf(saturations, thetas, scales);
       for (std::size_t i = 0; i < k_heads.size(); ++i) {
         double offset = log_k[i] - Log10RelativeConductivityAt(cell.n, log_alpha + k_heads[i]);
-        cell.offset_sum += offset;
-        cell.offset_square_sum += offset * offset;
+        cell.offset_sum += k_counts[i] * offset;
+        cell.offset_square_sum += k_counts[i] * (offset * offset);
       }
+      cell.offset_square_sum += residuals_.conductivity_within();
       cells_.push_back(cell);
     }
   }
@@ -190,7 +200,7 @@ double ShapeCells::ScoreOf(const Cell& cell, const CurveValues& held, const Curv
   values[kResidualContent] = pair.theta_r;
   values[kSaturatedContent] = pair.theta_s;
   double sum = theta_square_sum_ + cell.contents.Score(pair.theta_r, pair.theta_s);
-  const auto rows = static_cast<double>(residuals_.conductivity_log_heads().size());
+  const double rows = residuals_.conductivity_count();
   if (rows > 0) {
     if (free[kLog10Conductivity]) values[kLog10Conductivity] = cell.offset_sum / rows;
     double k = values[kLog10Conductivity];

@@ -38,8 +38,8 @@ public:
     double log_alpha;
     double n;
     ContentSums contents;
-    double offset_sum;        ///< of log10 K - log10 Kr over the conductivity rows
-    double offset_square_sum; ///< of its squares
+    double offset_sum;        ///< of log10 K - log10 Kr over the conductivity points
+    double offset_square_sum; ///< of its squares, over the points
   };
 
   /// The grid, row by row in log alpha, columns() cells a row (columns()

@@ -59,39 +59,49 @@ ShapeScore ScoreOfSaturations(const CurveResiduals& residuals, double log_alpha,
   values[kShapeN] = n;
   std::span<const double> heads = residuals.theta_log_heads();
   std::span<const double> thetas = residuals.thetas();
+  std::span<const double> scales = residuals.theta_scales();
   std::span<const Saturation> saturations = scratch.saturations;
   std::optional<double> held_r;
   std::optional<double> held_s;
   if (!free[kResidualContent]) held_r = held[kResidualContent];
   if (!free[kSaturatedContent]) held_s = held[kSaturatedContent];
-  ContentPair pair = FitWaterContents(saturations, thetas, held_r, held_s);
+  ContentPair pair = FitWaterContents(saturations, thetas, held_r, held_s, scales);
   values[kResidualContent] = pair.theta_r;
   values[kSaturatedContent] = pair.theta_s;
-  double sum = 0;
-  for (std::size_t i = 0; i < heads.size(); ++i) {
-    double r = pair.theta_r + (pair.theta_s - pair.theta_r) * saturations[i].se - thetas[i];
-    sum += r * r;
-  }
+  double sum = WithRowScales(scales, [&](auto scale) {
+    double theta_sum = 0;
+    for (std::size_t i = 0; i < heads.size(); ++i) {
+      double r =
+          scale(i) * (pair.theta_r + (pair.theta_s - pair.theta_r) * saturations[i].se - thetas[i]);
+      theta_sum += r * r;
+    }
+    return theta_sum;
+  });
+  sum += residuals.theta_within();
 
   std::span<const double> k_heads = residuals.conductivity_log_heads();
   std::span<const double> log_k = residuals.log10_conductivities();
   if (!k_heads.empty()) {
     // log10 K - log10 Kr at each row.
+    std::span<const double> counts = residuals.conductivity_counts();
     std::vector<double>& offsets = scratch.offsets;
     offsets.resize(k_heads.size());
     double mean = 0;
     for (std::size_t i = 0; i < k_heads.size(); ++i) {
       offsets[i] = log_k[i] - scratch.log_kr[i];
-      mean += offsets[i];
+      mean += counts[i] * offsets[i];
     }
-    mean /= static_cast<double>(k_heads.size());
+    mean /= residuals.conductivity_count();
     if (free[kLog10Conductivity]) values[kLog10Conductivity] = mean;
-    double k_sum = 0;
-    for (double offset : offsets) {
-      double r = values[kLog10Conductivity] - offset;
-      k_sum += r * r;
-    }
-    sum += residuals.weight() * k_sum;
+    double k_sum = WithRowScales(residuals.conductivity_scales(), [&](auto scale) {
+      double squares = 0;
+      for (std::size_t i = 0; i < k_heads.size(); ++i) {
+        double r = scale(i) * (values[kLog10Conductivity] - offsets[i]);
+        squares += r * r;
+      }
+      return squares;
+    });
+    sum += residuals.weight() * (k_sum + residuals.conductivity_within());
   }
   if (!std::isfinite(sum)) sum = std::numeric_limits<double>::infinity();
   return {values, sum};
@@ -160,23 +170,28 @@ void ScoreColumn(const CurveResiduals& residuals, std::span<const double> log_al
 
 } // namespace
 
-ContentSums SumsOf(std::span<const Saturation> saturations, std::span<const double> theta) {
-  ContentSums sums;
-  for (std::size_t i = 0; i < saturations.size(); ++i) {
-    double a = saturations[i].drained;
-    double b = saturations[i].se;
-    sums.aa += a * a;
-    sums.ab += a * b;
-    sums.bb += b * b;
-    sums.at += a * theta[i];
-    sums.bt += b * theta[i];
-  }
-  return sums;
+ContentSums SumsOf(std::span<const Saturation> saturations, std::span<const double> theta,
+                   std::span<const double> scales) {
+  return WithRowScales(scales, [&](auto scale) {
+    ContentSums sums;
+    for (std::size_t i = 0; i < saturations.size(); ++i) {
+      double a = scale(i) * saturations[i].drained;
+      double b = scale(i) * saturations[i].se;
+      double t = scale(i) * theta[i];
+      sums.aa += a * a;
+      sums.ab += a * b;
+      sums.bb += b * b;
+      sums.at += a * t;
+      sums.bt += b * t;
+    }
+    return sums;
+  });
 }
 
 ContentPair FitWaterContents(std::span<const Saturation> saturations, std::span<const double> theta,
-                             std::optional<double> held_r, std::optional<double> held_s) {
-  return FitWaterContents(SumsOf(saturations, theta), held_r, held_s);
+                             std::optional<double> held_r, std::optional<double> held_s,
+                             std::span<const double> scales) {
+  return FitWaterContents(SumsOf(saturations, theta, scales), held_r, held_s);
 }
 
 ContentPair FitWaterContents(const ContentSums& sums, std::optional<double> held_r,
@@ -212,9 +227,37 @@ ShapeScore BestAtShape(const CurveResiduals& residuals, double log_alpha, double
   return Score(residuals, log_alpha, n, held, free, scratch);
 }
 
-std::vector<double> GridLogAlphas(const CurveResiduals& residuals) {
+std::vector<double> StepLogHeads(const CurveResiduals& residuals) {
+  std::vector<double> log_heads;
+  for (double log_head : residuals.theta_log_heads())
+    if (std::isfinite(log_head)) log_heads.push_back(log_head);
+  std::sort(log_heads.begin(), log_heads.end());
+  log_heads.erase(std::unique(log_heads.begin(), log_heads.end()), log_heads.end());
+  const std::size_t count = log_heads.size();
+  if (count <= kMostStepHeads) return log_heads;
+  constexpr std::size_t kEach = kMostStepHeads / 2;
+  std::vector<double> kept;
+  kept.reserve(kMostStepHeads);
+  const double wettest = log_heads.front();
+  const double driest = log_heads.back();
+  for (std::size_t i = 0; i < kEach; ++i) {
+    kept.push_back(log_heads[(i * (count - 1) + (kEach - 1) / 2) / (kEach - 1)]);
+    // The head nearest to an even step in log head.
+    double target = wettest + (driest - wettest) * static_cast<double>(i) / (kEach - 1);
+    auto above = std::lower_bound(log_heads.begin(), log_heads.end(), target);
+    if (above == log_heads.end() ||
+        (above != log_heads.begin() && target - *(above - 1) < *above - target))
+      --above;
+    kept.push_back(*above);
+  }
+  std::sort(kept.begin(), kept.end());
+  kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+  return kept;
+}
+
+std::vector<double> GridLogAlphas(std::span<const double> log_heads) {
   std::vector<double> log_alphas;
-  log_alphas.reserve(kAlphaSteps + residuals.theta_log_heads().size());
+  log_alphas.reserve(kAlphaSteps + log_heads.size());
   for (int i = 0; i < kAlphaSteps; ++i)
     log_alphas.push_back(
         std::numbers::ln10 *
@@ -222,11 +265,6 @@ std::vector<double> GridLogAlphas(const CurveResiduals& residuals) {
   // A sharp curve is nearly a step, whose sum of squares hardly changes
   // while the step stays between the same two heads: so a step between
   // each two neighbouring heads too, at alpha = 1 / their geometric mean.
-  std::vector<double> log_heads;
-  for (double log_head : residuals.theta_log_heads())
-    if (std::isfinite(log_head)) log_heads.push_back(log_head);
-  std::sort(log_heads.begin(), log_heads.end());
-  log_heads.erase(std::unique(log_heads.begin(), log_heads.end()), log_heads.end());
   for (std::size_t i = 1; i < log_heads.size(); ++i)
     log_alphas.push_back(-0.5 * (log_heads[i - 1] + log_heads[i]));
   std::sort(log_alphas.begin(), log_alphas.end());
@@ -251,11 +289,14 @@ std::vector<double> GridNs() {
 
 std::vector<CurveValues> CoarseStarts(const CurveResiduals& residuals, const CurveValues& held,
                                       const CurveMask& free, std::size_t count) {
+  std::vector<double> steps;
   std::vector<double> log_alphas;
-  if (free[kLogAlpha])
-    log_alphas = GridLogAlphas(residuals);
-  else
+  if (free[kLogAlpha]) {
+    steps = StepLogHeads(residuals);
+    log_alphas = GridLogAlphas(steps);
+  } else {
     log_alphas.push_back(held[kLogAlpha]);
+  }
   std::vector<double> ns;
   if (free[kShapeN])
     ns = GridNs();
@@ -301,11 +342,18 @@ std::vector<CurveValues> CoarseStarts(const CurveResiduals& residuals, const Cur
   std::vector<ShapeScore> column_starts;
   std::optional<ShapeScore> by_a_head;
   if (free[kShapeN] && free[kLogAlpha]) {
+    // The step heads in the order of the rows, each once.
+    std::vector<bool> taken(steps.size());
     std::vector<double> near_heads;
-    for (double log_head : residuals.theta_log_heads())
-      if (std::isfinite(log_head))
-        for (double side : {-1.0, 1.0})
-          near_heads.push_back(-log_head + side * kNearHead * std::numbers::ln10);
+    for (double log_head : residuals.theta_log_heads()) {
+      auto step = std::lower_bound(steps.begin(), steps.end(), log_head);
+      if (step == steps.end() || *step != log_head) continue;
+      auto place = static_cast<std::size_t>(step - steps.begin());
+      if (taken[place]) continue;
+      taken[place] = true;
+      for (double side : {-1.0, 1.0})
+        near_heads.push_back(-log_head + side * kNearHead * std::numbers::ln10);
+    }
     std::vector<ShapeScore> near(near_heads.size());
     ScoreColumn(residuals, near_heads, ns.back(), held, free, scratch, near);
     auto nearest =

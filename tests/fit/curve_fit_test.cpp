@@ -109,6 +109,9 @@ TEST(FitCurves, SamplesThatCannotBeFitted) {
   std::vector<CurvePoint> three_heads;
   for (double head : {10.0, 10.0, 100.0, 100.0, 1000.0, 1000.0})
     three_heads.push_back({head, WaterContent(loam, head), {}});
+  std::vector<CurvePoint> three_heads_many; // rows one a head
+  for (int i = 0; i < 100; ++i)
+    three_heads_many.push_back(three_heads[static_cast<std::size_t>(i % 6)]);
   std::vector<CurvePoint> flat;
   for (double head : kLabHeads)
     flat.push_back({head, 0.3, {}});
@@ -130,6 +133,9 @@ TEST(FitCurves, SamplesThatCannotBeFitted) {
       {"four values for four free parameters", four, {}, FitProblem::kTooFewValues},
       {"three heads for four retention parameters", three_heads, {}, FitProblem::kTooFewHeads},
       {"three heads are enough for one", three_heads, held_three, FitProblem::kNone},
+      {"three heads of 100 points", three_heads_many, {}, FitProblem::kTooFewHeads},
+      {"three heads of 100 points are enough for one", three_heads_many, held_three,
+       FitProblem::kNone},
       {"a flat curve: no shape", flat, {}, FitProblem::kNotIdentifiable},
       {"Ks beyond any double", huge_k, {}, FitProblem::kNotFinite},
   };
@@ -206,6 +212,56 @@ TEST(FitCurves, ExactPointsGiveNumbersNotNaN) {
   }
   EXPECT_LT(fit.rmse, 1e-12);
   EXPECT_NEAR(*fit.r2, 1.0, 1e-12);
+}
+
+// An estimate beyond the practical cap of its profile's scale (Ks below
+// 1e-15 or above 1000 cm/s, the bubbling pressure head above 1e6 cm) lies
+// within its interval, by either method: the profile is searched from the
+// estimate, closed at neither cap, and comes out near the Wald interval.
+TEST(FitCurves, EstimatesBeyondTheCapsLieWithinTheirIntervals) {
+  struct Case {
+    const char* what;
+    VanGenuchten curve;
+    double ks; // cm/s
+    std::vector<double> heads;
+    std::size_t parameter;
+  };
+  const std::vector<double> lab(kLabHeads.begin(), kLabHeads.end());
+  const Case cases[] = {
+      {"Ks of 1e-186 cm/s", {0.05, 0.43, 0.02, 1.5}, 1e-186, lab, kLog10Conductivity},
+      {"Ks of 1e25 cm/s", {0.05, 0.43, 0.02, 1.5}, 1e25, lab, kLog10Conductivity},
+      {"a bubbling pressure head of 1e7 cm",
+       {0.05, 0.43, 1e-7, 2.0},
+       1e-5,
+       {0, 1e5, 3e5, 1e6, 3e6, 1e7, 3e7, 1e8, 3e8, 1e9},
+       kLogAlpha},
+  };
+  for (const Case& c : cases) {
+    NormalNoise noise(31);
+    std::vector<CurvePoint> points;
+    for (double head : c.heads)
+      points.push_back({head, WaterContent(c.curve, head) + 0.005 * noise.Next(),
+                        std::log10(Conductivity(c.curve, c.ks, head)) + 0.1 * noise.Next()});
+    FitSettings wald;
+    wald.intervals = IntervalMethod::kWald;
+    CurveFit by_wald = FitCurves(points, wald);
+    CurveFit by_profile = FitCurves(points, {});
+    ASSERT_EQ(by_wald.problem, FitProblem::kNone) << c.what;
+    ASSERT_EQ(by_profile.problem, FitProblem::kNone) << c.what;
+    for (const CurveFit* fit : {&by_wald, &by_profile}) {
+      const FittedParameter& p = fit->parameters[c.parameter];
+      ASSERT_TRUE(p.interval) << c.what;
+      EXPECT_LE((*p.interval)[0], p.value) << c.what;
+      EXPECT_GE((*p.interval)[1], p.value) << c.what;
+      EXPECT_FALSE(p.one_sided) << c.what;
+    }
+    const auto& profile = *by_profile.parameters[c.parameter].interval;
+    const auto& by_t = *by_wald.parameters[c.parameter].interval;
+    for (std::size_t end = 0; end < 2; ++end) {
+      EXPECT_GT(profile[end], by_t[end] / 1.5) << c.what << ", end " << end;
+      EXPECT_LT(profile[end], by_t[end] * 1.5) << c.what << ", end " << end;
+    }
+  }
 }
 
 TEST(CheckHeldValues, Limits) {

@@ -146,5 +146,28 @@ TEST_P(SharpProfilePointTest, AsLowAsADenseGrid) {
 
 INSTANTIATE_TEST_SUITE_P(Series, SharpProfilePointTest, ::testing::Values(109, 361, 459, 521));
 
+// Large samples, whose rows are one a head and whose grid puts steps at a
+// bounded share of the heads: 8 replicates at each lab head of a clay, 6
+// with conductivities; and 100 points at heads of their own, log-uniform
+// from 1 to 100,000 cm.
+TEST(LargeSampleProfilePoint, AsLowAsADenseGrid) {
+  NormalNoise noise(4480);
+  const testing::SoilClass& clay = ClassNamed("clay");
+  std::vector<CurvePoint> replicated;
+  for (int r = 0; r < 8; ++r) {
+    std::vector<CurvePoint> sample = NoisySample(clay, 0.01, noise, 6);
+    for (CurvePoint& point : sample)
+      if (point.log10_conductivity) *point.log10_conductivity += 0.05 * noise.Next();
+    replicated.insert(replicated.end(), sample.begin(), sample.end());
+  }
+  ExpectAsLowAsADenseGrid(replicated, {true, true, true, true, true}, "replicated clay");
+  std::vector<CurvePoint> spread;
+  for (int i = 0; i < 100; ++i) {
+    double head = std::pow(10.0, testing::Uniform(noise, 0, 5));
+    spread.push_back({head, WaterContent(clay.curve(), head) + 0.01 * noise.Next(), {}});
+  }
+  ExpectAsLowAsADenseGrid(spread, {true, true, true, true, false}, "clay at 100 heads");
+}
+
 } // namespace
 } // namespace soil

@@ -1,13 +1,13 @@
-// The fit on sharp and sparse samples never ends worse than a dense grid
-// polished within the same limits, and never leaves a sample out for a
-// limit of its solver. The samples: theta_r in [0, 0.2], theta_s in [0.3,
-// 0.55], alpha in [0.001, 1] /cm and n in [1.05, 12] (both log-uniform);
-// 5 to 9 heads from the lab heads and 5, 15, 50, 150, 500, 2000 and 10,000
-// cm; normal noise of 0.003, 0.01 or 0.02, water contents clipped to
-// [0.001, 0.999]. The grid: alpha in [1e-4, 10] /cm and n - 1 in [1e-3, 19],
-// 160 log-spaced steps each, theta_r and theta_s solved exactly within
-// 0 <= theta_r <= theta_s <= 1, its 4 best cells polished by the bounded
-// solver.
+// The fit on sharp and sparse samples, and on large samples of the same
+// curves, never ends worse than a dense grid polished within the same
+// limits, and never leaves a sample out for a limit of its solver. The
+// samples: theta_r in [0, 0.2], theta_s in [0.3, 0.55], alpha in [0.001, 1]
+// /cm and n in [1.05, 12] (both log-uniform); 5 to 9 heads from the lab
+// heads and 5, 15, 50, 150, 500, 2000 and 10,000 cm; normal noise of 0.003,
+// 0.01 or 0.02, water contents clipped to [0.001, 0.999]. The grid: alpha
+// in [1e-4, 10] /cm and n - 1 in [1e-3, 19], 160 log-spaced steps each,
+// theta_r and theta_s solved exactly within 0 <= theta_r <= theta_s <= 1,
+// its 4 best cells polished by the bounded solver.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -56,25 +56,62 @@ double DenseGrid(const CurveResiduals& rows) {
   return best;
 }
 
+// The fit of sample s of a block, against the dense grid.
+void ExpectNoWorseThanTheGrid(const std::vector<CurvePoint>& points, int s) {
+  FitSettings wald;
+  wald.intervals = IntervalMethod::kWald;
+  CurveFit fit = FitCurves(points, wald);
+  ASSERT_NE(fit.problem, FitProblem::kNoConvergence) << "sample " << s;
+  if (fit.problem != FitProblem::kNone) return; // not determined, or too few heads
+  CurveResiduals rows(points, 1.0);
+  double grid = DenseGrid(rows);
+  EXPECT_LE(fit.weighted_sum_of_squares, grid * (1 + 1e-6) + 1e-13)
+      << "sample " << s << " of " << points.size() << " points: theta_r " << fit.parameters[0].value
+      << " theta_s " << fit.parameters[1].value << " hb " << fit.parameters[2].value << " n "
+      << fit.parameters[3].value;
+}
+
 class SharpSparseSamples : public ::testing::TestWithParam<int> {};
 
 TEST_P(SharpSparseSamples, NeverWorseThanThePolishedGrid) {
   NormalNoise noise(91000 + static_cast<std::uint64_t>(GetParam()));
-  FitSettings wald;
-  wald.intervals = IntervalMethod::kWald;
-  for (int s = 0; s < kSamplesPerBlock; ++s) {
-    std::vector<CurvePoint> points = SharpSparseSample(noise);
-    CurveFit fit = FitCurves(points, wald);
-    ASSERT_NE(fit.problem, FitProblem::kNoConvergence) << "sample " << s;
-    if (fit.problem != FitProblem::kNone) continue; // not determined, or too few heads
-    CurveResiduals rows(points, 1.0);
-    double grid = DenseGrid(rows);
-    EXPECT_LE(fit.weighted_sum_of_squares, grid * (1 + 1e-6) + 1e-13)
-        << "sample " << s << ": theta_r " << fit.parameters[0].value << " theta_s "
-        << fit.parameters[1].value << " hb " << fit.parameters[2].value << " n "
-        << fit.parameters[3].value;
-  }
+  for (int s = 0; s < kSamplesPerBlock; ++s)
+    ExpectNoWorseThanTheGrid(SharpSparseSample(noise), s);
 }
+
+// Large samples of the same curves and noise: 65 to 464 points at heads
+// log-uniform over a span from 1-100 cm to 1,000-300,000 cm, on even
+// blocks each head its own (more heads than the grid puts steps at), on odd
+// blocks rounded to 100 cm (many points a head).
+std::vector<CurvePoint> LargeSample(NormalNoise& noise, bool replicated) {
+  using testing::Uniform;
+  VanGenuchten curve{Uniform(noise, 0, 0.2), Uniform(noise, 0.3, 0.55),
+                     std::exp(Uniform(noise, std::log(0.001), std::log(1.0))),
+                     std::exp(Uniform(noise, std::log(1.05), std::log(12.0)))};
+  const double sigmas[] = {0.003, 0.01, 0.02};
+  double sigma = sigmas[noise.Below(3)];
+  std::size_t count = 65 + noise.Below(400);
+  double wettest = Uniform(noise, 0, 2);
+  double driest = Uniform(noise, 3, 5.5);
+  std::vector<CurvePoint> points;
+  for (std::size_t i = 0; i < count; ++i) {
+    double head = std::pow(10.0, Uniform(noise, wettest, driest));
+    if (replicated) head = 100 * std::round(head / 100);
+    double theta = std::clamp(WaterContent(curve, head) + sigma * noise.Next(), 0.001, 0.999);
+    points.push_back({head, theta, {}});
+  }
+  return points;
+}
+
+class LargeSamples : public ::testing::TestWithParam<int> {};
+
+TEST_P(LargeSamples, NeverWorseThanThePolishedGrid) {
+  NormalNoise noise(5150 + static_cast<std::uint64_t>(GetParam()));
+  for (int s = 0; s < kSamplesPerBlock / 5; ++s)
+    ExpectNoWorseThanTheGrid(LargeSample(noise, GetParam() % 2 == 1), s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, LargeSamples, ::testing::Range(0, 6));
 
 // 2,000 samples in 40 blocks. Among them: a least along a curved valley
 // from n held at 20 (blocks 32 and 34: the hold is let go only when the gain

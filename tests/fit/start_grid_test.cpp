@@ -1,8 +1,10 @@
 // The exact water contents for a shape: the least squares within
-// 0 <= theta_r <= theta_s <= 1, against a fine search of the triangle.
+// 0 <= theta_r <= theta_s <= 1, against a fine search of the triangle; and
+// the grid's rows.
 #include "fit/start_grid.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -117,6 +119,37 @@ TEST(CoarseStarts, OneRowPerAlphaAndNoShapeTwice) {
   for (std::size_t a = 0; a < starts.size(); ++a)
     for (std::size_t b = a + 1; b < starts.size(); ++b)
       EXPECT_NE(starts[a], starts[b]) << "starts " << a << " and " << b;
+}
+
+// The heads that the grid puts steps at: all of a sample with few, and of
+// a sample with many, a bounded number that keeps the wettest and the
+// driest and a few heads far from where the rest crowd (10,000 heads
+// between 10 and 1,000 cm, and 1e4, 1e5 and 1e6 cm).
+TEST(StepLogHeads, AllOfFewAndABoundedShareOfMany) {
+  std::vector<CurvePoint> few;
+  for (int i = 0; i < 64; ++i)
+    few.push_back({std::pow(10.0, i / 16.0), 0.3, {}});
+  few.push_back({few[5].head, 0.31, {}});
+  few.push_back({0.0, 0.45, {}});
+  CurveResiduals few_rows(few, 1.0);
+  EXPECT_EQ(StepLogHeads(few_rows).size(), 64U);
+
+  std::vector<CurvePoint> many;
+  for (int i = 0; i < 10000; ++i)
+    many.push_back({10.0 * std::pow(100.0, (i * 7919 % 10000) / 10000.0), 0.3, {}});
+  const std::vector<double> far = {1e4, 1e5, 1e6};
+  for (double head : far)
+    many.push_back({head, 0.1, {}});
+  CurveResiduals rows(many, 1.0);
+  std::vector<double> steps = StepLogHeads(rows);
+  EXPECT_LE(steps.size(), kMostStepHeads);
+  EXPECT_GE(steps.size(), kMostStepHeads / 2);
+  EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+  EXPECT_EQ(std::adjacent_find(steps.begin(), steps.end()), steps.end());
+  EXPECT_EQ(steps.front(), std::log(10.0));
+  for (double head : far)
+    EXPECT_NE(std::find(steps.begin(), steps.end(), std::log(head)), steps.end()) << head;
+  EXPECT_LE(GridLogAlphas(rows).size(), 12 + kMostStepHeads - 1);
 }
 
 } // namespace
