@@ -8,7 +8,6 @@
 #include <CLI/CLI.hpp>
 
 #include "schema/classification_help.h"
-#include "schema/utf8_text.h"
 #include "soilfile/material_export.h"
 #include "tool/commands.h"
 #include "tool/message_place.h"
@@ -74,13 +73,6 @@ std::string_view Trim(std::string_view text) {
   std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// The name for a person: control characters as '?', never given as '-'.
-std::string ShownMaterialName(const Material& material) {
-  std::optional<std::string> name = NameAsUtf8(material.name);
-  if (!name || !material.fields[0].present) return "-";
-  return ControlsAsQuestionMarks(*name);
 }
 
 std::string FieldShown(const FieldValue& value) {

@@ -11,10 +11,10 @@
 #include "plot/plot_document.h"
 #include "schema/material_field_rows.h"
 #include "schema/material_fields.h"
-#include "schema/name_cell.h"
 #include "schema/utf8_text.h"
 #include "sheets/points_table.h"
 #include "soilfile/material_curve.h"
+#include "soilfile/material_export.h"
 #include "soilfile/rosetta_checks.h"
 #include "soilfile/soil_file_reader.h"
 #include "tool/commands.h"
@@ -48,12 +48,6 @@ public:
   void OnDiagnostic(const Diagnostic& /*diagnostic*/) override {}
   std::vector<Material> materials;
 };
-
-// The name without the blanks the file pads it with.
-std::string NameOf(const Material& material) {
-  return std::string(
-      NameOfCell(std::string_view(material.name.data(), material.name.size())).value_or(""));
-}
 
 std::optional<TexturePoint> TextureOf(const Material& material, std::string& problem) {
   auto sand = UsableValue(material, FieldNamed("sand"), &problem);
@@ -129,7 +123,7 @@ void RunPlot(const PlotOptions& options, ToolRun& run) {
   std::set<std::string> in_file;
   std::vector<PlotMaterial> drawn;
   for (const Material& material : collector.materials) {
-    std::string name = NameOf(material);
+    std::string name = MatchedName(material);
     in_file.insert(name);
     if (!wanted.empty() && wanted.count(name) == 0) continue;
     auto note = [&](const std::string& text) {
