@@ -101,6 +101,21 @@ std::span<const LabUnit> LabUnits() {
   return kUnits;
 }
 
+std::vector<std::string_view> LabUnitNames(LabQuantity quantity) {
+  std::vector<std::string_view> names;
+  for (const LabUnit& unit : kUnits)
+    if (unit.quantity == quantity) names.push_back(unit.name);
+  return names;
+}
+
+double ToHeldUnit(double value, const LabUnit& unit) {
+  return unit.log10_head ? std::pow(10.0, value) : value * unit.factor;
+}
+
+double FromHeldUnit(double held, const LabUnit& unit) {
+  return unit.log10_head ? std::log10(held) : held / unit.factor;
+}
+
 const LabUnit* LabUnitNamed(std::string_view text, std::optional<LabQuantity> quantity) {
   std::string compared = Compared(text);
   for (const Spelling& spelling : kSpellings)
@@ -136,7 +151,7 @@ std::optional<std::string> ConvertToHeld(std::string_view text, const LabUnit& u
   if (trimmed.front() == '+') trimmed.remove_prefix(1);
   auto [end, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
   if (ec != std::errc{} || end != trimmed.data() + trimmed.size()) return std::nullopt;
-  double held = unit.log10_head ? std::pow(10.0, value) : value * unit.factor;
+  double held = ToHeldUnit(value, unit);
   if (!std::isfinite(held)) return std::nullopt;
   return ShortestText(held + 0.0);
 }

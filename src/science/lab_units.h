@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace soil {
 
@@ -33,6 +34,20 @@ struct LabUnit {
 
 /// Every unit, in the order help texts list them.
 std::span<const LabUnit> LabUnits();
+
+/// The names of the units of `quantity`, in that order.
+std::vector<std::string_view> LabUnitNames(LabQuantity quantity);
+
+/// The highest pF read: 7.5 (about 3·10^7 cm, oven dry).
+inline constexpr double kHighestPF = 7.5;
+
+/// `value` in `unit` as the held unit of its quantity: value·factor, or
+/// 10^value for pF.
+double ToHeldUnit(double value, const LabUnit& unit);
+
+/// `held` (in the held unit of `unit`'s quantity) in `unit`: held / factor,
+/// or log10 of the head for pF (-inf at 0).
+double FromHeldUnit(double held, const LabUnit& unit);
 
 /// The unit `text` names, or null: of `quantity` when one is given (% is
 /// a fraction and a water content), the first of its name otherwise. Case,

@@ -19,9 +19,6 @@ constexpr std::array<std::string_view, 5> kPercentKeys = {"sand", "silt", "clay"
                                                           "organic_fraction", "carbon_content"};
 constexpr std::array<std::string_view, 3> kTextureKeys = {"sand", "silt", "clay"};
 
-// The highest pF: 7.5 (about 3·10^7 cm, oven dry).
-constexpr double kHighestPF = 7.5;
-
 bool Holds(std::span<const std::string_view> keys, std::string_view key) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
 }

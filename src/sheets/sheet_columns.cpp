@@ -306,10 +306,9 @@ std::string SheetColumnsHelp(SheetKind kind) {
     if (column.key == kLineKey) continue;
     std::string units(column.own_unit);
     if (column.quantity) {
-      for (const LabUnit& unit : LabUnits()) {
-        if (unit.quantity != *column.quantity) continue;
+      for (std::string_view unit : LabUnitNames(*column.quantity)) {
         if (!units.empty()) units += ", ";
-        units += unit.name;
+        units += unit;
       }
     }
     help += "  " + std::string(column.key);

@@ -1,5 +1,6 @@
 #include "soilfile/material_export.h"
 
+#include "schema/material_field_rows.h"
 #include "schema/name_cell.h"
 #include "schema/number_text.h"
 #include "schema/utf8_text.h"
@@ -11,6 +12,21 @@ std::optional<std::string> NameAsUtf8(const NameText& name) {
   if (NameNeverGiven(name)) return std::nullopt;
   // The padding off first, by the rule of every table (name_cell.h).
   return Latin1Fallback(*NameOfCell(std::string_view(name.data(), name.size())));
+}
+
+std::optional<std::string> ExportedName(const Material& material) {
+  if (!material[FieldNamed("name")].present) return std::nullopt;
+  return NameAsUtf8(material.name);
+}
+
+std::string ShownMaterialName(const Material& material) {
+  std::optional<std::string> name = ExportedName(material);
+  return name ? ShownMaterialName(std::string_view(*name)) : "-";
+}
+
+std::string MatchedName(const Material& material) {
+  return std::string(
+      NameOfCell(std::string_view(material.name.data(), material.name.size())).value_or(""));
 }
 
 std::optional<double> ExportedNumber(const MaterialField& field, const FieldValue& value,
@@ -33,8 +49,7 @@ std::string CsvHeader() {
 void AppendCsvRow(std::string& out, const Material& material, const ExportOptions& options) {
   for (const MaterialField& field : MaterialFields()) {
     if (field.kind() == ValueKind::kText) {
-      if (auto name = NameAsUtf8(material.name); name && material[field].present)
-        out += CsvField(*name);
+      if (auto name = ExportedName(material)) out += CsvField(*name);
     } else if (auto number = ExportedNumber(field, material[field], options)) {
       out += ShortestText(*number);
     }
@@ -49,7 +64,7 @@ nlohmann::ordered_json MaterialJson(const Material& material, const ExportOption
   for (const MaterialField& field : MaterialFields()) {
     nlohmann::ordered_json& value = object[std::string(field.key)];
     if (field.kind() == ValueKind::kText) {
-      if (auto name = NameAsUtf8(material.name); name && material[field].present) value = *name;
+      if (auto name = ExportedName(material)) value = *name;
     } else if (auto number = ExportedNumber(field, material[field], options)) {
       if (field.kind() == ValueKind::kInteger) {
         value = static_cast<std::int64_t>(*number);

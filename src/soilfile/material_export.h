@@ -32,6 +32,18 @@ nlohmann::ordered_json MaterialJson(const Material& material, const ExportOption
 /// bytes mostly mean by it); nothing for a name never given.
 std::optional<std::string> NameAsUtf8(const NameText& name);
 
+/// The name as other programs get it: NameAsUtf8, nothing for a name never
+/// given or a block without its record 1.
+std::optional<std::string> ExportedName(const Material& material);
+
+/// The name as a person reads it in a table or a message: ExportedName as
+/// ShownMaterialName of utf8_text.h shows a name, "-" for none.
+std::string ShownMaterialName(const Material& material);
+
+/// The name's bytes without the blanks that pad them (name_cell.h), as
+/// --material and the samples of a points table are matched with it.
+std::string MatchedName(const Material& material);
+
 /// The value a field shows, or nothing (asterisks, a missing record, 999.0
 /// under unknown_as_null). The name and the classification are numbers of
 /// their own kinds and are not asked for here.

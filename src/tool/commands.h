@@ -38,6 +38,9 @@ void AddClassifyCommand(CLI::App& app, ToolRun& run);
 void AddRepliesCommand(CLI::App& app, ToolRun& run);
 /// plot FILE --out SVG: the materials' curves and texture as one picture.
 void AddPlotCommand(CLI::App& app, ToolRun& run);
+/// curves FILE: the materials' curves as tables of heads, with their field
+/// capacities, wilting points and available water.
+void AddCurvesCommand(CLI::App& app, ToolRun& run);
 /// fit: van Genuchten–Mualem parameters from measured points.
 void AddFitCommand(CLI::App& app, ToolRun& run);
 /// estimate TABLE: the hydraulic parameters of lab samples (Rosetta 3).

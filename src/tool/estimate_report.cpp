@@ -30,12 +30,6 @@ const std::array<std::size_t, 5>& InRecordOrder() {
   return order;
 }
 
-std::string Padded(std::string text, std::size_t width, bool right) {
-  if (text.size() >= width) return text;
-  std::string blanks(width - text.size(), ' ');
-  return right ? blanks + text : text + blanks;
-}
-
 void TableBlock(std::string& out, const EstimatedSample& sample) {
   out += ShownMaterialName(sample.name) + ": " + sample.reason + "\n";
   constexpr std::size_t kKeyWidth = 40;

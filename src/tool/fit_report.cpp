@@ -16,12 +16,6 @@ namespace {
 static_assert(kHydraulicFieldCount == kCurveParameterCount,
               "a curve parameter for each hydraulic field, in its order");
 
-std::string Padded(std::string text, std::size_t width, bool right) {
-  if (text.size() >= width) return text;
-  std::string blanks(width - text.size(), ' ');
-  return right ? blanks + text : text + blanks;
-}
-
 // --- table ------------------------------------------------------------------
 
 void TableBlock(std::string& out, const FittedSample& sample) {

@@ -77,13 +77,6 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// The name as every command shows it; never given as '-'.
-std::string ListedName(const Material& material) {
-  if (!material.fields[0].present || NameNeverGiven(material.name)) return "-";
-  return ShownMaterialName(
-      *NameOfCell(std::string_view(material.name.data(), material.name.size())));
-}
-
 std::string FieldShown(const FieldValue& value) {
   if (!value.present) return "-";
   std::string_view text = Trim(value.text);
@@ -110,7 +103,7 @@ public:
     out += material.has_errors ? '*' : ' ';
     if (material.has_errors) with_errors_ = true;
     Cell(out, std::to_string(material.line), kLineWidth, true);
-    Cell(out, ListedName(material), kNameWidth, false);
+    Cell(out, ShownMaterialName(material), kNameWidth, false);
     const FieldValue& classification = material.fields[1];
     Cell(out, FieldShown(classification), kClassWidth, true);
     for (const ShownColumn& column : columns_)

@@ -11,10 +11,10 @@
 #include "plot/plot_document.h"
 #include "schema/material_field_rows.h"
 #include "schema/material_fields.h"
-#include "schema/name_cell.h"
 #include "schema/utf8_text.h"
 #include "sheets/points_table.h"
 #include "soilfile/material_curve.h"
+#include "soilfile/material_export.h"
 #include "soilfile/rosetta_checks.h"
 #include "soilfile/soil_file_reader.h"
 #include "tool/commands.h"
@@ -49,12 +49,6 @@ struct PlotOptions {
   std::uint64_t most_points = kDefaultMostPoints;
   std::uint64_t most_materials = kDefaultMostMaterials;
 };
-
-// The name without the blanks the file pads it with.
-std::string NameOf(const Material& material) {
-  return std::string(
-      NameOfCell(std::string_view(material.name.data(), material.name.size())).value_or(""));
-}
 
 std::optional<TexturePoint> TextureOf(const Material& material, std::string& problem) {
   auto sand = UsableValue(material, FieldNamed("sand"), &problem);
@@ -127,7 +121,7 @@ public:
       : options_(options), wanted_(wanted), measured_(measured) {}
 
   void OnMaterial(const Material& material) override {
-    std::string name = NameOf(material);
+    std::string name = MatchedName(material);
     if (wanted_.count(name) != 0 || measured_.count(name) != 0) in_file.insert(name);
     if (!wanted_.empty() && wanted_.count(name) == 0) return;
     if (materials.size() == options_.most_materials && options_.most_materials != 0)
@@ -161,7 +155,7 @@ void RunPlot(const PlotOptions& options, ToolRun& run) {
   const std::set<std::string>& in_file = collector.in_file;
   std::vector<PlotMaterial> drawn;
   for (const Material& material : collector.materials) {
-    std::string name = NameOf(material);
+    std::string name = MatchedName(material);
     auto note = [&](const std::string& text) {
       WriteErr(MessageLine(shown, material.line, 0, Severity::kNote,
                            ShownMaterialName(name) + ": " + text));

@@ -12,4 +12,10 @@ std::string Readable(double value) {
   return {digits.data(), result.ptr};
 }
 
+std::string Padded(std::string text, std::size_t width, bool right) {
+  if (text.size() >= width) return text;
+  std::string blanks(width - text.size(), ' ');
+  return right ? blanks + text : text + blanks;
+}
+
 } // namespace soil::tool

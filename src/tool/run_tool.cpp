@@ -59,6 +59,7 @@ int RunTool(const std::vector<std::string>& args) {
   AddClassifyCommand(app, run);
   AddRepliesCommand(app, run);
   AddPlotCommand(app, run);
+  AddCurvesCommand(app, run);
   AddFitCommand(app, run);
   AddEstimateCommand(app, run);
 

@@ -22,14 +22,14 @@ constexpr std::size_t kBlockBytes = 256 * 1024;
 // before its first line with "!" in column 23 is taken for what it says.
 constexpr std::size_t kMostHeldBytes = 1024 * 1024;
 
-void Release(ReadingOutput& held) {
+} // namespace
+
+void HandOn(ReadingOutput& held) {
   if (!held.out.empty()) WriteOut(held.out);
   if (!held.err.empty()) WriteErr(held.err);
   held.out.clear();
   held.err.clear();
 }
-
-} // namespace
 
 void AddReadLimitOptions(CLI::App& command, ReadLimits& limits) {
   const ReadLimits defaults;
@@ -64,12 +64,12 @@ bool ReadSoilInput(const std::string& name, SoilFileReader& reader, ReadingOutpu
     if (reader.Stopped() == ReadStop::kNoRecordLine) break;
     if (!released && (reader.SawRecordLine() || held.out.size() + held.err.size() > kMostHeldBytes))
       released = true;
-    if (released) Release(held);
+    if (released) HandOn(held);
     if (reader.Stopped() != ReadStop::kNone) return true;
   }
   reader.Finish();
   if (!reader.SawRecordLine()) {
-    if (released) Release(held);
+    if (released) HandOn(held);
     held = {};
     std::string message = ShownName(name) + ": not a user soil file (no line has '!' in column 23";
     if (reader.Stopped() == ReadStop::kNoRecordLine)
@@ -77,7 +77,7 @@ bool ReadSoilInput(const std::string& name, SoilFileReader& reader, ReadingOutpu
                  "; --max-preamble sets the limit";
     throw ToolFailure(message + ")");
   }
-  Release(held);
+  HandOn(held);
   return false;
 }
 

@@ -26,6 +26,11 @@ struct ReadingOutput {
   std::string err; ///< for standard error
 };
 
+/// Writes what `held` holds to standard output and error, in that order,
+/// and empties it: what ReadSoilInput does after each block, for a
+/// subcommand that may write more about a block than it should hold.
+void HandOn(ReadingOutput& held);
+
 /// Adds --max-preamble SIZE and --max-errors N to `command`; they set
 /// `limits`, which must outlive the command line's parsing.
 void AddReadLimitOptions(CLI::App& command, ReadLimits& limits);

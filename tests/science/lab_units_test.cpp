@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace soil {
 namespace {
@@ -92,6 +94,25 @@ TEST(ConvertToHeld, PowersOfTenStayExactDecimals) {
   EXPECT_EQ(ConvertToHeld("0.10", *LabUnitNamed("g/cm3")), "0.1");
   EXPECT_EQ(ConvertToHeld("abc", *LabUnitNamed("%")), std::nullopt);
   EXPECT_EQ(std::stod(ConvertToHeld("9", *LabUnitNamed("pF")).value()), 1e9);
+}
+
+// A number of a unit and back: the factor, or 10^pF and log10; a head of 0
+// has no pF. The units of a quantity in the table's order.
+TEST(HeldUnit, ToAndFromEachHeadUnit) {
+  std::vector<std::string_view> names = LabUnitNames(LabQuantity::kHead);
+  EXPECT_EQ(names,
+            (std::vector<std::string_view>{"cm", "mm", "m", "hPa", "kPa", "MPa", "bar", "pF"}));
+  for (std::string_view name : names) {
+    SCOPED_TRACE(name);
+    const LabUnit& unit = *LabUnitNamed(name, LabQuantity::kHead);
+    EXPECT_NEAR(FromHeldUnit(ToHeldUnit(2.5, unit), unit), 2.5, 1e-15);
+    EXPECT_EQ(ToHeldUnit(2.5, unit), std::stod(ConvertToHeld("2.5", unit).value()));
+  }
+  const LabUnit& kpa = *LabUnitNamed("kPa", LabQuantity::kHead);
+  EXPECT_NEAR(FromHeldUnit(100, kpa), 9.80665, 1e-14);
+  const LabUnit& pf = *LabUnitNamed("pF", LabQuantity::kHead);
+  EXPECT_EQ(FromHeldUnit(1000, pf), 3.0);
+  EXPECT_EQ(FromHeldUnit(0, pf), -std::numeric_limits<double>::infinity());
 }
 
 } // namespace

@@ -138,7 +138,7 @@ grep -qx 'user_soil_file [0-9.]*' <(tr -d '\r' <out) || fail "--version: $(cat o
 mistyped=(
   "chek x|user_soil_file: unknown command 'chek'; did you mean 'check'?"
   "rpelies --file s.txt|user_soil_file: unknown command 'rpelies'; did you mean 'replies'?"
-  "frobnicate|user_soil_file: unknown command 'frobnicate'; the commands are check, list, export, classify, replies, plot, fit, estimate"
+  "frobnicate|user_soil_file: unknown command 'frobnicate'; the commands are check, list, export, classify, replies, plot, curves, fit, estimate"
 )
 for entry in "${mistyped[@]}"; do
   read -ra words <<<"${entry%%|*}"
