@@ -269,7 +269,8 @@ TEST(Curves, HeadsInPfAreWrittenInPfWithNoValueForAHeadOf0) {
 
 TEST(Curves, HeadsInKilopascalsAreTheHeadOfWaterOfThePressure) {
   std::array<std::string, 3> texts = {"0", "1", "33"};
-  Outcome outcome = CurvesOf(Fixture(), ReportFormat::kJson, HeadsOf(texts, "kPa"), "kPa", {"LOAM"});
+  Outcome outcome =
+      CurvesOf(Fixture(), ReportFormat::kJson, HeadsOf(texts, "kPa"), "kPa", {"LOAM"});
   nlohmann::json points = nlohmann::json::parse(outcome.out)[0]["points"];
   ASSERT_EQ(points.size(), 3U);
   EXPECT_EQ(points[1]["head"].get<double>(), 1.0);
@@ -328,15 +329,15 @@ TEST(Curves, AMaterialWithoutRetentionValuesIsListedWithANote) {
 }
 
 TEST(Curves, ANameNotInTheFileIsMissingAndTheOthersAreWritten) {
-  Outcome outcome =
-      CurvesOf(Fixture(), ReportFormat::kCsv, DefaultHeads(), "cm", {"NONE", "LOAM", "NONE", "OTHER"});
+  Outcome outcome = CurvesOf(Fixture(), ReportFormat::kCsv, DefaultHeads(), "cm",
+                             {"NONE", "LOAM", "NONE", "OTHER"});
   EXPECT_EQ(outcome.missing, (std::vector<std::string>{"NONE", "OTHER"}));
   EXPECT_EQ(Rows(outcome.out).size(), 1 + std::size(kDefaultCurveHeads));
   // Nothing matched: the report's frame alone.
   for (auto [format, frame] : {std::pair{ReportFormat::kTable, ""},
                                {ReportFormat::kJson, "[]\n"},
                                {ReportFormat::kCsv, "name,head,theta,se,k,fc_100,fc_330,pwp,aw_100,"
-                                                 "aw_330\r\n"}}) {
+                                                    "aw_330\r\n"}}) {
     outcome = CurvesOf(Fixture(), format, DefaultHeads(), "cm", {"NONE"});
     EXPECT_EQ(outcome.out, frame);
     EXPECT_EQ(outcome.missing, std::vector<std::string>{"NONE"});
