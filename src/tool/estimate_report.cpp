@@ -128,19 +128,15 @@ void JsonSample(std::string& out, const EstimatedSample& sample) {
 } // namespace
 
 std::string EstimateReport::Add(const EstimatedSample& sample) {
-  std::string out;
-  const bool first = samples_++ == 0;
-  switch (format_) {
+  std::string out = frame_.Before(CsvHeader());
+  switch (frame_.format()) {
   case ReportFormat::kTable:
-    if (!first) out += '\n';
     TableBlock(out, sample);
     break;
   case ReportFormat::kCsv:
-    if (first) out += CsvHeader();
     out += CsvRow(sample);
     break;
   case ReportFormat::kJson:
-    out += first ? "[\n" : ",\n";
     JsonSample(out, sample);
     break;
   }
@@ -148,15 +144,7 @@ std::string EstimateReport::Add(const EstimatedSample& sample) {
 }
 
 std::string EstimateReport::End() {
-  switch (format_) {
-  case ReportFormat::kTable:
-    return {};
-  case ReportFormat::kCsv:
-    return samples_ == 0 ? CsvHeader() : std::string();
-  case ReportFormat::kJson:
-    return samples_ == 0 ? "[]\n" : "\n]\n";
-  }
-  return {};
+  return frame_.End(CsvHeader());
 }
 
 } // namespace soil::tool

@@ -55,7 +55,7 @@ int RunEstimate(CsvSource table, const EstimateRequest& request, ReportOutput& o
 /// a row of the CSV and an element of the JSON.
 class EstimateReport {
 public:
-  explicit EstimateReport(ReportFormat format) : format_(format) {}
+  explicit EstimateReport(ReportFormat format) : frame_(format) {}
 
   /// What the report says of `sample`, the next in table order.
   std::string Add(const EstimatedSample& sample);
@@ -63,8 +63,7 @@ public:
   std::string End();
 
 private:
-  ReportFormat format_;
-  std::uint64_t samples_ = 0;
+  ReportFrame frame_;
 };
 
 } // namespace soil::tool

@@ -142,14 +142,12 @@ const std::array<std::size_t, kCurveParameterCount>& ParametersInRecordOrder() {
 }
 
 std::string FitReport::Add(const FittedSample& sample) {
-  std::string out;
-  switch (format_) {
+  std::string out = frame_.Before(CsvHeader());
+  switch (frame_.format()) {
   case ReportFormat::kTable:
-    if (samples_ > 0) out += '\n';
     TableBlock(out, sample);
     break;
   case ReportFormat::kCsv:
-    if (samples_ == 0) out += CsvHeader();
     out += CsvField(sample.name);
     for (std::size_t j : ParametersInRecordOrder()) {
       if (!csv_columns_[j]) continue;
@@ -159,24 +157,14 @@ std::string FitReport::Add(const FittedSample& sample) {
     out += "\r\n";
     break;
   case ReportFormat::kJson:
-    out += samples_ == 0 ? "[\n" : ",\n";
     JsonSample(out, sample);
     break;
   }
-  ++samples_;
   return out;
 }
 
 std::string FitReport::End() {
-  switch (format_) {
-  case ReportFormat::kTable:
-    return {};
-  case ReportFormat::kCsv:
-    return samples_ == 0 ? CsvHeader() : std::string();
-  case ReportFormat::kJson:
-    return samples_ == 0 ? "[]\n" : "\n]\n";
-  }
-  return {};
+  return frame_.End(CsvHeader());
 }
 
 std::string FitReport::CsvHeader() const {

@@ -42,7 +42,7 @@ public:
   /// `csv_columns`: the parameters that the CSV has a column for, known
   /// before the first sample (those that a fit of the table can give).
   FitReport(ReportFormat format, const std::array<bool, kCurveParameterCount>& csv_columns)
-      : format_(format), csv_columns_(csv_columns) {}
+      : frame_(format), csv_columns_(csv_columns) {}
 
   /// What the report says of `sample`, the next in table order.
   std::string Add(const FittedSample& sample);
@@ -52,8 +52,7 @@ public:
 private:
   std::string CsvHeader() const;
 
-  ReportFormat format_;
-  std::size_t samples_ = 0;
+  ReportFrame frame_;
   std::array<bool, kCurveParameterCount> csv_columns_{};
 };
 

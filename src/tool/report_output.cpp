@@ -16,6 +16,31 @@ std::string FieldRoundingWarning(const MaterialField& field, double value,
   return FieldFitText(field, Readable(value), rounded);
 }
 
+std::string ReportFrame::Before(std::string_view csv_header) {
+  const bool first = samples_++ == 0;
+  switch (format_) {
+  case ReportFormat::kTable:
+    return first ? std::string() : std::string("\n");
+  case ReportFormat::kCsv:
+    return first ? std::string(csv_header) : std::string();
+  case ReportFormat::kJson:
+    return first ? "[\n" : ",\n";
+  }
+  return {};
+}
+
+std::string ReportFrame::End(std::string_view csv_header) const {
+  switch (format_) {
+  case ReportFormat::kTable:
+    return {};
+  case ReportFormat::kCsv:
+    return samples_ == 0 ? std::string(csv_header) : std::string();
+  case ReportFormat::kJson:
+    return samples_ == 0 ? "[]\n" : "\n]\n";
+  }
+  return {};
+}
+
 void StreamedReport::Out(std::string_view bytes) {
   WriteOut(bytes);
 }

@@ -4,6 +4,7 @@
 // made.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,25 @@ ReportFormat ReportFormatNamed(std::string_view name);
 /// wide, rounded to 0, or rounded out of the field's range.
 std::string FieldRoundingWarning(const MaterialField& field, double value,
                                  const FieldRounding& rounded);
+
+/// What frames the samples of a report, by its format: the blank line
+/// between two blocks (table), the header row before the first row (CSV),
+/// the brackets and commas of an array (JSON). A report's own text for a
+/// sample goes after Before.
+class ReportFrame {
+public:
+  explicit ReportFrame(ReportFormat format) : format_(format) {}
+
+  ReportFormat format() const { return format_; }
+  /// What comes before the next sample; `csv_header` is the CSV's header row.
+  std::string Before(std::string_view csv_header);
+  /// What comes after the last sample.
+  std::string End(std::string_view csv_header) const;
+
+private:
+  ReportFormat format_;
+  std::uint64_t samples_ = 0;
+};
 
 /// Where a report and its messages go as a command makes them.
 class ReportOutput {
