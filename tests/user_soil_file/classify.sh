@@ -43,8 +43,9 @@ for entry in "${errors[@]}"; do
     { echo "FAIL: classify ${args[*]}: status $status, '$(cat stdout stderr)'"; failures=$((failures + 1)); }
 done
 # A part that is no number is shown escaped and cut; one of more digits
-# than are read exactly is said to be so.
-long=$(head -c 100000 /dev/zero | tr '\0' 7)
+# than are read exactly is said to be so. (20,000 digits: a Windows command
+# line holds at most 32,767 characters.)
+long=$(head -c 20000 /dev/zero | tr '\0' 7)
 third=0.$(printf '3%.0s' {1..50})
 errors=(
   $'\e[31m'"|user_soil_file: sand '\\x1b[31m' is not a number"
