@@ -77,15 +77,23 @@ struct MaterialField {
 
   constexpr ValueKind kind() const { return static_cast<ValueKind>(format.index()); }
   /// The width of the value field in columns.
+  /// (By the variant's index rather than get_if: the table is checked at
+  /// compile time, where a sanitizer's build cannot compare the address of
+  /// an inline variable with null.)
   constexpr int width() const {
-    if (const auto* integer = std::get_if<IntegerFormat>(&format)) return integer->width;
-    if (const auto* real = std::get_if<RealFormat>(&format)) return real->width;
+    switch (kind()) {
+    case ValueKind::kInteger:
+      return std::get<IntegerFormat>(format).width;
+    case ValueKind::kReal:
+      return std::get<RealFormat>(format).width;
+    case ValueKind::kText:
+      break;
+    }
     return 4;
   }
   /// The decimals of a real field; 0 for the others.
   constexpr int decimals() const {
-    const auto* real = std::get_if<RealFormat>(&format);
-    return real != nullptr ? real->decimals : 0;
+    return kind() == ValueKind::kReal ? std::get<RealFormat>(format).decimals : 0;
   }
   /// The first column of the value field, counted from 1.
   constexpr int first_column() const { return blanks_before + 1; }
