@@ -42,6 +42,11 @@ PY
 }
 
 limit_kib=$((64 * 1024))
+# AddressSanitizer's shadow and redzones take about three times the memory
+# of what a program holds; its builds get room for that.
+if ldd "$SOIL_TOOL" 2>/dev/null | grep -q 'libasan'; then
+  limit_kib=$((256 * 1024))
+fi
 
 # ends_bounded WHAT GENERATOR READER: the reader, fed by the generator, ends
 # by itself with status 2, in bounded memory, nothing on standard output,
