@@ -50,6 +50,53 @@ std::string Place(const std::string& table, std::uint64_t line, std::uint64_t co
 
 } // namespace
 
+// A value of a joined material and where it stood.
+struct TableJoin::Spot {
+  std::string_view value;
+  std::size_t table;
+  std::uint64_t line;
+  std::uint64_t column;
+  ValueOrigin origin;
+};
+
+// Two values of one origin that the dialogue would read differently: the
+// refusal at the later one.
+GivenError TableJoin::Conflict(const MaterialField& field, std::string_view name, const Spot& first,
+                               const Spot& later) const {
+  return GivenError{later.line, later.column, std::string(field.key),
+                    "the " + std::string(field.key) + " of " + QuotedValue(name) + " is " +
+                        ShownValue(first.value) + " in " +
+                        Place(names_[first.table], first.line, first.column) + " and " +
+                        ShownValue(later.value) + " in " +
+                        Place(names_[later.table], later.line, later.column),
+                    later.table};
+}
+
+std::vector<JoinNote> TableJoin::SetAsideNotes(const GivenMaterial& material) const {
+  std::vector<JoinNote> notes;
+  const std::string name = JoinName(material);
+  for (const MaterialField& field : MaterialFields()) {
+    const std::size_t slot = GivenMaterial::Slot(field);
+    std::vector<const SetAsideValue*> asides;
+    for (const SetAsideValue& aside : material.set_aside)
+      if (aside.slot == slot) asides.push_back(&aside);
+    if (asides.empty() || !material[field]) continue;
+    std::string text = "the " + std::string(field.key) + " of " + QuotedValue(name) + " is " +
+                       std::string(OriginArticle(material.origin_of(field))) + " " +
+                       ShownValue(*material[field]) + "; ";
+    for (std::size_t i = 0; i < asides.size(); ++i) {
+      if (i > 0) text += i + 1 == asides.size() ? " and " : ", ";
+      const SetAsideValue& aside = *asides[i];
+      text += std::string(OriginArticle(aside.origin)) + " " + ShownValue(aside.value) + " in " +
+              Place(names_[aside.table], aside.line, aside.column);
+    }
+    text += asides.size() == 1 ? " is set aside" : " are set aside";
+    notes.push_back({material.table_of(field), material.line_of(field), material.column(field),
+                     std::move(text)});
+  }
+  return notes;
+}
+
 std::string NameTwiceMessage(std::string_view name, std::string_view table, std::uint64_t first) {
   return "the name " + QuotedValue(name) + " stands twice in " + std::string(table) +
          ", first in row " + std::to_string(first);
@@ -89,30 +136,49 @@ std::optional<GivenError> TableJoin::Add(const GivenMaterial& material) {
     const std::optional<std::string>& value = material[field];
     if (!value || &field == &NameField()) continue;
     std::size_t slot = GivenMaterial::Slot(field);
+    const Spot here{*value, t, material.line, material.column(field), material.origin};
     ReadValue incoming = AsRead(field, *value);
     if (into.values[slot]) {
       ReadValue held = AsRead(field, *into.values[slot]);
-      if (held.known && incoming.known && held.value != incoming.value) {
-        return GivenError{
-            material.line, material.column(field), std::string(field.key),
-            "the " + std::string(field.key) + " of " + QuotedValue(name) + " is " +
-                ShownValue(*into.values[slot]) + " in " +
-                Place(names_[into.table_of(field)], into.line_of(field), into.column(field)) +
-                " and " + ShownValue(*value) + " in " +
-                Place(names_[t], material.line, material.column(field)),
-            t};
+      if (held.known && incoming.known) {
+        const Spot kept{*into.values[slot], into.table_of(field), into.line_of(field),
+                        into.column(field), into.origin_of(field)};
+        // Two values of one origin must agree, the one kept and those set aside.
+        if (kept.origin == here.origin && held.value != incoming.value)
+          return Conflict(field, name, kept, here);
+        bool aside_of_origin = false;
+        for (const SetAsideValue& aside : into.set_aside) {
+          if (aside.slot != slot || aside.origin != here.origin) continue;
+          aside_of_origin = true;
+          if (AsRead(field, aside.value).value != incoming.value)
+            return Conflict(field, name,
+                            {aside.value, aside.table, aside.line, aside.column, aside.origin},
+                            here);
+        }
+        if (!Outranks(here.origin, kept.origin)) {
+          if (held.value != incoming.value && !aside_of_origin)
+            into.set_aside.push_back(
+                {slot, *value, here.origin, here.table, here.line, here.column});
+          continue;
+        }
+        if (held.value != incoming.value)
+          into.set_aside.push_back(
+              {slot, std::string(kept.value), kept.origin, kept.table, kept.line, kept.column});
+      } else if (held.known || !incoming.known) {
+        continue; // the known value stays
       }
-      if (held.known || !incoming.known) continue; // the known value stays
     }
     into.values[slot] = value;
     into.columns[slot] = material.column(field);
     into.lines[slot] = material.line;
     into.tables[slot] = t;
+    into.origins[slot] = material.origin;
   }
   for (std::size_t k = 0; k < kLabInputCount; ++k) {
     if (into.inputs[k] || !material.inputs[k]) continue;
     into.inputs[k] = material.inputs[k];
     into.input_columns[k] = material.input_columns[k];
+    into.input_origins[k] = material.input_origins[k];
   }
   into.hinted.insert(into.hinted.end(), material.hinted.begin(), material.hinted.end());
   joined = {PackedMaterial(into), t, material.line};

@@ -129,6 +129,10 @@ std::optional<GivenError> ReadTables(const RepliesArguments& args, const SheetOp
 std::optional<GivenError> MakeReplies(const RepliesArguments& args, HeldBackOutput& held,
                                       TableHeaders& headers) {
   const SheetOptions options = SheetOptionsOf(args.sheet);
+  // Which of two values of joined tables is written, a note a material
+  // and field: held back as the replies are, so that a failed run says
+  // only why.
+  HeldBackOutput join_notes(HeldStream::kErr);
   ReplyOptions reply_options{args.file, args.estimate, {}};
   reply_options.estimates.estimator = EstimatorNamed(args.estimator);
   reply_options.estimates.with_sd = args.with_sd;
@@ -155,13 +159,20 @@ std::optional<GivenError> MakeReplies(const RepliesArguments& args, HeldBackOutp
       names.push_back(ShownName(from));
     TableJoin join(names, args.allow_missing);
     if (auto error = ReadTables(args, options, join, headers)) return error;
-    for (std::size_t i = 0; i < join.size(); ++i)
-      if (auto error = add(join[i])) return error;
+    for (std::size_t i = 0; i < join.size(); ++i) {
+      GivenMaterial material = join[i];
+      if (auto error = add(material)) return error;
+      for (const JoinNote& note : join.SetAsideNotes(material))
+        join_notes.Hold(MessageLine(args.from[note.table], note.line, note.column, Severity::kNote,
+                                    note.message));
+    }
   }
   auto end = builder.End();
   if (const auto* error = std::get_if<GivenError>(&end)) return *error;
   held.Hold(std::get<std::string>(end));
-  WriteErr(headers.notes + builder.Notes());
+  WriteErr(headers.notes);
+  join_notes.Release();
+  WriteErr(builder.Notes());
   return std::nullopt;
 }
 

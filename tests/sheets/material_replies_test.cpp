@@ -219,6 +219,9 @@ TEST(BuildReplyStream, RefusalsByRowAndColumn) {
        "clay '0.20000000000000000000000000000000000000000000000001' has more than the 18 "
        "significant digits read exactly"},
       {"name,sand\n", 1, 0, "the table holds no material"},
+      {"name,sand,source\nSM01,0.4,estimated\n", 2, 3,
+       "'estimated' is no source: a source is measured, fit or estimate (a table without the "
+       "column is measured)"},
       {"name,sand\n\"SM01,0.5\n", 2, 1, "a quoted field that is never closed"},
   };
   for (const Case& c : cases) {

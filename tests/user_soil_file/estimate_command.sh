@@ -40,9 +40,9 @@ held="<stdin>:3: note: sample 'DENS': maximum_water_content held to its porosity
 same_text "table: the note" "$held" err
 
 run estimate - --format csv
-same_text "the CSV" "name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,bubbling_pressure_head,van_genuchten_n\r
-LOAM,0.000155183,0.085,0.392,132.2,1.404\r
-DENS,0.000508754,0.063,0.132,52.9,1.459\r
+same_text "the CSV" "name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,bubbling_pressure_head,van_genuchten_n,source\r
+LOAM,0.000155183,0.085,0.392,132.2,1.404,estimate\r
+DENS,0.000508754,0.063,0.132,52.9,1.459,estimate\r
 " out
 same_text "the CSV: the note" "$held" err
 
@@ -59,6 +59,7 @@ assert samples[1]["model_reason"] == "model 4: theta_33 given, theta_1500 0.32 n
 keys = ["saturated_hydraulic_conductivity", "residual_water_content", "maximum_water_content",
         "bubbling_pressure_head", "van_genuchten_n"]
 for s in samples:
+    assert s["source"] == "estimate", s
     assert list(s["parameters"]) == keys
     for p in s["parameters"].values():
         low, high = p["interval"]
@@ -77,8 +78,8 @@ PY
 input=$'name,sand,silt,clay,bulk_density\nOK,0.40,0.40,0.20,1.45\nNOSL,0.40,,,1.4\nOFF,0.40,0.40,0.30,1.4\nLITE,0.40,0.40,0.20,0.3\n'
 run estimate - --model 3 --format csv
 expect_status "samples left out" 1 "$run_status"
-same_text "samples left out: the CSV" "name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,bubbling_pressure_head,van_genuchten_n\r
-OK,0.000155183,0.085,0.392,132.2,1.404\r
+same_text "samples left out: the CSV" "name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,bubbling_pressure_head,van_genuchten_n,source\r
+OK,0.000155183,0.085,0.392,132.2,1.404,estimate\r
 " out
 same_text "samples left out: the messages" "<stdin>:3: error: sample 'NOSL' left out: no texture: silt not given
 <stdin>:4: error: sample 'OFF' left out: no texture: sand, silt and clay add up to 1.1, not 1 within 0.01
@@ -109,8 +110,8 @@ done
 input=$'name,sand,silt,clay,depth\nA,0.40,,0.20,5\n'
 run estimate - --format csv
 expect_status "a lab sheet" 0 "$run_status"
-same_text "a lab sheet: the CSV" "name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,bubbling_pressure_head,van_genuchten_n\r
-A,0.000142443,0.089,0.404,149.8,1.419\r
+same_text "a lab sheet: the CSV" "name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,bubbling_pressure_head,van_genuchten_n,source\r
+A,0.000142443,0.089,0.404,149.8,1.419,estimate\r
 " out
 same_text "a lab sheet: the note" "<stdin>:1: note: column 'depth' ignored\n" err
 run estimate - --strict-columns
