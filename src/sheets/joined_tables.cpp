@@ -4,6 +4,7 @@
 #include "schema/name_cell.h"
 #include "schema/utf8_text.h"
 #include "sheets/reply_text.h"
+#include "sheets/short_names.h"
 
 namespace soil {
 
@@ -102,8 +103,19 @@ std::string NameTwiceMessage(std::string_view name, std::string_view table, std:
          ", first in row " + std::to_string(first);
 }
 
-TableJoin::TableJoin(std::vector<std::string> names, bool allow_missing)
-    : names_(std::move(names)), allow_missing_(allow_missing) {}
+TableJoin::TableJoin(std::vector<std::string> names, bool allow_missing, bool long_names)
+    : names_(std::move(names)), allow_missing_(allow_missing), long_names_(long_names) {}
+
+std::optional<std::uint64_t> TableJoin::Find(const std::string& name) {
+  if (std::optional<NameText> held = HeldNameText(name); held && (!long_names_ || IsOwnName(name)))
+    return index_.Insert(*held, joined_.size() + 1);
+  auto same = [&](std::uint64_t at) {
+    return JoinName(joined_[at - 1].material.Unpacked()) == name;
+  };
+  if (std::optional<std::uint64_t> known = ids_.Find(name, same)) return known;
+  ids_.Add(name, joined_.size() + 1);
+  return std::nullopt;
+}
 
 std::optional<GivenError> TableJoin::Add(const GivenMaterial& material) {
   const std::size_t t = material.table;
@@ -113,12 +125,14 @@ std::optional<GivenError> TableJoin::Add(const GivenMaterial& material) {
                       "the material has no name", t};
   }
   std::string name = JoinName(material);
-  std::optional<NameText> held = HeldNameText(name);
-  if (!held) { // the refusal the replies would give it
-    return GivenError{material.line, material.column(NameField()), "name",
-                      NameRefusal(name).value_or("the name is longer than the file holds"), t};
-  }
-  std::optional<std::uint64_t> known = index_.Insert(*held, joined_.size() + 1);
+  // The refusal the replies would give it.
+  std::optional<std::string> refused;
+  if (long_names_)
+    refused = ShortNameRefusal(name);
+  else if (!HeldNameText(name))
+    refused = TableNameRefusal(name).value_or("the name is longer than the file holds");
+  if (refused) return GivenError{material.line, material.column(NameField()), "name", *refused, t};
+  std::optional<std::uint64_t> known = Find(name);
   if (!known) {
     joined_.push_back({PackedMaterial(material), t, material.line});
     in_table_.resize(joined_.size() * tables);

@@ -34,8 +34,10 @@ struct JoinNote {
 /// material held packed: as JoinTables below.
 class TableJoin {
 public:
-  /// `names` are the tables' names for the messages, in their order.
-  TableJoin(std::vector<std::string> names, bool allow_missing);
+  /// `names` are the tables' names for the messages, in their order. With
+  /// `long_names`, the materials are joined by IDs of any length that
+  /// ShortNameRefusal takes (short_names.h), to be named later.
+  TableJoin(std::vector<std::string> names, bool allow_missing, bool long_names = false);
 
   /// Adds a material of its table (GivenMaterial::table); the tables come
   /// in order, each whole before the next. The refusal instead, with its
@@ -58,6 +60,9 @@ public:
 
 private:
   struct Spot;
+  /// The place of the material named `name` in joined_, plus 1, if it is
+  /// there; otherwise it is added to the index as the next one.
+  std::optional<std::uint64_t> Find(const std::string& name);
   GivenError Conflict(const MaterialField& field, std::string_view name, const Spot& first,
                       const Spot& later) const;
 
@@ -70,7 +75,9 @@ private:
   bool allow_missing_;
   std::deque<Joined> joined_;  // in blocks: never copied whole as it grows
   std::vector<bool> in_table_; // joined_[i] in table t: in_table_[i * tables + t]
-  NameIndex index_;            // a name's place in joined_, plus 1
+  bool long_names_;
+  NameIndex index_; // a name's place in joined_, plus 1
+  IdIndex ids_;     // the same for the IDs longer than a name
 };
 
 /// The tables' materials, joined by name (trailing blanks do not count).

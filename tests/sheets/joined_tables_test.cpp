@@ -255,6 +255,41 @@ TEST(JoinTables, PackedKeepsOriginsAndValuesSetAside) {
   EXPECT_EQ(aside.column, 3U);
 }
 
+// Lab IDs longer than a name: refused, saying what gives a name, unless
+// they are to be named later; then joined by the whole ID.
+TEST(JoinTables, IdsLongerThanAName) {
+  const std::string_view lab = "name,sand\nP12-0-20,0.4\nP12-20-40,0.5\nSM01,0.6\n";
+  const std::string_view fit = "name,van_genuchten_n\nP12-20-40,1.5\nSM01,1.6\nP12-0-20,1.4\n";
+  auto refused = Join({lab, fit});
+  ASSERT_TRUE(std::holds_alternative<GivenError>(refused));
+  EXPECT_EQ(std::get<GivenError>(refused).message,
+            "the name 'P12-0-20' is eight characters; a name holds 4; give --column "
+            "name=HEADER for another column, or --short-names");
+  TableJoin join({"t1.csv", "t2.csv"}, false, true);
+  for (std::size_t t = 0; t < 2; ++t)
+    for (const GivenMaterial& material : Table(t == 0 ? lab : fit, t))
+      ASSERT_FALSE(join.Add(material));
+  ASSERT_FALSE(join.Finish());
+  ASSERT_EQ(join.size(), 3U);
+  EXPECT_EQ(Value(join[0], "name"), "P12-0-20");
+  EXPECT_EQ(Value(join[0], "van_genuchten_n"), "1.4");
+  EXPECT_EQ(Value(join[1], "van_genuchten_n"), "1.5");
+  EXPECT_EQ(Value(join[2], "van_genuchten_n"), "1.6");
+  // An ID twice in one table; one that makes no name.
+  TableJoin twice({"t1.csv"}, false, true);
+  std::vector<GivenMaterial> rows = Table("name\nP12-0-20\nP12-20-40\nP12-0-20\n", 0);
+  ASSERT_FALSE(twice.Add(rows[0]));
+  ASSERT_FALSE(twice.Add(rows[1]));
+  auto error = twice.Add(rows[2]);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->message, "the name 'P12-0-20' stands twice in t1.csv, first in row 2");
+  TableJoin control({"t1.csv"}, false, true);
+  error = control.Add(Table("name\n\"P1\t2-0-20\"\n", 0)[0]);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->message,
+            "the ID 'P1\\t2-0-20' makes no name: the name 'P1\\t2' holds a control character");
+}
+
 TEST(JoinTables, AllowMissingBuildsFromWhatThereIs) {
   auto joined = Join({"name,sand\nA,0.5\nB,0.4\n", "name,silt\nA,0.2\n"}, true);
   ASSERT_TRUE(std::holds_alternative<std::vector<GivenMaterial>>(joined));

@@ -95,7 +95,7 @@ grep -qF "<stdin>:2: error: sample 'OK' left out: model 4 needs theta_33, not gi
 for case in $'name,sand,silt,clay,bulk_density\nA,0.4,0.4,0.2,heavy\n|<stdin>:2:5: error: \'heavy\' is not a number' \
   $'name,sand,silt,clay\n,0.4,0.4,0.2\n|<stdin>:2:1: error: the sample has no name' \
   $'sand,silt,clay\n0.4,0.4,0.2\n|<stdin>:1: error: no column is a name: the header reads \'sand\', \'silt\' and \'clay\'; give --column name=HEADER' \
-  $'name,sand,silt,clay\nLOAMY,0.4,0.4,0.2\n|<stdin>:2:1: error: the name \'LOAMY\' is five characters; a name holds 4' \
+  $'name,sand,silt,clay\nLOAMY,0.4,0.4,0.2\n|<stdin>:2:1: error: the name \'LOAMY\' is five characters; a name holds 4; give --column name=HEADER for another column, or --short-names' \
   $'name,sand,silt,clay\n"A\tB",0.4,0.4,0.2\n|<stdin>:2:1: error: the name \'A\\\\tB\' holds a control character'; do
   input=${case%%|*}
   run estimate - --format json
