@@ -57,8 +57,8 @@ private:
 };
 
 /// Texts of any length (lab IDs longer than a name, say), each with a
-/// number, for finding one given twice: by a 64-bit hash of their bytes,
-/// sixteen bytes a text, the texts themselves not held. Texts whose hashes
+/// number, for finding one given twice: by a 32-bit hash of their bytes,
+/// twelve bytes a text, the texts themselves not held. Texts whose hashes
 /// agree are told apart by whoever holds them.
 class IdIndex {
 public:
@@ -74,7 +74,7 @@ public:
 private:
   void Grow();
 
-  std::vector<std::uint64_t> hashes_;
+  std::vector<std::uint32_t> hashes_;
   std::vector<std::uint64_t> values_; // 0 for a free slot
   std::size_t count_ = 0;
 };

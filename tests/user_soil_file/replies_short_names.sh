@@ -102,36 +102,41 @@ expect_status "a long table" 0 $?
 refused "an ID twice in a long table" "<stdin>:9002:1: error: the name '0009-0-20' stands twice in <stdin>, first in row 11" \
   --short-names --names-out out-names.csv --from - <big-twice.csv
 
-# --names-out, written as every file of the tool: a FIFO written through,
-# a link followed; refused before anything is read: without --short-names,
-# to standard output, over an input or the soil file.
-mkfifo fifo
-timeout 20 cat fifo >from-fifo.csv & # a reader that does not wait for ever
-run_tool replies --from ids.csv --file soils.txt --short-names --names-out fifo >/dev/null
-expect_status "--names-out a FIFO" 0 $?
-wait $!
-same_bytes "--names-out a FIFO" names.csv from-fifo.csv
-[ -p fifo ] || fail "--names-out a FIFO: the FIFO was replaced"
-mkdir real && echo old >real/names.csv && ln -s real/names.csv link.csv
-run_tool replies --from ids.csv --file soils.txt --short-names --names-out link.csv >/dev/null
-[ -L link.csv ] || fail "--names-out a link: the link was replaced"
-same_bytes "--names-out a link" names.csv real/names.csv
-[ "$(ls real)" = names.csv ] || fail "--names-out a link: left in its folder: $(ls real)"
+# --names-out refused before anything is read: without --short-names, over
+# the soil file, and --short-names without a table.
 refused "--names-out without --short-names" "user_soil_file: --names-out: only with --short-names" \
   --from ids.csv --names-out out-names.csv
-refused "--names-out to standard output" "user_soil_file: --names-out /dev/stdout: standard output holds the replies" \
-  --short-names --from ids.csv --names-out /dev/stdout
-ln ids.csv hard.csv
-refused "--names-out over the input" "user_soil_file: cannot write 'hard.csv': it is the same file as the input 'ids.csv'" \
-  --short-names --from ids.csv --names-out hard.csv
 refused "--names-out over the soil file" "user_soil_file: --names-out soils.txt: it is the user soil file the replies build" \
   --short-names --from ids.csv --names-out soils.txt
 refused "--short-names without a table" "user_soil_file: --short-names: only with --from: it names the IDs of a table" \
   --short-names --name P12-0-20
-if [ -e /dev/full ]; then
-  mknod full c 1 7 2>/dev/null &&
+
+# --names-out written as every file of the tool: a FIFO written through, a
+# link followed, a device whose writes fail leaving no replies; refused:
+# standard output, and an input by another name. The special files are
+# made here (not under Wine, whose files are Windows files).
+if [ -z "${SOIL_LAUNCHER:-}" ]; then
+  mkfifo fifo
+  timeout 20 cat fifo >from-fifo.csv & # a reader that does not wait for ever
+  run_tool replies --from ids.csv --file soils.txt --short-names --names-out fifo >/dev/null
+  expect_status "--names-out a FIFO" 0 $?
+  wait $!
+  same_bytes "--names-out a FIFO" names.csv from-fifo.csv
+  [ -p fifo ] || fail "--names-out a FIFO: the FIFO was replaced"
+  mkdir real && echo old >real/names.csv && ln -s real/names.csv link.csv
+  run_tool replies --from ids.csv --file soils.txt --short-names --names-out link.csv >/dev/null
+  [ -L link.csv ] || fail "--names-out a link: the link was replaced"
+  same_bytes "--names-out a link" names.csv real/names.csv
+  [ "$(ls real)" = names.csv ] || fail "--names-out a link: left in its folder: $(ls real)"
+  refused "--names-out to standard output" "user_soil_file: --names-out /dev/stdout: standard output holds the replies" \
+    --short-names --from ids.csv --names-out /dev/stdout
+  ln ids.csv hard.csv
+  refused "--names-out over the input" "user_soil_file: cannot write 'hard.csv': it is the same file as the input 'ids.csv'" \
+    --short-names --from ids.csv --names-out hard.csv
+  if mknod full c 1 7 2>/dev/null; then
     refused "--names-out a full device" "user_soil_file: cannot write 'full': No space left on device" \
       --short-names --from ids.csv --names-out full
+  fi
 fi
 
 finish
