@@ -273,7 +273,8 @@ void AddRepliesCommand(CLI::App& app, ToolRun& run) {
           "of keys or the names labs give them, with units or not, one row per material ('-' "
           "for standard input), cells and rows of at most 1 MiB, at most 1 MiB of empty lines "
           "in a row, trailing blanks of a name not counted; several are joined by the materials' "
-          "names")
+          "names, a measured value written over a fit or an estimate of the same key (their "
+          "source column)")
       ->type_name("TABLE");
   command->add_flag("--allow-missing", args->allow_missing,
                     "with several tables, build a material missing from some from those that "

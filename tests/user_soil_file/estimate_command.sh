@@ -117,6 +117,17 @@ same_text "a lab sheet: the note" "<stdin>:1: note: column 'depth' ignored\n" er
 run estimate - --strict-columns
 expect_status "an ignored column under --strict-columns" 2 "$run_status"
 
+# Lab IDs longer than a name pass with --short-names, as they are, for
+# replies --short-names to name; one that makes no name is still refused.
+input=$'name,sand,silt,clay\nP12-0-20,0.40,0.40,0.20\n'
+run estimate - --format csv --short-names
+expect_status "long IDs" 0 "$run_status"
+grep -q '^P12-0-20,.*,estimate'$'\r''$' out || fail "long IDs: $(cat out)"
+input=$'name,sand,silt,clay\n"P1\t2-0-20",0.40,0.40,0.20\n'
+run estimate - --format csv --short-names
+expect_status "an ID that makes no name" 2 "$run_status"
+same_text "an ID that makes no name" "<stdin>:2:1: error: the ID 'P1\\\\t2-0-20' makes no name: the name 'P1\\\\t2' holds a control character\n" err
+
 # The class averages: the means of the texture class, no spread.
 input=$'name,sand,silt,clay\nSL,0.20,0.65,0.15\n'
 run estimate - --estimator class-averages
