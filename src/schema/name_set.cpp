@@ -12,9 +12,8 @@ std::size_t Hash(std::uint32_t key) {
 }
 
 // FNV-1a over the bytes, then the finalizer of MurmurHash3 so that every
-// bit of the hash depends on every byte, for the low bits that pick a slot;
-// its high half.
-std::uint32_t TextHash(std::string_view text) {
+// bit of the hash depends on every byte, for the low bits that pick a slot.
+std::uint64_t TextHash(std::string_view text) {
   std::uint64_t hash = 0xCBF29CE484222325ULL;
   for (char c : text) {
     hash ^= static_cast<unsigned char>(c);
@@ -25,16 +24,16 @@ std::uint32_t TextHash(std::string_view text) {
   hash ^= hash >> 33;
   hash *= 0xC4CEB9FE1A85EC53ULL;
   hash ^= hash >> 33;
-  return static_cast<std::uint32_t>(hash >> 32);
+  return hash;
 }
 
 // Moves the entries of an open-addressing table, its keys and their values
 // side by side (a value of 0 marks a free slot), into one of twice the
 // slots, each key at the first free slot from `home(key)`.
-template <typename Key, typename Home>
-void Regrow(std::vector<Key>& keys, std::vector<std::uint64_t>& values, Home home) {
+template <typename Key, typename Value, typename Home>
+void Regrow(std::vector<Key>& keys, std::vector<Value>& values, Home home) {
   std::vector<Key> old_keys;
-  std::vector<std::uint64_t> old_values;
+  std::vector<Value> old_values;
   old_keys.swap(keys);
   old_values.swap(values);
   std::size_t size = old_keys.empty() ? 64 : old_keys.size() * 2;
@@ -142,18 +141,18 @@ void NameIndex::Grow() {
   Regrow(keys_, rows_, Hash);
 }
 
-std::optional<std::uint64_t> IdIndex::Find(std::string_view text, const SameText& same) const {
+std::optional<std::uint32_t> IdIndex::Find(std::string_view text, const SameText& same) const {
   if (values_.empty()) return std::nullopt;
-  const std::uint32_t hash = TextHash(text);
+  const std::uint64_t hash = TextHash(text);
   std::size_t mask = values_.size() - 1;
   for (std::size_t i = hash & mask; values_[i] != 0; i = (i + 1) & mask)
     if (hashes_[i] == hash && same(values_[i])) return values_[i];
   return std::nullopt;
 }
 
-void IdIndex::Add(std::string_view text, std::uint64_t value) {
+void IdIndex::Add(std::string_view text, std::uint32_t value) {
   if ((count_ + 1) * 8 > values_.size() * 7) Grow();
-  const std::uint32_t hash = TextHash(text);
+  const std::uint64_t hash = TextHash(text);
   std::size_t mask = values_.size() - 1;
   std::size_t i = hash & mask;
   while (values_[i] != 0)
@@ -164,7 +163,7 @@ void IdIndex::Add(std::string_view text, std::uint64_t value) {
 }
 
 void IdIndex::Grow() {
-  Regrow(hashes_, values_, [](std::uint32_t hash) { return std::size_t{hash}; });
+  Regrow(hashes_, values_, [](std::uint64_t hash) { return static_cast<std::size_t>(hash); });
 }
 
 } // namespace soil

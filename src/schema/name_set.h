@@ -57,25 +57,26 @@ private:
 };
 
 /// Texts of any length (lab IDs longer than a name, say), each with a
-/// number, for finding one given twice: by a 32-bit hash of their bytes,
-/// twelve bytes a text, the texts themselves not held. Texts whose hashes
-/// agree are told apart by whoever holds them.
+/// number below 2^32 (its place among them), for finding one given twice:
+/// by a 64-bit hash of their bytes, twelve bytes a text, the texts
+/// themselves not held. Texts whose hashes agree are told apart by whoever
+/// holds them, which with 64 bits is as good as never.
 class IdIndex {
 public:
   /// Whether the text added with `value` is the text looked up.
-  using SameText = std::function<bool(std::uint64_t value)>;
+  using SameText = std::function<bool(std::uint32_t value)>;
 
   /// The value added with `text`, if it was: of the values added with
   /// texts of its hash, the first that `same` says is `text`.
-  std::optional<std::uint64_t> Find(std::string_view text, const SameText& same) const;
+  std::optional<std::uint32_t> Find(std::string_view text, const SameText& same) const;
   /// Adds `text` with `value`, which is not 0 (after Find found nothing).
-  void Add(std::string_view text, std::uint64_t value);
+  void Add(std::string_view text, std::uint32_t value);
 
 private:
   void Grow();
 
-  std::vector<std::uint32_t> hashes_;
-  std::vector<std::uint64_t> values_; // 0 for a free slot
+  std::vector<std::uint64_t> hashes_;
+  std::vector<std::uint32_t> values_; // 0 for a free slot
   std::size_t count_ = 0;
 };
 

@@ -109,11 +109,12 @@ TableJoin::TableJoin(std::vector<std::string> names, bool allow_missing, bool lo
 std::optional<std::uint64_t> TableJoin::Find(const std::string& name) {
   if (std::optional<NameText> held = HeldNameText(name); held && (!long_names_ || IsOwnName(name)))
     return index_.Insert(*held, joined_.size() + 1);
-  auto same = [&](std::uint64_t at) {
+  auto same = [&](std::uint32_t at) {
     return JoinName(joined_[at - 1].material.Unpacked()) == name;
   };
-  if (std::optional<std::uint64_t> known = ids_.Find(name, same)) return known;
-  ids_.Add(name, joined_.size() + 1);
+  if (std::optional<std::uint32_t> known = ids_.Find(name, same)) return known;
+  // Far fewer materials than 2^32 fit in memory, packed as they are.
+  ids_.Add(name, static_cast<std::uint32_t>(joined_.size() + 1));
   return std::nullopt;
 }
 

@@ -103,6 +103,10 @@ struct RepliesOutputs {
 
 using AddMaterial = std::function<std::optional<GivenError>(const GivenMaterial&)>;
 
+// The most materials of one table that --short-names names: their places
+// among those held back are 32 bits in the index of their IDs.
+constexpr std::size_t kMostShortNamed = 0xFFFFFFFFU;
+
 // The replies of one table, a row at a time: only the names seen are kept,
 // and with --short-names the hashes of the IDs longer than a name.
 std::optional<GivenError> AddTable(const std::string& from, const SheetOptions& options,
@@ -125,9 +129,17 @@ std::optional<GivenError> AddTable(const std::string& from, const SheetOptions& 
       if (short_named == nullptr || IsOwnName(*name)) {
         first = names.Insert(*HeldNameText(*name), material.line);
       } else {
-        auto same = [&](std::uint64_t line) { return short_named->SameIdAt(line, *name); };
-        first = ids.Find(*name, same);
-        if (!first) ids.Add(*name, material.line);
+        // By the place of the material among those held back.
+        auto same = [&](std::uint32_t at) {
+          first = short_named->LineIfSame(at, *name);
+          return first.has_value();
+        };
+        if (!ids.Find(*name, same)) {
+          if (short_named->size() >= kMostShortNamed)
+            return refuse("more than " + std::to_string(kMostShortNamed) +
+                          " materials of one table: too many for --short-names");
+          ids.Add(*name, static_cast<std::uint32_t>(short_named->size() + 1));
+        }
       }
       if (first) return refuse(NameTwiceMessage(*name, ShownName(from), *first));
     }

@@ -56,6 +56,7 @@ std::optional<GivenError> ShortNamedReplies::Add(const GivenMaterial& material) 
   PutNumber(bytes, std::get<std::string>(lines).size());
   bytes += std::get<std::string>(lines);
   held_.Hold(bytes);
+  ++held_count_;
   return std::nullopt;
 }
 
@@ -84,14 +85,15 @@ void ShortNamedReplies::EachHeld(const std::function<bool(const Held&)>& each) {
   });
 }
 
-bool ShortNamedReplies::SameIdAt(std::uint64_t line, std::string_view id) {
-  bool same = false;
+std::optional<std::uint64_t> ShortNamedReplies::LineIfSame(std::size_t at, std::string_view id) {
+  std::optional<std::uint64_t> line;
+  std::size_t count = 0;
   EachHeld([&](const Held& held) {
-    if (held.line != line) return true;
-    same = held.id == id;
+    if (++count < at) return true;
+    if (held.id == id) line = held.line;
     return false;
   });
-  return same;
+  return line;
 }
 
 std::optional<GivenError> ShortNamedReplies::Name(HeldBackOutput& out, HeldBackOutput* mapping) {

@@ -27,9 +27,13 @@ public:
   /// keeps the replies from being made instead.
   std::optional<GivenError> Add(const GivenMaterial& material);
 
-  /// Whether the ID of the material added from row `line` is `id`: for an
-  /// ID given twice in one table, looked up by its hash (IdIndex).
-  bool SameIdAt(std::uint64_t line, std::string_view id);
+  /// How many materials are held.
+  std::size_t size() const { return held_count_; }
+
+  /// The row of the material added `at`-th (from 1), where its ID is `id`;
+  /// nothing where it is another: for an ID given twice in one table,
+  /// looked up by its hash (IdIndex).
+  std::optional<std::uint64_t> LineIfSame(std::size_t at, std::string_view id);
 
   /// Names the materials in the order added: their replies into `out`,
   /// each named material's line with its ID as a comment ("P101 !id:
@@ -54,6 +58,7 @@ private:
   ReplyStreamBuilder& builder_;
   ShortNames names_;
   HeldBackOutput held_;
+  std::size_t held_count_ = 0;
 };
 
 } // namespace soil::tool

@@ -42,24 +42,24 @@ TEST(IdIndex, FindsEachIdAmongManyAndAsksWhereHashesAgree) {
   std::vector<std::string> ids;
   IdIndex index;
   auto same_as = [&](std::string_view id) {
-    return [&ids, id](std::uint64_t at) { return ids[at - 1] == id; };
+    return [&ids, id](std::uint32_t at) { return ids[at - 1] == id; };
   };
   for (int i = 0; i < 20000; ++i) {
     std::string id = "P" + std::to_string(i) + "-0-20";
     ASSERT_FALSE(index.Find(id, same_as(id)));
     ids.push_back(id);
-    index.Add(id, ids.size());
+    index.Add(id, static_cast<std::uint32_t>(ids.size()));
   }
-  EXPECT_EQ(index.Find("P12-0-20", same_as("P12-0-20")), std::optional<std::uint64_t>(13));
+  EXPECT_EQ(index.Find("P12-0-20", same_as("P12-0-20")), std::optional<std::uint32_t>(13));
   EXPECT_FALSE(index.Find("P20000-0-20", same_as("P20000-0-20")));
   // Of the values of a hash, the one the holder says is the ID: the first
   // is another ID of the same hash, as far as the index can tell.
   IdIndex twice;
   twice.Add("X", 1);
   twice.Add("X", 2);
-  EXPECT_EQ(twice.Find("X", [](std::uint64_t at) { return at == 2; }),
-            std::optional<std::uint64_t>(2));
-  EXPECT_FALSE(twice.Find("X", [](std::uint64_t) { return false; }));
+  EXPECT_EQ(twice.Find("X", [](std::uint32_t at) { return at == 2; }),
+            std::optional<std::uint32_t>(2));
+  EXPECT_FALSE(twice.Find("X", [](std::uint32_t) { return false; }));
 }
 
 } // namespace
