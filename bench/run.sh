@@ -19,8 +19,8 @@
 #    and without them: wall time against wc -l on the same file, and peak
 #    resident memory;
 #  - user_soil_file's tables: peak resident memory of replies on a table
-#    of 1,000,000 materials, and of fit on 100,000 samples in each output
-#    format;
+#    of 1,000,000 materials (named, and by lab IDs through --short-names),
+#    and of fit on 100,000 samples in each output format;
 #  - user_soil_file plot of 1,000 to 20,000 materials of one texture: wall
 #    time, and its growth against n log n;
 #  - user_soil_file fit's time per sample (bench/fit_bench, on one core):
@@ -373,8 +373,9 @@ rm -f "$big"
 
 # --- Tables of user_soil_file ----------------------------------------------------------
 # A table of 1,000,000 materials (names of four characters in base 36,
-# texture and density) through replies, its stream to /dev/null, and the
-# same table with a bad last row, which must give no stream at all; fit on
+# texture and density) through replies, its stream to /dev/null, the same
+# table with lab IDs for names through --short-names, and the same table
+# with a bad last row, which must give no stream at all; fit on
 # 100,000 samples of 12 water contents each in every output format. Peak
 # resident memory against the table's size.
 log "user_soil_file tables: replies and estimate on 1,000,000 rows, fit on 100,000 samples"
@@ -409,6 +410,15 @@ table_row() { # LABEL TIME_FILE TABLE
 }
 /usr/bin/time -v -o "$work/replies.time" "$tool" replies --from "$work/materials.csv" --file t.txt >/dev/null
 table_row "user_soil_file replies on a table of 1,000,000 materials" "$work/replies.time" "$work/materials.csv"
+# The same materials named by lab IDs longer than a name, each unique in
+# its first four bytes: --short-names holds every material back with its
+# ID until all are counted, and writes the names' mapping.
+sed '2,$s/,/-0-20,/' "$work/materials.csv" >"$work/lab-ids.csv"
+/usr/bin/time -v -o "$work/short-names.time" "$tool" replies --from "$work/lab-ids.csv" --file t.txt \
+  --short-names --names-out "$work/names.csv" >/dev/null
+table_row "user_soil_file replies --short-names on a table of 1,000,000 lab IDs, --names-out" \
+  "$work/short-names.time" "$work/lab-ids.csv"
+rm -f "$work/lab-ids.csv" "$work/names.csv"
 cp "$work/materials.csv" "$work/bad-last.csv"
 echo "ZZZZ,0.4,0.4,0.2,x" >>"$work/bad-last.csv"
 status=0

@@ -5,6 +5,7 @@
 #include "sheets/csv_table.h"
 #include "sheets/lab_values.h"
 #include "sheets/reply_text.h"
+#include "sheets/short_names.h"
 
 namespace soil {
 
@@ -37,8 +38,9 @@ std::variant<std::optional<double>, GivenError> NumberOf(const GivenMaterial& ma
 
 } // namespace
 
-EstimateSampleReader::EstimateSampleReader(CsvSource source, const SheetOptions& options)
-    : reader_(std::move(source), 0, options) {}
+EstimateSampleReader::EstimateSampleReader(CsvSource source, const SheetOptions& options,
+                                           bool long_names)
+    : reader_(std::move(source), 0, options), long_names_(long_names) {}
 
 std::optional<GivenError> EstimateSampleReader::ReadHeader() {
   error_ = reader_.ReadHeader();
@@ -64,7 +66,8 @@ bool EstimateSampleReader::Next(EstimateSample& sample) {
   if (!material_[name])
     return refuse({material_.line, material_.column(name), "name", "the sample has no name"});
   // The names that replies would refuse, refused here, at their cell.
-  if (std::optional<std::string> why = NameRefusal(*material_[name]))
+  if (std::optional<std::string> why =
+          long_names_ ? ShortNameRefusal(*material_[name]) : TableNameRefusal(*material_[name]))
     return refuse({material_.line, material_.column(name), "name", *why});
   sample.name = *material_[name];
   for (std::size_t i = 0; i < kTexturePartNames.size(); ++i) {

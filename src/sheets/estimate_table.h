@@ -39,10 +39,13 @@ struct EstimateSample {
 /// length is read in the memory of a row. A problem stops the reading:
 /// what GivenTableReader refuses, a value by difference below 0, a cell
 /// that is not a number, a sample without a name or with one that replies
-/// would refuse (NameRefusal of reply_text.h), at its cell.
+/// would refuse (TableNameRefusal of reply_text.h; with `long_names`, an
+/// ID that replies --short-names would refuse, ShortNameRefusal of
+/// short_names.h), at its cell.
 class EstimateSampleReader {
 public:
-  explicit EstimateSampleReader(CsvSource source, const SheetOptions& options = {});
+  explicit EstimateSampleReader(CsvSource source, const SheetOptions& options = {},
+                                bool long_names = false);
 
   std::optional<GivenError> ReadHeader();
   std::uint64_t header_line() const { return reader_.header_line(); }
@@ -55,6 +58,7 @@ public:
 
 private:
   GivenTableReader reader_;
+  bool long_names_;
   GivenMaterial material_;
   std::optional<GivenError> error_;
 };

@@ -28,43 +28,50 @@ std::uint64_t TakeNumber(std::string_view& in) {
   }
 }
 
+// The codes of the parts after the material's line, table and origin:
+// the fields by slot, the lab inputs, a hinted key, a value set aside by
+// the slot of its field.
+constexpr std::size_t kInputCode = kRecordCount;
+constexpr std::size_t kHintedCode = kInputCode + kLabInputCount;
+constexpr std::size_t kSetAsideCode = kHintedCode + 1;
+
+void PutPart(std::string& out, std::size_t code, std::uint64_t column, std::uint64_t line,
+             std::size_t table, ValueOrigin origin, const std::optional<std::string>& value) {
+  PutNumber(out, code);
+  PutNumber(out, column);
+  PutNumber(out, line);
+  PutNumber(out, table);
+  PutNumber(out, static_cast<std::uint64_t>(origin));
+  PutNumber(out, value ? value->size() + 1 : 0);
+  if (value) out += *value;
+}
+
 } // namespace
 
-// The material's line and table, then for each field with a place or a
-// value: its slot, column, line, table, and the value's length plus 1 (0
-// for none) and bytes.
+// The material's line, table and origin, then each part with a place or a
+// value: its code, column, line, table, origin, and the value's length
+// plus 1 (0 for none) and bytes.
 PackedMaterial::PackedMaterial(const GivenMaterial& material) {
   PutNumber(bytes_, material.line);
   PutNumber(bytes_, material.table);
+  PutNumber(bytes_, static_cast<std::uint64_t>(material.origin));
   for (std::size_t slot = 0; slot < kRecordCount; ++slot) {
     const std::optional<std::string>& value = material.values[slot];
     if (!value && material.columns[slot] == 0 && material.lines[slot] == 0) continue;
-    PutNumber(bytes_, slot);
-    PutNumber(bytes_, material.columns[slot]);
-    PutNumber(bytes_, material.lines[slot]);
-    PutNumber(bytes_, material.tables[slot]);
-    PutNumber(bytes_, value ? value->size() + 1 : 0);
-    if (value) bytes_ += *value;
+    PutPart(bytes_, slot, material.columns[slot], material.lines[slot], material.tables[slot],
+            material.origins[slot], value);
   }
-  // The lab inputs at the slots after the fields, the hinted keys after them.
   for (std::size_t k = 0; k < kLabInputCount; ++k) {
     const std::optional<std::string>& value = material.inputs[k];
     if (!value && material.input_columns[k] == 0) continue;
-    PutNumber(bytes_, kRecordCount + k);
-    PutNumber(bytes_, material.input_columns[k]);
-    PutNumber(bytes_, 0);
-    PutNumber(bytes_, 0);
-    PutNumber(bytes_, value ? value->size() + 1 : 0);
-    if (value) bytes_ += *value;
+    PutPart(bytes_, kInputCode + k, material.input_columns[k], 0, 0, material.input_origins[k],
+            value);
   }
-  for (const std::string& key : material.hinted) {
-    PutNumber(bytes_, kRecordCount + kLabInputCount);
-    PutNumber(bytes_, 0);
-    PutNumber(bytes_, 0);
-    PutNumber(bytes_, 0);
-    PutNumber(bytes_, key.size() + 1);
-    bytes_ += key;
-  }
+  for (const std::string& key : material.hinted)
+    PutPart(bytes_, kHintedCode, 0, 0, 0, ValueOrigin::kMeasured, key);
+  for (const SetAsideValue& aside : material.set_aside)
+    PutPart(bytes_, kSetAsideCode + aside.slot, aside.column, aside.line, aside.table, aside.origin,
+            aside.value);
   bytes_.shrink_to_fit();
 }
 
@@ -73,26 +80,33 @@ GivenMaterial PackedMaterial::Unpacked() const {
   std::string_view in = bytes_;
   material.line = TakeNumber(in);
   material.table = TakeNumber(in);
+  material.origin = static_cast<ValueOrigin>(TakeNumber(in));
   while (!in.empty()) {
-    std::uint64_t slot = TakeNumber(in);
+    std::uint64_t code = TakeNumber(in);
     std::uint64_t column = TakeNumber(in);
     std::uint64_t line = TakeNumber(in);
     std::uint64_t table = TakeNumber(in);
+    auto origin = static_cast<ValueOrigin>(TakeNumber(in));
     std::optional<std::string> value;
     if (std::uint64_t length = TakeNumber(in); length > 0) {
       value = std::string(in.substr(0, length - 1));
       in.remove_prefix(length - 1);
     }
-    if (slot < kRecordCount) {
-      material.columns[slot] = column;
-      material.lines[slot] = line;
-      material.tables[slot] = table;
-      material.values[slot] = std::move(value);
-    } else if (slot < kRecordCount + kLabInputCount) {
-      material.input_columns[slot - kRecordCount] = column;
-      material.inputs[slot - kRecordCount] = std::move(value);
-    } else {
+    if (code < kInputCode) {
+      material.columns[code] = column;
+      material.lines[code] = line;
+      material.tables[code] = table;
+      material.origins[code] = origin;
+      material.values[code] = std::move(value);
+    } else if (code < kHintedCode) {
+      material.input_columns[code - kInputCode] = column;
+      material.input_origins[code - kInputCode] = origin;
+      material.inputs[code - kInputCode] = std::move(value);
+    } else if (code == kHintedCode) {
       material.hinted.push_back(value.value_or(""));
+    } else {
+      material.set_aside.push_back(
+          {code - kSetAsideCode, value.value_or(""), origin, table, line, column});
     }
   }
   return material;
@@ -140,6 +154,18 @@ bool GivenTableReader::Next(GivenMaterial& material) {
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     if (columns_[i].empty()) continue;
     const std::string& cell = row_.cells[i];
+    if (columns_[i] == kSourceKey) {
+      std::optional<ValueOrigin> origin = OriginNamed(cell);
+      if (!origin) {
+        error_ = GivenError{row_.line, i + 1, std::string(kSourceKey),
+                            QuotedValue(TrimCell(cell)) + " is no source: a source is " +
+                                OriginWords() + " (a table without the column is measured)",
+                            table_};
+        return false;
+      }
+      material.origin = *origin;
+      continue;
+    }
     if (std::optional<std::size_t> input = LabInputSlot(columns_[i])) {
       material.input_columns[*input] = i + 1;
       if (!TrimCell(cell).empty()) material.inputs[*input] = cell;
@@ -155,6 +181,7 @@ bool GivenTableReader::Next(GivenMaterial& material) {
       material.values[slot] = cell;
     }
   }
+  material.input_origins.fill(material.origin);
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "schema/material_fields.h"
 #include "sheets/csv_table.h"
 #include "sheets/lab_sheet.h"
+#include "sheets/value_origin.h"
 
 namespace soil {
 
@@ -26,19 +27,34 @@ inline constexpr std::size_t kLabInputCount = kLabInputKeys.size();
 /// The place of `key` in kLabInputKeys; nothing for another key.
 std::optional<std::size_t> LabInputSlot(std::string_view key);
 
+/// A value that joined tables gave for a field besides the one kept: an
+/// estimate where a measured value was given, say. Where it stood, for the
+/// note that tells which value was written.
+struct SetAsideValue {
+  std::size_t slot = 0; ///< the field's (MaterialField::slot)
+  std::string value;
+  ValueOrigin origin = ValueOrigin::kMeasured;
+  std::size_t table = 0;
+  std::uint64_t line = 0;
+  std::uint64_t column = 0;
+};
+
 /// A material as given: the text of each value by record (values[n - 1]
 /// is record n), empty where none was given, and where it stands. Joined
 /// from several tables, each value keeps the table, row and column it came
-/// from.
+/// from, and its origin.
 struct GivenMaterial {
   std::uint64_t line = 0; ///< its row in a table, from 1; 0 on the command line
   std::size_t table = 0;  ///< the table of that row, counted from 0
+  ValueOrigin origin = ValueOrigin::kMeasured; ///< as the row's source cell says
   std::array<std::optional<std::string>, kRecordCount> values;
   /// The table's column of each record, from 1; 0 where the table has none.
   std::array<std::uint64_t, kRecordCount> columns{};
-  /// The row and the table of each value, where they are not the material's.
+  /// The row, the table and the origin of each value, where they are not
+  /// the material's (lines[n] is 0 where they are).
   std::array<std::uint64_t, kRecordCount> lines{};
   std::array<std::size_t, kRecordCount> tables{};
+  std::array<ValueOrigin, kRecordCount> origins{};
   /// The comment of a value worked out from others (lab_values.h), for
   /// its line; empty for a value as given.
   std::array<std::string, kRecordCount> sources{};
@@ -46,8 +62,13 @@ struct GivenMaterial {
   /// columns (0 where none).
   std::array<std::optional<std::string>, kLabInputCount> inputs;
   std::array<std::uint64_t, kLabInputCount> input_columns{};
+  /// The origin of each lab input (the row's, or that of the table that
+  /// gave it when joined).
+  std::array<ValueOrigin, kLabInputCount> input_origins{};
   /// The texture parts an ignored column of its table was closest to.
   std::vector<std::string> hinted;
+  /// The values that joined tables gave besides those kept, by field.
+  std::vector<SetAsideValue> set_aside;
 
   static std::size_t Slot(const MaterialField& field) { return field.slot(); }
   const std::optional<std::string>& operator[](const MaterialField& field) const {
@@ -61,10 +82,14 @@ struct GivenMaterial {
   std::size_t table_of(const MaterialField& field) const {
     return lines[Slot(field)] != 0 ? tables[Slot(field)] : table;
   }
+  ValueOrigin origin_of(const MaterialField& field) const {
+    return lines[Slot(field)] != 0 ? origins[Slot(field)] : origin;
+  }
 };
 
 /// A material held in few bytes, for holding many: its values given, the
-/// places of its fields, its lab inputs and hinted keys, in one string.
+/// places and origins of its fields, its lab inputs, hinted keys and the
+/// values set aside, in one string.
 class PackedMaterial {
 public:
   explicit PackedMaterial(const GivenMaterial& material);
@@ -91,8 +116,9 @@ struct GivenError {
 /// `line` column of an export and the columns that match nothing are
 /// ignored. An empty cell is a value not given, and so is a cell of blanks
 /// but in the name column, where it is the all-blank name; a name is held
-/// without its padding (name_cell.h). Refuses what LabSheetReader refuses
-/// and a table without a material.
+/// without its padding (name_cell.h). The `source` column gives the row's
+/// origin. Refuses what LabSheetReader refuses, a source that is none of
+/// its words, and a table without a material.
 class GivenTableReader {
 public:
   /// Every material is marked as coming from table `table`.

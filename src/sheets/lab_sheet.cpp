@@ -259,7 +259,8 @@ bool LabSheetReader::Next(CsvRow& row) {
   }
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     const HeaderMatch& match = columns_[i];
-    if (match.column == nullptr || match.column->key == "name") continue;
+    if (match.column == nullptr || match.column->key == "name" || match.column->key == kSourceKey)
+      continue;
     std::string& cell = row.cells[i];
     if (TrimCell(cell).empty()) continue;
     auto held = HeldCell(cell, match, kind_, options_, decimal_comma_);

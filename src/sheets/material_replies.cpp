@@ -23,10 +23,11 @@ const MaterialField& Field(std::string_view key) {
 
 class MaterialReplies {
 public:
-  MaterialReplies(const GivenMaterial& material, const ReplyOptions& options)
-      : material_(material), options_(options) {}
+  MaterialReplies(const GivenMaterial& material, const ReplyOptions& options, bool named)
+      : material_(material), options_(options), named_(named) {}
 
-  // The material's 23 lines, each with its line end.
+  // The material's 23 lines, each with its line end; without the name's
+  // line where it is not `named`.
   std::string Lines() {
     ReadGiven();
     ReadTexture();
@@ -38,6 +39,7 @@ public:
     }
     std::string out;
     for (const MaterialField& field : MaterialFields()) {
+      if (!named_ && field.kind() == ValueKind::kText) continue;
       out += Line(field);
       out += '\n';
     }
@@ -77,13 +79,14 @@ private:
           given_[slot] = value.line;
           RequireWritable(field, value.line, value.value);
           if (!IsUnknown(field, value.value)) known_.values[slot] = value.value;
-        } else {
+        } else if (named_) {
           given_[slot] = NameReply(*text);
         }
       } catch (const RefusedValue& refused) {
         Refuse(field, refused.what());
       }
-      if (!material_.sources[slot].empty()) *given_[slot] += " " + material_.sources[slot];
+      if (given_[slot] && !material_.sources[slot].empty())
+        *given_[slot] += " " + material_.sources[slot];
     }
   }
 
@@ -128,6 +131,7 @@ private:
 
   const GivenMaterial& material_;
   const ReplyOptions& options_;
+  bool named_;
   std::array<std::optional<std::string>, kRecordCount> given_;
   KnownMaterial known_;
   Estimates estimates_;
@@ -143,9 +147,10 @@ std::variant<std::string, GivenError> ReplyStreamBuilder::Begin() const {
   }
 }
 
-std::variant<std::string, GivenError> ReplyStreamBuilder::Add(const GivenMaterial& material) {
+std::variant<std::string, GivenError> ReplyStreamBuilder::Lines(const GivenMaterial& material,
+                                                                bool named) {
   std::string lines;
-  if (any_) {
+  if (any_ && named) {
     lines = kAnotherMaterial;
     lines += '\n';
   }
@@ -154,12 +159,30 @@ std::variant<std::string, GivenError> ReplyStreamBuilder::Add(const GivenMateria
   if (auto error = WorkOutLabValues(worked, options_.estimate, unclassed)) return *error;
   if (unclassed) unclassed_.Add(worked.values[0].value_or(""));
   try {
-    lines += MaterialReplies(worked, options_).Lines();
+    lines += MaterialReplies(worked, options_, named).Lines();
   } catch (const GivenError& error) {
     return error;
   }
   any_ = true;
   return lines;
+}
+
+std::variant<std::string, GivenError> ReplyStreamBuilder::Add(const GivenMaterial& material) {
+  return Lines(material, true);
+}
+
+std::variant<std::string, GivenError>
+ReplyStreamBuilder::AddUnnamed(const GivenMaterial& material) {
+  return Lines(material, false);
+}
+
+std::string NameLines(std::string_view name, std::string_view comment, bool first) {
+  std::string lines;
+  if (!first) {
+    lines = kAnotherMaterial;
+    lines += '\n';
+  }
+  return lines + NameReply(name, comment) + '\n';
 }
 
 std::variant<std::string, GivenError> ReplyStreamBuilder::End() const {

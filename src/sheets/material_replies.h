@@ -41,6 +41,10 @@ public:
   /// when one came before), or the first thing that keeps them from being
   /// made, by row and column.
   std::variant<std::string, GivenError> Add(const GivenMaterial& material);
+  /// The lines of one more material after its name's (--short-names names
+  /// it once all are read: NameLines begins its lines), or what keeps them
+  /// from being made. The name is not read.
+  std::variant<std::string, GivenError> AddUnnamed(const GivenMaterial& material);
   /// The last line; a problem when no material was added.
   std::variant<std::string, GivenError> End() const;
   /// The notes on what the materials added left out, for standard error;
@@ -48,10 +52,18 @@ public:
   std::string Notes() const { return unclassed_.Text(); }
 
 private:
+  std::variant<std::string, GivenError> Lines(const GivenMaterial& material, bool named);
+
   ReplyOptions options_;
   bool any_ = false;
   UnclassedNote unclassed_;
 };
+
+/// The lines that begin a material of AddUnnamed: the reply that another
+/// follows, unless it is the `first`, and the line of its name, `comment`
+/// after it. Throws RefusedValue (reply_text.h) for a name NameReply
+/// refuses.
+std::string NameLines(std::string_view name, std::string_view comment, bool first);
 
 /// The whole stream, or the first thing that keeps it from being made.
 std::variant<std::string, GivenError> BuildReplyStream(std::span<const GivenMaterial> materials,

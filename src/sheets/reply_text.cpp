@@ -94,7 +94,7 @@ std::string FileNameReply(std::string_view name) {
   return line;
 }
 
-std::string NameReply(std::string_view name) {
+std::string NameReply(std::string_view name, std::string_view comment) {
   std::size_t end = name.find_last_not_of(' ');
   std::string_view held =
       end == std::string_view::npos ? std::string_view{} : name.substr(0, end + 1);
@@ -122,6 +122,7 @@ std::string NameReply(std::string_view name) {
   expected.fill(' ');
   for (std::size_t i = 0; i < held.size(); ++i)
     expected[i] = held[i];
+  line = WithComment(std::move(line), comment);
   NameText read{};
   if (ReadBack(line, read, ReadTextReply) != ReplyStatus::kValue || read != expected)
     throw RefusedValue("the dialogue would not read the name " + QuotedValue(name) + " as it is");
@@ -135,6 +136,14 @@ std::optional<std::string> NameRefusal(std::string_view name) {
     return refused.what();
   }
   return std::nullopt;
+}
+
+std::optional<std::string> TableNameRefusal(std::string_view name) {
+  std::optional<std::string> why = NameRefusal(name);
+  std::size_t end = name.find_last_not_of(' ');
+  if (why && end != std::string_view::npos && end + 1 > NameText{}.size())
+    *why += "; give --column name=HEADER for another column, or --short-names";
+  return why;
 }
 
 std::int32_t WholeNumber(std::string_view cell) {

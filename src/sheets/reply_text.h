@@ -31,12 +31,18 @@ std::string FileNameReply(std::string_view name);
 /// The line that answers the name question: plain letters and digits as
 /// they are, anything else quoted with inner quotes doubled. Refuses names
 /// longer than the four characters the file holds, and control characters.
-/// Blanks after the name are padding, as in the file.
-std::string NameReply(std::string_view name);
+/// Blanks after the name are padding, as in the file. A `comment` follows
+/// the name after a blank ("P101 !id: P12-0-20"), read back with it.
+std::string NameReply(std::string_view name, std::string_view comment = {});
 
 /// Why NameReply refuses `name`, nothing when it takes it: the one rule for
 /// a name of every table whose names become replies (replies, estimate).
 std::optional<std::string> NameRefusal(std::string_view name);
+
+/// NameRefusal for a cell of a table's name column: a name too long for
+/// the file adds what gives one ("; give --column name=HEADER for another
+/// column, or --short-names").
+std::optional<std::string> TableNameRefusal(std::string_view name);
 
 /// The whole number a cell holds ("7", also "7.0" as data tools write whole
 /// numbers); refuses any other text and numbers beyond 32 bits.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "schema/nearest_word.h"
+#include "sheets/value_origin.h"
 
 namespace soil {
 
@@ -53,7 +54,7 @@ constexpr SheetKind kP = SheetKind::kPoints;
 
 // The materials' columns: the keys of the fields (material_fields.cpp) in
 // record order, then the lab inputs; then the points' columns.
-constexpr std::array<SheetColumn, 33> kColumns = {{
+constexpr std::array<SheetColumn, 34> kColumns = {{
     {"name", kM, "a name", std::nullopt, "", kName},
     {"classification", kM, "a classification", std::nullopt, "", kClassification},
     {"bulk_density", kM, "a bulk density", Q::kDensity, "", kBulkDensity},
@@ -83,6 +84,9 @@ constexpr std::array<SheetColumn, 33> kColumns = {{
     {"theta_1500", kM, "a water content", Q::kWaterContent, "", kTheta1500},
     {"organic_matter", kM, "an organic matter content", std::nullopt, "%", kOrganicMatter},
     {"organic_carbon", kM, "an organic carbon content", std::nullopt, "%", kOrganicCarbon},
+    // Where the row's values come from (value_origin.h): the column that
+    // estimate and fit write.
+    {kSourceKey, kM, "a source", std::nullopt, "", {}},
     // The line an export writes a material's block on: read as no value.
     {"line", kM, "a line", std::nullopt, "", {}},
     {"name", kP, "a name", std::nullopt, "", kName},
@@ -319,6 +323,10 @@ std::string SheetColumnsHelp(SheetKind kind) {
       names += synonym;
     }
     if (!names.empty()) help += ": " + names;
+    if (column.key == kSourceKey)
+      help += ": " + OriginWords() +
+              ", where the row's values come from (estimate and fit "
+              "write it; without it, measured)";
     help += '\n';
   }
   return help;

@@ -35,9 +35,13 @@ struct SheetColumn {
 /// The column of an export's material lines, read as no value.
 inline constexpr std::string_view kLineKey = "line";
 
+/// The column that says where a row's values come from (value_origin.h).
+inline constexpr std::string_view kSourceKey = "source";
+
 /// Every column of `kind`: the material keys in record order, then the lab
 /// inputs that are no field (alpha, theta_33, theta_1500, organic_matter,
-/// organic_carbon); or name, head, theta and conductivity.
+/// organic_carbon), the source and the line; or name, head, theta and
+/// conductivity.
 std::span<const SheetColumn> SheetColumns(SheetKind kind);
 
 /// The column with this key, or null.

@@ -23,6 +23,7 @@ struct EstimateOptions {
   std::string format = "table";
   std::string estimator = "rosetta3";
   int model = 0;
+  bool short_names = false;
   SheetArguments sheet;
 };
 
@@ -33,6 +34,7 @@ void RunEstimateCommand(const EstimateOptions& options, ToolRun& run) {
   request.estimator = EstimatorNamed(options.estimator);
   if (options.model != 0) request.model = options.model;
   request.format = ReportFormatNamed(options.format);
+  request.long_names = options.short_names;
   // Held back until the whole table is read: a problem in its last row
   // leaves nothing on standard output.
   HeldBackReport output;
@@ -67,6 +69,9 @@ void AddEstimateCommand(CLI::App& app, ToolRun& run) {
                    "Rosetta 3 model: 2 (texture), 3 (and bulk density), 4 (and theta_33), 5 (and "
                    "theta_1500); default the one with the most valid inputs")
       ->check(CLI::Range(2, 5));
+  estimate->add_flag("--short-names", options->short_names,
+                     "keep lab IDs longer than a name as they are, for replies --short-names to "
+                     "name once the tables are joined by them");
   AddSheetOptions(*estimate, options->sheet, SheetKind::kMaterials, true);
   estimate->callback([options, &run] {
     RequireStandardOutput();

@@ -7,6 +7,8 @@
 #include "schema/material_field_rows.h"
 #include "schema/utf8_text.h"
 #include "sheets/csv_table.h"
+#include "sheets/sheet_columns.h"
+#include "sheets/value_origin.h"
 #include "tool/estimate_run.h"
 #include "tool/json_text.h"
 #include "tool/readable_number.h"
@@ -51,11 +53,13 @@ void TableBlock(std::string& out, const EstimatedSample& sample) {
   }
 }
 
+// The values' source, last: what replies, joining tables, sets aside
+// for a measured value.
 std::string CsvHeader() {
   std::string out = "name";
   for (std::size_t j : InRecordOrder())
     out += "," + std::string(FieldOf(j).key);
-  out += "\r\n";
+  out += "," + std::string(kSourceKey) + "\r\n";
   return out;
 }
 
@@ -63,7 +67,7 @@ std::string CsvRow(const EstimatedSample& sample) {
   std::string out = CsvField(sample.name);
   for (std::size_t j : InRecordOrder())
     out += "," + sample.rounded[j].text;
-  out += "\r\n";
+  out += "," + std::string(OriginName(ValueOrigin::kEstimate)) + "\r\n";
   return out;
 }
 
@@ -79,6 +83,8 @@ void JsonSample(std::string& out, const EstimatedSample& sample) {
   const std::optional<Rosetta3Estimate>& n = sample.network;
   out += "  {\n";
   out += "    \"name\": " + JsonString(sample.name) + ",\n";
+  out += "    " + JsonString(kSourceKey) + ": " + JsonString(OriginName(ValueOrigin::kEstimate)) +
+         ",\n";
   out += "    \"model\": " + (sample.model ? std::to_string(*sample.model) : "null") + ",\n";
   out += "    \"model_reason\": " + JsonString(sample.reason) + ",\n";
   out += "    \"parameters\": {";

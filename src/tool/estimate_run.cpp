@@ -159,7 +159,7 @@ void Annotate(EstimatedSample& sample) {
 } // namespace
 
 int RunEstimate(CsvSource table, const EstimateRequest& request, ReportOutput& output) {
-  EstimateSampleReader reader(std::move(table), request.sheet);
+  EstimateSampleReader reader(std::move(table), request.sheet, request.long_names);
   const auto fail = [&](const GivenError& error) {
     output.Fail(
         MessageLine(request.file_name, error.line, error.column, Severity::kError, error.message));

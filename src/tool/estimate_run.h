@@ -27,6 +27,8 @@ struct EstimateRequest {
   HydraulicEstimator estimator = HydraulicEstimator::kRosetta3;
   std::optional<int> model; ///< forced, 2 to 5
   ReportFormat format = ReportFormat::kTable;
+  /// IDs longer than a name pass as they are, for replies --short-names.
+  bool long_names = false;
 };
 
 /// One sample that was estimated, its values in the file's units by

@@ -104,6 +104,26 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// Writes each block to `fd`; false at the first write that fails, with
+// its errno in `error`. A throw of `blocks` closes `fd` and removes `made`
+// (unless empty), then goes on.
+bool WriteBlocks(int fd, const FileBlocks& blocks, int& error, const std::string& made = {}) {
+  bool written = true;
+  try {
+    blocks([&](std::string_view block) {
+      if (written && !WriteAll(fd, block)) {
+        written = false;
+        error = errno;
+      }
+    });
+  } catch (...) {
+    close(fd);
+    if (!made.empty()) unlink(made.c_str());
+    throw;
+  }
+  return written;
+}
+
 [[noreturn]] void Fail(const std::string& name, int error) {
   throw ToolFailure("cannot write '" + name + "': " + Reason(error));
 }
@@ -169,7 +189,7 @@ Target Resolve(const std::string& name) {
 // Opens `path` as `cat > path` would and writes `bytes` there; `flags` adds
 // O_APPEND (a descriptor's name: a file behind it keeps what it holds) or
 // O_NOFOLLOW (a path already resolved).
-void WriteInPlace(const std::string& name, const std::string& path, std::string_view bytes,
+void WriteInPlace(const std::string& name, const std::string& path, const FileBlocks& bytes,
                   int flags) {
   std::fflush(stdout); // what went to standard output before stays before, there too
   int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | flags);
@@ -178,8 +198,8 @@ void WriteInPlace(const std::string& name, const std::string& path, std::string_
   bool written = fstat(fd, &info) == 0;
   // A regular file that took the place of what was looked at.
   if (written && S_ISREG(info.st_mode) && (flags & O_APPEND) == 0) written = ftruncate(fd, 0) == 0;
-  written = written && WriteAll(fd, bytes);
-  int error = errno;
+  int error = written ? 0 : errno;
+  written = written && WriteBlocks(fd, bytes, error);
   if (close(fd) != 0 && written) {
     written = false;
     error = errno;
@@ -198,7 +218,7 @@ mode_t NewFileMode() {
 // permission bits, and its owner where the system lets it. An ending
 // signal that arrives before the rename removes the new file, leaves the
 // target as it was and then ends the program.
-void Replace(const std::string& name, const Target& target, std::string_view bytes) {
+void Replace(const std::string& name, const Target& target, const FileBlocks& bytes) {
   bool regular = target.kind == TargetKind::kRegular;
   if (regular && access(target.path.c_str(), W_OK) != 0) Fail(name, errno);
   std::string temporary = target.path + ".XXXXXX";
@@ -208,9 +228,13 @@ void Replace(const std::string& name, const Target& target, std::string_view byt
   bool written = fchmod(fd, regular ? target.info.st_mode & 0777 : NewFileMode()) == 0;
   if (written && regular && fchown(fd, target.info.st_uid, target.info.st_gid) != 0)
     static_cast<void>(fchown(fd, static_cast<uid_t>(-1), target.info.st_gid));
-  written =
-      written && !signals.Arrived() && WriteAll(fd, bytes) && !signals.Arrived() && fsync(fd) == 0;
-  int error = errno;
+  int error = written ? 0 : errno;
+  written = written && !signals.Arrived() && WriteBlocks(fd, bytes, error, temporary) &&
+            !signals.Arrived();
+  if (written && fsync(fd) != 0) {
+    written = false;
+    error = errno;
+  }
   if (close(fd) != 0 && written) {
     written = false;
     error = errno;
@@ -286,9 +310,13 @@ TemporaryFile OpenTemporaryFile() {
 }
 
 void WriteWholeFile(const std::string& name, std::string_view bytes) {
+  WriteWholeFileInBlocks(name, [bytes](const auto& write) { write(bytes); });
+}
+
+void WriteWholeFileInBlocks(const std::string& name, const FileBlocks& bytes) {
   switch (ClassifyOutputName(name)) {
   case OutputName::kStandardOutput:
-    WriteOut(bytes);
+    bytes([](std::string_view block) { WriteOut(block); });
     return;
   case OutputName::kOpenedByName:
     WriteInPlace(name, name, bytes, O_APPEND);

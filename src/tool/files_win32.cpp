@@ -73,6 +73,27 @@ bool WriteAll(HANDLE handle, std::string_view bytes) {
   return true;
 }
 
+// Writes each block to `handle`; false at the first write that fails,
+// with its error in `error`. A throw of `blocks` closes `handle` and
+// deletes `made` (unless empty), then goes on.
+bool WriteBlocks(HANDLE handle, const FileBlocks& blocks, DWORD& error,
+                 const std::wstring& made = {}) {
+  bool written = true;
+  try {
+    blocks([&](std::string_view block) {
+      if (written && !WriteAll(handle, block)) {
+        written = false;
+        error = GetLastError();
+      }
+    });
+  } catch (...) {
+    CloseHandle(handle);
+    if (!made.empty()) DeleteFileW(made.c_str());
+    throw;
+  }
+  return written;
+}
+
 // Closes a handle when it goes.
 struct OwnedHandle {
   HANDLE handle;
@@ -104,12 +125,12 @@ std::wstring FinalPath(const std::string& name, HANDLE handle) {
 // Opens `path` for writing as `cat > path` would and writes `bytes` there:
 // a device, a pipe or what a link leads to.
 void WriteInPlace(const std::string& name, const std::wstring& path, DWORD disposition,
-                  std::string_view bytes) {
+                  const FileBlocks& bytes) {
   HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) Fail(name, GetLastError());
-  bool written = WriteAll(handle, bytes);
-  DWORD error = written ? ERROR_SUCCESS : GetLastError();
+  DWORD error = ERROR_SUCCESS;
+  bool written = WriteBlocks(handle, bytes, error);
   if (!CloseHandle(handle) && written) {
     written = false;
     error = GetLastError();
@@ -119,13 +140,17 @@ void WriteInPlace(const std::string& name, const std::wstring& path, DWORD dispo
 
 // Writes `bytes` to a new file beside `target` and moves it over `target`,
 // a regular file or nothing: a failure leaves what was there.
-void Replace(const std::string& name, const std::wstring& target, std::string_view bytes) {
+void Replace(const std::string& name, const std::wstring& target, const FileBlocks& bytes) {
   std::wstring temporary = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
   HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) Fail(name, GetLastError());
-  bool written = WriteAll(handle, bytes) && FlushFileBuffers(handle);
-  DWORD error = written ? ERROR_SUCCESS : GetLastError();
+  DWORD error = ERROR_SUCCESS;
+  bool written = WriteBlocks(handle, bytes, error, temporary);
+  if (written && !FlushFileBuffers(handle)) {
+    written = false;
+    error = GetLastError();
+  }
   if (!CloseHandle(handle) && written) {
     written = false;
     error = GetLastError();
@@ -227,8 +252,12 @@ TemporaryFile OpenTemporaryFile() {
 }
 
 void WriteWholeFile(const std::string& name, std::string_view bytes) {
+  WriteWholeFileInBlocks(name, [bytes](const auto& write) { write(bytes); });
+}
+
+void WriteWholeFileInBlocks(const std::string& name, const FileBlocks& bytes) {
   if (name == "-") {
-    WriteOut(bytes);
+    bytes([](std::string_view block) { WriteOut(block); });
     return;
   }
   std::wstring path = WideName(name, "write");

@@ -6,6 +6,8 @@
 #include "schema/number_text.h"
 #include "schema/utf8_text.h"
 #include "sheets/csv_table.h"
+#include "sheets/sheet_columns.h"
+#include "sheets/value_origin.h"
 #include "tool/json_text.h"
 #include "tool/readable_number.h"
 
@@ -88,6 +90,7 @@ void JsonSample(std::string& out, const FittedSample& sample) {
 
   out += "  {\n";
   out += "    \"name\": " + JsonString(sample.name) + ",\n";
+  out += "    " + JsonString(kSourceKey) + ": " + JsonString(OriginName(ValueOrigin::kFit)) + ",\n";
   out += "    \"values\": " + std::to_string(fit.theta_values + fit.conductivity_values) + ",\n";
   out += std::string("    \"interval_method\": ") +
          (fit.interval_method == IntervalMethod::kProfile ? "\"profile\"" : "\"wald\"") + ",\n";
@@ -154,7 +157,7 @@ std::string FitReport::Add(const FittedSample& sample) {
       out += ',';
       if (sample.fit.parameters[j].present && sample.rounded[j]) out += sample.rounded[j]->text;
     }
-    out += "\r\n";
+    out += "," + std::string(OriginName(ValueOrigin::kFit)) + "\r\n";
     break;
   case ReportFormat::kJson:
     JsonSample(out, sample);
@@ -171,7 +174,7 @@ std::string FitReport::CsvHeader() const {
   std::string out = "name";
   for (std::size_t j : ParametersInRecordOrder())
     if (csv_columns_[j]) out += "," + std::string(FieldOfParameter(j).key);
-  out += "\r\n";
+  out += "," + std::string(kSourceKey) + "\r\n"; // last: what replies sets aside for measured
   return out;
 }
 

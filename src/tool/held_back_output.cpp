@@ -53,16 +53,29 @@ void HeldBackOutput::Write(std::string_view bytes) const {
 }
 
 void HeldBackOutput::Release() {
+  ReadBack([this](std::string_view block) {
+    Write(block);
+    return true;
+  });
+}
+
+void HeldBackOutput::ReadBack(const std::function<bool(std::string_view)>& sink) {
   if (file_ == nullptr) {
-    Write(memory_);
+    sink(memory_);
     return;
   }
   if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0)
     Failed(errno != 0 ? errno : EIO);
   std::vector<char> block(std::size_t{64} << 10);
-  while (std::size_t n = std::fread(block.data(), 1, block.size(), file_))
-    Write(std::string_view(block.data(), n));
+  bool going = true;
+  while (going) {
+    std::size_t n = std::fread(block.data(), 1, block.size(), file_);
+    if (n == 0) break;
+    going = sink(std::string_view(block.data(), n));
+  }
   if (std::ferror(file_) != 0) Failed(errno != 0 ? errno : EIO);
+  // Where what is held next goes.
+  if (std::fseek(file_, 0, SEEK_END) != 0) Failed(errno != 0 ? errno : EIO);
 }
 
 } // namespace soil::tool

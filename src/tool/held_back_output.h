@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,12 @@ public:
 
   /// Writes everything held to its stream, in order.
   void Release();
+
+  /// Hands the bytes held so far, from the first, to `sink` a block at a
+  /// time, for as long as it returns true; they stay held, and more can be
+  /// held after them. Throws ToolFailure when the temporary file cannot be
+  /// read.
+  void ReadBack(const std::function<bool(std::string_view)>& sink);
 
 private:
   /// Throws the failure of the temporary file, naming its folder.

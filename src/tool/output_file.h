@@ -2,6 +2,7 @@
 // files named on the command line.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -37,5 +38,14 @@ void RequireStandardOutput();
 /// /dev/stdout, NUL) are written through; a folder or a socket is refused.
 /// Throws ToolFailure naming the file and reason.
 void WriteWholeFile(const std::string& name, std::string_view bytes);
+
+/// The bytes of a file a block at a time, for one too large to hold in
+/// memory: it hands each block in order to the writer it is called with,
+/// and may throw ToolFailure when it cannot make them.
+using FileBlocks = std::function<void(const std::function<void(std::string_view)>& write)>;
+
+/// WriteWholeFile of the bytes that `bytes` makes. A throw of `bytes`
+/// leaves the target as it was, where it is replaced, and goes on.
+void WriteWholeFileInBlocks(const std::string& name, const FileBlocks& bytes);
 
 } // namespace soil::tool

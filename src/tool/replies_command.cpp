@@ -2,7 +2,9 @@
 // a file of the materials given, from options for one material or from a
 // table, with estimates of what is missing when asked.
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,12 +16,17 @@
 #include "sheets/given_material.h"
 #include "sheets/joined_tables.h"
 #include "sheets/material_replies.h"
+#include "sheets/reply_text.h"
+#include "sheets/short_names.h"
 #include "tool/commands.h"
+#include "tool/file_identity.h"
 #include "tool/held_back_output.h"
 #include "tool/input_file.h"
 #include "tool/message_place.h"
 #include "tool/output_file.h"
+#include "tool/output_target.h"
 #include "tool/sheet_arguments.h"
+#include "tool/short_named_replies.h"
 #include "tool/tool_failure.h"
 
 namespace soil::tool {
@@ -33,6 +40,8 @@ struct RepliesArguments {
   bool estimate = false;
   std::string estimator = "rosetta3";
   bool with_sd = false;
+  bool short_names = false;
+  std::string names_out;
   SheetArguments sheet;
   std::array<std::string, kRecordCount> values;
   std::array<CLI::Option*, kRecordCount> options{};
@@ -81,31 +90,60 @@ std::optional<GivenError> ReadHeader(GivenTableReader& reader, const std::string
   return std::nullopt;
 }
 
-std::optional<NameText> HeldName(const GivenMaterial& material) {
-  const std::optional<std::string>& name = material[FieldNamed("name")];
-  if (!name) return std::nullopt;
-  return HeldNameText(*name);
-}
+// What a run makes, each held back until the whole run is known to
+// succeed: the replies, the notes on the values that joined tables set
+// aside, a note a material and field, and the IDs' names (--names-out).
+struct RepliesOutputs {
+  HeldBackOutput replies;
+  HeldBackOutput join_notes{HeldStream::kErr};
+  HeldBackOutput mapping;
+  TableHeaders headers;
+  std::string notes; // of the builder: the materials left without a class
+};
 
-// The replies of one table, a row at a time: only the names seen are kept.
+using AddMaterial = std::function<std::optional<GivenError>(const GivenMaterial&)>;
+
+// The most materials of one table that --short-names names: their places
+// among those held back are 32 bits in the index of their IDs.
+constexpr std::size_t kMostShortNamed = 0xFFFFFFFFU;
+
+// The replies of one table, a row at a time: only the names seen are kept,
+// and with --short-names the hashes of the IDs longer than a name.
 std::optional<GivenError> AddTable(const std::string& from, const SheetOptions& options,
-                                   ReplyStreamBuilder& builder, HeldBackOutput& held,
+                                   const AddMaterial& add, ShortNamedReplies* short_named,
                                    TableHeaders& headers) {
   GivenTableReader reader(InputStream(from), 0, options);
   if (auto error = ReadHeader(reader, from, headers)) return error;
+  const MaterialField& field = FieldNamed("name");
   NameIndex names;
+  IdIndex ids;
   GivenMaterial material;
   while (reader.Next(material)) {
-    if (std::optional<NameText> name = HeldName(material)) {
-      if (std::optional<std::uint64_t> first = names.Insert(*name, material.line)) {
-        const MaterialField& field = FieldNamed("name");
-        return GivenError{material.line, material.column(field), "name",
-                          NameTwiceMessage(*material[field], ShownName(from), *first)};
+    if (const std::optional<std::string>& name = material[field]) {
+      const auto refuse = [&](std::string message) {
+        return GivenError{material.line, material.column(field), "name", std::move(message)};
+      };
+      if (auto why = short_named != nullptr ? ShortNameRefusal(*name) : TableNameRefusal(*name))
+        return refuse(*why);
+      std::optional<std::uint64_t> first;
+      if (short_named == nullptr || IsOwnName(*name)) {
+        first = names.Insert(*HeldNameText(*name), material.line);
+      } else {
+        // By the place of the material among those held back.
+        auto same = [&](std::uint32_t at) {
+          first = short_named->LineIfSame(at, *name);
+          return first.has_value();
+        };
+        if (!ids.Find(*name, same)) {
+          if (short_named->size() >= kMostShortNamed)
+            return refuse("more than " + std::to_string(kMostShortNamed) +
+                          " materials of one table: too many for --short-names");
+          ids.Add(*name, static_cast<std::uint32_t>(short_named->size() + 1));
+        }
       }
+      if (first) return refuse(NameTwiceMessage(*name, ShownName(from), *first));
     }
-    auto lines = builder.Add(material);
-    if (const auto* error = std::get_if<GivenError>(&lines)) return *error;
-    held.Hold(std::get<std::string>(lines));
+    if (auto error = add(material)) return error;
   }
   return reader.error();
 }
@@ -126,8 +164,7 @@ std::optional<GivenError> ReadTables(const RepliesArguments& args, const SheetOp
 }
 
 // The replies of the materials, held back until all are made.
-std::optional<GivenError> MakeReplies(const RepliesArguments& args, HeldBackOutput& held,
-                                      TableHeaders& headers) {
+std::optional<GivenError> MakeReplies(const RepliesArguments& args, RepliesOutputs& outputs) {
   const SheetOptions options = SheetOptionsOf(args.sheet);
   ReplyOptions reply_options{args.file, args.estimate, {}};
   reply_options.estimates.estimator = EstimatorNamed(args.estimator);
@@ -135,11 +172,14 @@ std::optional<GivenError> MakeReplies(const RepliesArguments& args, HeldBackOutp
   ReplyStreamBuilder builder(std::move(reply_options));
   auto begin = builder.Begin();
   if (const auto* error = std::get_if<GivenError>(&begin)) return *error;
-  held.Hold(std::get<std::string>(begin));
-  auto add = [&](const GivenMaterial& material) -> std::optional<GivenError> {
+  outputs.replies.Hold(std::get<std::string>(begin));
+  std::optional<ShortNamedReplies> short_named;
+  if (args.short_names) short_named.emplace(builder);
+  const AddMaterial add = [&](const GivenMaterial& material) -> std::optional<GivenError> {
+    if (short_named) return short_named->Add(material);
     auto lines = builder.Add(material);
     if (const auto* error = std::get_if<GivenError>(&lines)) return *error;
-    held.Hold(std::get<std::string>(lines));
+    outputs.replies.Hold(std::get<std::string>(lines));
     return std::nullopt;
   };
   if (args.from.empty()) {
@@ -148,21 +188,50 @@ std::optional<GivenError> MakeReplies(const RepliesArguments& args, HeldBackOutp
       if (args.options[i]->count() > 0) material.values[i] = args.values[i];
     if (auto error = add(material)) return error;
   } else if (args.from.size() == 1) {
-    if (auto error = AddTable(args.from.front(), options, builder, held, headers)) return error;
+    if (auto error = AddTable(args.from.front(), options, add,
+                              short_named ? &*short_named : nullptr, outputs.headers))
+      return error;
   } else {
     std::vector<std::string> names;
     for (const std::string& from : args.from)
       names.push_back(ShownName(from));
-    TableJoin join(names, args.allow_missing);
-    if (auto error = ReadTables(args, options, join, headers)) return error;
-    for (std::size_t i = 0; i < join.size(); ++i)
-      if (auto error = add(join[i])) return error;
+    TableJoin join(names, args.allow_missing, args.short_names);
+    if (auto error = ReadTables(args, options, join, outputs.headers)) return error;
+    for (std::size_t i = 0; i < join.size(); ++i) {
+      GivenMaterial material = join[i];
+      if (auto error = add(material)) return error;
+      for (const JoinNote& note : join.SetAsideNotes(material))
+        outputs.join_notes.Hold(MessageLine(args.from[note.table], note.line, note.column,
+                                            Severity::kNote, note.message));
+    }
+  }
+  if (short_named) {
+    if (auto error =
+            short_named->Name(outputs.replies, args.names_out.empty() ? nullptr : &outputs.mapping))
+      return error;
   }
   auto end = builder.End();
   if (const auto* error = std::get_if<GivenError>(&end)) return *error;
-  held.Hold(std::get<std::string>(end));
-  WriteErr(headers.notes + builder.Notes());
+  outputs.replies.Hold(std::get<std::string>(end));
+  outputs.notes = builder.Notes();
   return std::nullopt;
+}
+
+// The checks of --short-names and --names-out before anything is read.
+void CheckNamesOut(const RepliesArguments& args) {
+  if (args.short_names && args.from.empty())
+    throw ToolFailure("--short-names: only with --from: it names the IDs of a table");
+  if (args.names_out.empty()) return;
+  if (!args.short_names) throw ToolFailure("--names-out: only with --short-names");
+  if (NamesStandardOutput(args.names_out))
+    throw ToolFailure("--names-out " + ShownArgument(args.names_out) +
+                      ": standard output holds the replies");
+  if (args.names_out == args.file)
+    throw ToolFailure("--names-out " + ShownArgument(args.names_out) +
+                      ": it is the user soil file the replies build");
+  std::vector<std::string> inputs = args.from;
+  inputs.push_back(args.file);
+  RefuseOutputOverInput(args.names_out, inputs);
 }
 
 int RunReplies(const RepliesArguments& args) {
@@ -177,15 +246,25 @@ int RunReplies(const RepliesArguments& args) {
                         ": the materials come from a table or from options, not both");
   if (std::count(args.from.begin(), args.from.end(), "-") > 1)
     throw ToolFailure("--from -: standard input can be read as one table only");
+  CheckNamesOut(args);
   // Only a whole stream is written: never half of one that would build
   // half a file. A table of any length is held back in a temporary file.
-  HeldBackOutput held;
-  TableHeaders headers;
-  if (auto error = MakeReplies(args, held, headers)) {
-    ReportGivenError(*error, args.from, headers);
+  RepliesOutputs outputs;
+  if (auto error = MakeReplies(args, outputs)) {
+    ReportGivenError(*error, args.from, outputs.headers);
     return kStatusFailed;
   }
-  held.Release();
+  if (!args.names_out.empty())
+    WriteWholeFileInBlocks(args.names_out, [&](const auto& write) {
+      outputs.mapping.ReadBack([&](std::string_view block) {
+        write(block);
+        return true;
+      });
+    });
+  WriteErr(outputs.headers.notes);
+  outputs.join_notes.Release();
+  WriteErr(outputs.notes);
+  outputs.replies.Release();
   return kStatusClean;
 }
 
@@ -206,7 +285,8 @@ void AddRepliesCommand(CLI::App& app, ToolRun& run) {
           "of keys or the names labs give them, with units or not, one row per material ('-' "
           "for standard input), cells and rows of at most 1 MiB, at most 1 MiB of empty lines "
           "in a row, trailing blanks of a name not counted; several are joined by the materials' "
-          "names")
+          "names, a measured value written over a fit or an estimate of the same key (their "
+          "source column)")
       ->type_name("TABLE");
   command->add_flag("--allow-missing", args->allow_missing,
                     "with several tables, build a material missing from some from those that "
@@ -222,6 +302,16 @@ void AddRepliesCommand(CLI::App& app, ToolRun& run) {
   command->add_flag("--with-sd", args->with_sd,
                     "with --estimate, the Rosetta 3 standard deviation of each hydraulic "
                     "estimate in its comment");
+  command->add_flag(
+      "--short-names", args->short_names,
+      "make a name of each lab ID longer than the four bytes a name holds: its first four bytes "
+      "where no other ID begins with them, otherwise its first two and a number (P101, P102, "
+      "..., at most 99 a prefix); an ID that is a name stays as it is; the ID follows a name "
+      "made of it as a comment (P101 !id: P12-0-20)");
+  command
+      ->add_option("--names-out", args->names_out,
+                   "with --short-names, write the IDs and their names as CSV (id,name) to FILE")
+      ->type_name("FILE");
   AddSheetOptions(*command, args->sheet, SheetKind::kMaterials, true);
   for (const MaterialField& field : MaterialFields()) {
     auto slot = field.slot();

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "schema/material_field_rows.h"
 #include "schema/memory_source.h"
 #include "schema/reply_reader.h"
+#include "sheets/reply_text.h"
 
 namespace soil {
 namespace {
@@ -219,6 +221,9 @@ TEST(BuildReplyStream, RefusalsByRowAndColumn) {
        "clay '0.20000000000000000000000000000000000000000000000001' has more than the 18 "
        "significant digits read exactly"},
       {"name,sand\n", 1, 0, "the table holds no material"},
+      {"name,sand,source\nSM01,0.4,estimated\n", 2, 3,
+       "'estimated' is no source: a source is measured, fit or estimate (a table without the "
+       "column is measured)"},
       {"name,sand\n\"SM01,0.5\n", 2, 1, "a quoted field that is never closed"},
   };
   for (const Case& c : cases) {
@@ -284,6 +289,40 @@ TEST(BuildReplyStream, ValuesTheirFieldsCannotHoldAreRefused) {
     EXPECT_EQ(error.column, 2U) << c.csv;
     EXPECT_EQ(error.message, c.message) << c.csv;
   }
+}
+
+// Materials named after their other lines (--short-names): the stream is
+// the one of the named materials, and the ID after a name is a comment
+// that the dialogue passes over.
+TEST(BuildReplyStream, NamedAfterTheirOtherLines) {
+  std::vector<GivenMaterial> ids = Table("name,sand,silt,clay\nP12-0-20,0.4,0.4,0.2\n"
+                                         "Q7-0-20,0.9,0.05,0.05\n");
+  ReplyStreamBuilder builder({"soils.txt", true, {}});
+  std::string stream = std::get<std::string>(builder.Begin());
+  const std::string names[] = {"P101", "Q 7"};
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    auto lines = builder.AddUnnamed(ids[i]);
+    ASSERT_TRUE(std::holds_alternative<std::string>(lines));
+    stream += NameLines(names[i], "!id: " + *ids[i][FieldNamed("name")], i == 0) +
+              std::get<std::string>(lines);
+  }
+  stream += std::get<std::string>(builder.End());
+  EXPECT_NE(stream.find("\nP101 !id: P12-0-20\n"), std::string::npos) << stream;
+  EXPECT_NE(stream.find("\n'Q 7' !id: Q7-0-20\n"), std::string::npos) << stream;
+  ReadStream read = ReadAsTheDialogue(stream);
+  ASSERT_EQ(read.materials.size(), 2U);
+  EXPECT_EQ(std::string(read.materials[0].name.data(), 4), "P101");
+  EXPECT_EQ(std::string(read.materials[1].name.data(), 4), "Q 7 ");
+  EXPECT_EQ(read.materials[1]["sand"], 0.9F);
+  // The same as the stream of the materials named so.
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    ids[i].values[0] = names[i];
+  auto named = BuildReplyStream(ids, {"soils.txt", true, {}});
+  ReadStream expected = ReadAsTheDialogue(std::get<std::string>(named));
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    EXPECT_EQ(read.materials[i].properties, expected.materials[i].properties);
+  // A name the dialogue would not read as it is, comment and all.
+  EXPECT_THROW(NameLines("P\x01", "", true), RefusedValue);
 }
 
 TEST(BuildReplyStream, FileNameAndMaterialsRequired) {

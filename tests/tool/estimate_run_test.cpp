@@ -49,7 +49,8 @@ EstimateOutcome Estimated(std::string_view table, ReportFormat format = ReportFo
 }
 
 constexpr std::string_view kHeader = "name,saturated_hydraulic_conductivity,residual_water_content,"
-                                     "maximum_water_content,bubbling_pressure_head,van_genuchten_n";
+                                     "maximum_water_content,bubbling_pressure_head,van_genuchten_n,"
+                                     "source";
 
 // A clay at 1.6 g/cm3 has a porosity of 1 - 1.6 / 2.65 = 0.396: its
 // theta_33 of 0.5 is warned of and still read, and theta_s, 0.441 from the
@@ -58,7 +59,8 @@ TEST(RunEstimate, WaterContentsAboveThePorosity) {
   EstimateOutcome outcome =
       Estimated("name,sand,silt,clay,bulk_density,theta_33,theta_1500\nC,0,0,1,1.6,0.5,0.3\n");
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.out, std::string(kHeader) + "\r\nC,0.000014206,0.136,0.396,575.7,1.231\r\n");
+  EXPECT_EQ(outcome.out,
+            std::string(kHeader) + "\r\nC,0.000014206,0.136,0.396,575.7,1.231,estimate\r\n");
   EXPECT_EQ(outcome.err,
             "lab.csv:2: warning: sample 'C': theta_33 0.5 is above its porosity 0.396, 1 - "
             "bulk_density / intrinsic_density (2.65 assumed): the pores hold at most their volume\n"

@@ -166,9 +166,9 @@ TEST(RunFit, CsvIsWhatRepliesTakes) {
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.out,
             "name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,"
-            "bubbling_pressure_head,van_genuchten_n\r\n"
-            "S,0.008250000,0.045,0.430,6.9,2.680\r\n"
-            "\"A, B\",,0.078,0.430,27.8,1.560\r\n");
+            "bubbling_pressure_head,van_genuchten_n,source\r\n"
+            "S,0.008250000,0.045,0.430,6.9,2.680,fit\r\n"
+            "\"A, B\",,0.078,0.430,27.8,1.560,fit\r\n");
   EXPECT_EQ(outcome.err, "");
 }
 
@@ -205,8 +205,9 @@ TEST(RunFit, AValueItsFieldCannotHoldLeavesTheSampleOut) {
               "user_soil_file fit: 1 fitted, 2 left out, 0 warnings\n");
     if (format == ReportFormat::kCsv) {
       EXPECT_EQ(outcome.out, "name,saturated_hydraulic_conductivity,residual_water_content,"
-                             "maximum_water_content,bubbling_pressure_head,van_genuchten_n\r\n"
-                             "S,0.000288889,0.078,0.430,27.8,1.560\r\n");
+                             "maximum_water_content,bubbling_pressure_head,van_genuchten_n,"
+                             "source\r\n"
+                             "S,0.000288889,0.078,0.430,27.8,1.560,fit\r\n");
     } else {
       nlohmann::json json = nlohmann::json::parse(outcome.out);
       ASSERT_EQ(json.size(), 1U);
@@ -266,10 +267,10 @@ TEST(RunFit, WrittenSampleBySampleWithTheSummaryLast) {
   outcome = FitTable(table, ReportFormat::kCsv);
   const std::vector<std::string> writes = {
       "out: name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,"
-      "bubbling_pressure_head,van_genuchten_n\r\nA,,0.078,0.430,27.8,1.560\r\n",
+      "bubbling_pressure_head,van_genuchten_n,source\r\nA,,0.078,0.430,27.8,1.560,fit\r\n",
       "err: points.csv:14: error: sample 'FEW' left out: 3 values for 5 free parameters: at "
       "least 6 are needed\n",
-      "out: B,,0.078,0.430,27.8,1.560\r\n", "finish",
+      "out: B,,0.078,0.430,27.8,1.560,fit\r\n", "finish",
       "err: user_soil_file fit: 2 fitted, 1 left out, 0 warnings\n"};
   EXPECT_EQ(outcome.writes, writes);
 }

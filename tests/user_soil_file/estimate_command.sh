@@ -40,9 +40,9 @@ held="<stdin>:3: note: sample 'DENS': maximum_water_content held to its porosity
 same_text "table: the note" "$held" err
 
 run estimate - --format csv
-same_text "the CSV" "name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,bubbling_pressure_head,van_genuchten_n\r
-LOAM,0.000155183,0.085,0.392,132.2,1.404\r
-DENS,0.000508754,0.063,0.132,52.9,1.459\r
+same_text "the CSV" "name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,bubbling_pressure_head,van_genuchten_n,source\r
+LOAM,0.000155183,0.085,0.392,132.2,1.404,estimate\r
+DENS,0.000508754,0.063,0.132,52.9,1.459,estimate\r
 " out
 same_text "the CSV: the note" "$held" err
 
@@ -59,6 +59,7 @@ assert samples[1]["model_reason"] == "model 4: theta_33 given, theta_1500 0.32 n
 keys = ["saturated_hydraulic_conductivity", "residual_water_content", "maximum_water_content",
         "bubbling_pressure_head", "van_genuchten_n"]
 for s in samples:
+    assert s["source"] == "estimate", s
     assert list(s["parameters"]) == keys
     for p in s["parameters"].values():
         low, high = p["interval"]
@@ -77,8 +78,8 @@ PY
 input=$'name,sand,silt,clay,bulk_density\nOK,0.40,0.40,0.20,1.45\nNOSL,0.40,,,1.4\nOFF,0.40,0.40,0.30,1.4\nLITE,0.40,0.40,0.20,0.3\n'
 run estimate - --model 3 --format csv
 expect_status "samples left out" 1 "$run_status"
-same_text "samples left out: the CSV" "name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,bubbling_pressure_head,van_genuchten_n\r
-OK,0.000155183,0.085,0.392,132.2,1.404\r
+same_text "samples left out: the CSV" "name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,bubbling_pressure_head,van_genuchten_n,source\r
+OK,0.000155183,0.085,0.392,132.2,1.404,estimate\r
 " out
 same_text "samples left out: the messages" "<stdin>:3: error: sample 'NOSL' left out: no texture: silt not given
 <stdin>:4: error: sample 'OFF' left out: no texture: sand, silt and clay add up to 1.1, not 1 within 0.01
@@ -94,7 +95,7 @@ grep -qF "<stdin>:2: error: sample 'OK' left out: model 4 needs theta_33, not gi
 for case in $'name,sand,silt,clay,bulk_density\nA,0.4,0.4,0.2,heavy\n|<stdin>:2:5: error: \'heavy\' is not a number' \
   $'name,sand,silt,clay\n,0.4,0.4,0.2\n|<stdin>:2:1: error: the sample has no name' \
   $'sand,silt,clay\n0.4,0.4,0.2\n|<stdin>:1: error: no column is a name: the header reads \'sand\', \'silt\' and \'clay\'; give --column name=HEADER' \
-  $'name,sand,silt,clay\nLOAMY,0.4,0.4,0.2\n|<stdin>:2:1: error: the name \'LOAMY\' is five characters; a name holds 4' \
+  $'name,sand,silt,clay\nLOAMY,0.4,0.4,0.2\n|<stdin>:2:1: error: the name \'LOAMY\' is five characters; a name holds 4; give --column name=HEADER for another column, or --short-names' \
   $'name,sand,silt,clay\n"A\tB",0.4,0.4,0.2\n|<stdin>:2:1: error: the name \'A\\\\tB\' holds a control character'; do
   input=${case%%|*}
   run estimate - --format json
@@ -109,12 +110,23 @@ done
 input=$'name,sand,silt,clay,depth\nA,0.40,,0.20,5\n'
 run estimate - --format csv
 expect_status "a lab sheet" 0 "$run_status"
-same_text "a lab sheet: the CSV" "name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,bubbling_pressure_head,van_genuchten_n\r
-A,0.000142443,0.089,0.404,149.8,1.419\r
+same_text "a lab sheet: the CSV" "name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,bubbling_pressure_head,van_genuchten_n,source\r
+A,0.000142443,0.089,0.404,149.8,1.419,estimate\r
 " out
 same_text "a lab sheet: the note" "<stdin>:1: note: column 'depth' ignored\n" err
 run estimate - --strict-columns
 expect_status "an ignored column under --strict-columns" 2 "$run_status"
+
+# Lab IDs longer than a name pass with --short-names, as they are, for
+# replies --short-names to name; one that makes no name is still refused.
+input=$'name,sand,silt,clay\nP12-0-20,0.40,0.40,0.20\n'
+run estimate - --format csv --short-names
+expect_status "long IDs" 0 "$run_status"
+grep -q '^P12-0-20,.*,estimate'$'\r''$' out || fail "long IDs: $(cat out)"
+input=$'name,sand,silt,clay\n"P1\t2-0-20",0.40,0.40,0.20\n'
+run estimate - --format csv --short-names
+expect_status "an ID that makes no name" 2 "$run_status"
+same_text "an ID that makes no name" "<stdin>:2:1: error: the ID 'P1\\\\t2-0-20' makes no name: the name 'P1\\\\t2' holds a control character\n" err
 
 # The class averages: the means of the texture class, no spread.
 input=$'name,sand,silt,clay\nSL,0.20,0.65,0.15\n'

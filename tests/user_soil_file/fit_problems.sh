@@ -61,7 +61,7 @@ expect "a pF above 7.5" 2 "" "<stdin>:2:2: error: a pF above 7.5"$'\n'
 input=$'name,head,theta,conductivity\nFEW,0,0.4,\nFEW,100,0.3,\nFEW,1000,0.2,\n'$(grep '^LOAM' points.csv)$'\n'
 run fit - --format csv
 expect "a sample left out" 1 \
-  $'name,residual_water_content,maximum_water_content,bubbling_pressure_head,van_genuchten_n\r\nLOAM,0.077,0.436,24.3,1.538\r\n' \
+  $'name,residual_water_content,maximum_water_content,bubbling_pressure_head,van_genuchten_n,source\r\nLOAM,0.077,0.436,24.3,1.538,fit\r\n' \
   "<stdin>:2: error: sample 'FEW' left out: 3 values for 4 free parameters: at least 5 are needed
 user_soil_file fit: 1 fitted, 1 left out, 0 warnings
 "
@@ -76,7 +76,7 @@ expect "a header alone" 2 "" "<stdin>:1: error: the table holds no sample"$'\n'
 input=$(grep -E '^(name|LOAM)' points.csv)$'\n'
 run fit - --format csv --fix saturated_hydraulic_conductivity=1e39
 expect "Ks beyond single precision" 1 \
-  $'name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,bubbling_pressure_head,van_genuchten_n\r\n' \
+  $'name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,bubbling_pressure_head,van_genuchten_n,source\r\n' \
   "<stdin>:2: error: sample 'LOAM' left out: saturated_hydraulic_conductivity 1e+39 is beyond single precision: no reader of the file can hold it
 user_soil_file fit: 0 fitted, 1 left out, 0 warnings
 "

@@ -74,7 +74,7 @@ keys="name, classification, bulk_density, intrinsic_density, solids_fraction, po
 emissivity, quartz_content, organic_fraction, dry_thermal_conductivity, specific_heat, \
 saturated_hydraulic_conductivity, residual_water_content, maximum_water_content, \
 bubbling_pressure_head, van_genuchten_n, sand, silt, clay, carbon_content, plastic_limit, \
-passing_200, alpha, theta_33, theta_1500, organic_matter and organic_carbon"
+passing_200, alpha, theta_33, theta_1500, organic_matter, organic_carbon and source"
 expect_error "--strict-columns" \
   "$sheets/unknown-columns.csv:1:2: error: unknown column 'Horizon'; the keys are $keys" \
   "$sheets/unknown-columns.csv" --strict-columns

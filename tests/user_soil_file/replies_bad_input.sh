@@ -11,7 +11,7 @@ good="SM01,0.82,0.12,0.06,1.49"
 cases=(
   "name,BD (cm/d)\nSM01,1\n|bad.csv:1:2: error: 'BD (cm/d)': a bulk density cannot be in cm/d"
   "$header\n$good\n,0.4,0.4,0.2,1.3\n|bad.csv:3:1: error: the material has no name"
-  "$header\n$good\nSM002,0.4,0.4,0.2,1.3\n|bad.csv:3:1: error: the name 'SM002' is five characters; a name holds 4"
+  "$header\n$good\nSM002,0.4,0.4,0.2,1.3\n|bad.csv:3:1: error: the name 'SM002' is five characters; a name holds 4; give --column name=HEADER for another column, or --short-names"
   "$header\n$good\nSM02,0.4,0.4,0.2,1.3x\n|bad.csv:3:5: error: '1.3x' is not a number"
   "$header\n$good\nSM02,0.5,0.4,0.2,1.3\n|bad.csv:3:2: error: sand, silt and clay add up to 1.1, not 1 within 0.01"
   "\xEF\xBB\xBFline,clay,silt,sand,name\r\n1,6,12,82,SM01\r\n|bad.csv:2:2: error: '6' is above 1: are these percents? give --percent or a header unit"
