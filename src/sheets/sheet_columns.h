@@ -37,7 +37,8 @@ inline constexpr std::string_view kLineKey = "line";
 
 /// Every column of `kind`: the material keys in record order, then the lab
 /// inputs that are no field (alpha, theta_33, theta_1500, organic_matter,
-/// organic_carbon); or name, head, theta and conductivity.
+/// organic_carbon, very_fine_sand, munsell_dry); or name, head, theta and
+/// conductivity.
 std::span<const SheetColumn> SheetColumns(SheetKind kind);
 
 /// The column with this key, or null.

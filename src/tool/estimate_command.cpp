@@ -22,6 +22,7 @@ struct EstimateOptions {
   std::string table;
   std::string format = "table";
   std::string estimator = "rosetta3";
+  std::string rosetta_mean = "geometric";
   int model = 0;
   SheetArguments sheet;
 };
@@ -32,6 +33,7 @@ void RunEstimateCommand(const EstimateOptions& options, ToolRun& run) {
   request.sheet = SheetOptionsOf(options.sheet);
   request.estimator = EstimatorNamed(options.estimator);
   if (options.model != 0) request.model = options.model;
+  request.mean = Rosetta3MeanNamed(options.rosetta_mean);
   request.format = ReportFormatNamed(options.format);
   // Held back until the whole table is read: a problem in its last row
   // leaves nothing on standard output.
@@ -67,12 +69,16 @@ void AddEstimateCommand(CLI::App& app, ToolRun& run) {
                    "Rosetta 3 model: 2 (texture), 3 (and bulk density), 4 (and theta_33), 5 (and "
                    "theta_1500); default the one with the most valid inputs")
       ->check(CLI::Range(2, 5));
+  AddRosettaMeanOption(*estimate, options->rosetta_mean);
   AddSheetOptions(*estimate, options->sheet, SheetKind::kMaterials, true);
   estimate->callback([options, &run] {
     RequireStandardOutput();
     if (options->model != 0 &&
         EstimatorNamed(options->estimator) == HydraulicEstimator::kClassAverages)
       throw ToolFailure("--model is for the Rosetta 3 estimator only");
+    if (Rosetta3MeanNamed(options->rosetta_mean) != Rosetta3Mean::kGeometric &&
+        EstimatorNamed(options->estimator) == HydraulicEstimator::kClassAverages)
+      throw ToolFailure("--rosetta-mean is for the Rosetta 3 estimator only");
     RunEstimateCommand(*options, run);
   });
 }
