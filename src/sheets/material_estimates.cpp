@@ -291,7 +291,9 @@ void EstimateSurfaceAndSolids(Estimator& e, const KnownMaterial& known) {
   }
 
   if (e.Missing("passing_200") && known.texture_percent) {
-    const auto [sand, silt, clay] = *known.texture_percent;
+    const double sand = (*known.texture_percent)[0];
+    const double silt = (*known.texture_percent)[1];
+    const double clay = (*known.texture_percent)[2];
     if (known.very_fine_sand) {
       const double very_fine = *known.very_fine_sand;
       e.Require(EstimatorId::kPassing200, "percent passing #200",
