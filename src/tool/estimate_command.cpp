@@ -46,7 +46,8 @@ void RunEstimateCommand(const EstimateOptions& options, ToolRun& run) {
 void AddEstimateCommand(CLI::App& app, ToolRun& run) {
   CLI::App* estimate = app.add_subcommand(
       "estimate", "Estimate theta_r, theta_s, the bubbling pressure head, n and Ks of each sample "
-                  "of a lab table, with standard deviations and 95% ranges (Rosetta 3)");
+                  "of a lab table, with the networks' standard deviations and 95% ranges and "
+                  "each model's published prediction error (Rosetta 3)");
   auto options = std::make_shared<EstimateOptions>();
   estimate
       ->add_option("TABLE", options->table,
