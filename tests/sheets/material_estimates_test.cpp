@@ -187,6 +187,7 @@ TEST(EstimateMissing, PassingSieve200) {
 }
 
 // The albedo from the dry colour's Munsell value; none without a colour.
+// The emissivity's default only where none is given.
 TEST(EstimateMissing, AlbedoOfTheDryColour) {
   Known known = Known().Texture(kLoam);
   known.material.munsell_dry_value = 6;
@@ -194,8 +195,11 @@ TEST(EstimateMissing, AlbedoOfTheDryColour) {
   EXPECT_NEAR(coloured.Value("albedo"), 0.300, 1e-12);
   EXPECT_EQ(coloured.Comment("albedo"), "!estimate: Post et al. (2000), dry Munsell value 6");
   EXPECT_FALSE(Estimates(Known().Texture(kLoam))["albedo"].has_value());
+  // A value given is never replaced, a default neither.
   known.material.values[Slot("albedo")] = 0.25;
+  known.material.values[Slot("emissivity")] = 0.93;
   EXPECT_FALSE(Estimates(known)["albedo"].has_value());
+  EXPECT_FALSE(Estimates(known)["emissivity"].has_value());
 }
 
 // The domains of the thermal and optical estimates at their edges, each
