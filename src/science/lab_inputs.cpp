@@ -1,6 +1,8 @@
 #include "science/lab_inputs.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 
 namespace soil {
@@ -9,7 +11,35 @@ namespace {
 
 constexpr std::int64_t kLimit = 999'999'999'999'999'999; // kMaxExactDigits nines
 
+// The factors that have a name of their own.
+constexpr std::array<OrganicMatterFactor, 2> kNamedFactors = {{
+    kVanBemmelen,
+    {ExactDecimal{2, 0}, "Pribyl 2010"},
+}};
+
+// a < b, exactly.
+bool Below(const ExactDecimal& a, const ExactDecimal& b) {
+  return ByDifference(b, a, {}).has_value() && !(a == b);
+}
+
+// The nearest double, or as near as one rounding of the quotient comes:
+// powers of ten to 10^22 are exact doubles.
+double ToDouble(const ExactDecimal& value) {
+  const auto coefficient = static_cast<double>(value.coefficient);
+  if (value.exponent >= 0) return coefficient * std::pow(10.0, value.exponent);
+  return coefficient / std::pow(10.0, -value.exponent);
+}
+
 } // namespace
+
+std::optional<OrganicMatterFactor> OrganicMatterFactorOf(std::string_view text) {
+  std::optional<ExactDecimal> value = ParseExactDecimal(text);
+  if (!value || Below(*value, kLeastOrganicMatterFactor) || Below(kMostOrganicMatterFactor, *value))
+    return std::nullopt;
+  for (const OrganicMatterFactor& named : kNamedFactors)
+    if (named.value == *value) return named;
+  return OrganicMatterFactor{*value, "factor given"};
+}
 
 std::optional<ExactDecimal> ByDifference(const ExactDecimal& whole, const ExactDecimal& a,
                                          const ExactDecimal& b) {
@@ -31,8 +61,13 @@ std::optional<ExactDecimal> ExactProduct(const ExactDecimal& a, const ExactDecim
   return MakeExactDecimal(a.coefficient * b.coefficient, a.exponent + b.exponent);
 }
 
-std::optional<ExactDecimal> OrganicMatterOfCarbon(const ExactDecimal& organic_carbon) {
-  return ExactProduct(organic_carbon, kVanBemmelenFactor);
+std::optional<ExactDecimal> OrganicMatterOfCarbon(const ExactDecimal& organic_carbon,
+                                                  const ExactDecimal& factor) {
+  return ExactProduct(organic_carbon, factor);
+}
+
+double OrganicCarbonOfMatter(const ExactDecimal& organic_matter, const ExactDecimal& factor) {
+  return ToDouble(organic_matter) / ToDouble(factor);
 }
 
 ExactDecimal FractionOfPercent(const ExactDecimal& percent) {

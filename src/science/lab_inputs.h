@@ -1,9 +1,10 @@
 // Values a lab sheet gives that are worked out into others: a texture part
 // by difference, and the organic fraction and carbon content from organic
-// matter and organic carbon in percent.
+// matter and organic carbon in percent, each from the other by a factor.
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "science/exact_decimal.h"
 
@@ -16,6 +17,28 @@ namespace soil {
 /// organic matter", Methods of Soil Analysis Part 3, SSSA, 1996, give it).
 inline constexpr ExactDecimal kVanBemmelenFactor{1724, -3};
 
+/// A ratio of organic matter to organic carbon, and the name a comment
+/// gives it after its value: "1.724 x organic carbon (van Bemmelen)".
+struct OrganicMatterFactor {
+  ExactDecimal value;
+  std::string_view source;
+};
+
+/// The factor taken when none is given.
+inline constexpr OrganicMatterFactor kVanBemmelen{kVanBemmelenFactor, "van Bemmelen"};
+
+/// The factors Pribyl, D. W. (2010), A critical review of the conventional
+/// SOC to SOM conversion factor, Geoderma 156, 75-83, finds organic matter's
+/// composition allows: 1.4 to 2.5; 2 (organic matter half carbon) is, he
+/// finds, nearer the truth than 1.724 in almost all soils.
+inline constexpr ExactDecimal kLeastOrganicMatterFactor{14, -1};
+inline constexpr ExactDecimal kMostOrganicMatterFactor{25, -1};
+
+/// The factor a command line gives (`text`, a decimal), named "van
+/// Bemmelen" for 1.724, "Pribyl 2010" for 2 and "factor given" otherwise;
+/// nothing for a text that is no number, or a factor outside 1.4 to 2.5.
+std::optional<OrganicMatterFactor> OrganicMatterFactorOf(std::string_view text);
+
 /// `whole` less `a` and `b`, exactly: the part of a texture that the other
 /// two leave. Nothing when the result would be negative or needs more
 /// digits than an ExactDecimal holds.
@@ -27,8 +50,13 @@ std::optional<ExactDecimal> ByDifference(const ExactDecimal& whole, const ExactD
 std::optional<ExactDecimal> ExactProduct(const ExactDecimal& a, const ExactDecimal& b);
 
 /// The organic matter (%) that an organic carbon content (%) stands for:
-/// 1.724 × organic carbon.
-std::optional<ExactDecimal> OrganicMatterOfCarbon(const ExactDecimal& organic_carbon);
+/// the factor (1.724) × organic carbon.
+std::optional<ExactDecimal> OrganicMatterOfCarbon(const ExactDecimal& organic_carbon,
+                                                  const ExactDecimal& factor = kVanBemmelenFactor);
+
+/// The organic carbon (%) that an organic matter content (%) stands for:
+/// organic matter / the factor, not exact.
+double OrganicCarbonOfMatter(const ExactDecimal& organic_matter, const ExactDecimal& factor);
 
 /// A percent as a fraction of 1, exactly.
 ExactDecimal FractionOfPercent(const ExactDecimal& percent);

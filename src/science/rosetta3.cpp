@@ -196,12 +196,17 @@ std::array<double, 2> Rosetta3Interval(std::span<const double> values, double me
 
 namespace {
 
-// The standard deviation (n - 1) of 10^(sign x) over the values x.
-double DeviationOfPowerOfTen(const Eigen::Array<double, 1, Eigen::Dynamic>& x, double sign,
-                             Eigen::Array<double, 1, Eigen::Dynamic>& mapped) {
+// The mean and the standard deviation (n - 1) of 10^(sign x) over the
+// values x.
+struct Moments {
+  double mean;
+  double deviation;
+};
+Moments MomentsOfPowerOfTen(const Eigen::Array<double, 1, Eigen::Dynamic>& x, double sign,
+                            Eigen::Array<double, 1, Eigen::Dynamic>& mapped) {
   mapped = (x * (sign * std::numbers::ln10)).exp();
   const double mean = mapped.mean();
-  return std::sqrt((mapped - mean).square().sum() / static_cast<double>(mapped.size() - 1));
+  return {mean, std::sqrt((mapped - mean).square().sum() / static_cast<double>(mapped.size() - 1))};
 }
 
 } // namespace
@@ -249,21 +254,32 @@ Rosetta3Estimate EstimateRosetta3(int model, std::span<const double> inputs) {
     r.value_high[j] = r.high[j];
   }
   const auto pow10 = [](double x) { return std::pow(10.0, x); };
+  r.arithmetic_value = r.value;
   r.value[kRosetta3Log10Alpha] = pow10(-r.mean[kRosetta3Log10Alpha]);
+  // hb's spread is that of the members' heads 1/alpha; its arithmetic mean
+  // 1 over the mean alpha.
   r.value_deviation[kRosetta3Log10Alpha] =
-      DeviationOfPowerOfTen(y.row(kRosetta3Log10Alpha), -1.0, w.row);
+      MomentsOfPowerOfTen(y.row(kRosetta3Log10Alpha), -1.0, w.row).deviation;
+  r.arithmetic_value[kRosetta3Log10Alpha] = 1.0 / w.row.inverse().mean();
   r.value_low[kRosetta3Log10Alpha] = pow10(-r.high[kRosetta3Log10Alpha]);
   r.value_high[kRosetta3Log10Alpha] = pow10(-r.low[kRosetta3Log10Alpha]);
   r.value[kRosetta3Log10N] = pow10(r.mean[kRosetta3Log10N]);
-  r.value_deviation[kRosetta3Log10N] = DeviationOfPowerOfTen(y.row(kRosetta3Log10N), 1.0, w.row);
+  const Moments n = MomentsOfPowerOfTen(y.row(kRosetta3Log10N), 1.0, w.row);
+  r.value_deviation[kRosetta3Log10N] = n.deviation;
+  r.arithmetic_value[kRosetta3Log10N] = n.mean;
   r.value_low[kRosetta3Log10N] = pow10(r.low[kRosetta3Log10N]);
   r.value_high[kRosetta3Log10N] = pow10(r.high[kRosetta3Log10N]);
   r.value[kRosetta3Log10Ks] = pow10(r.mean[kRosetta3Log10Ks]) / kSecondsPerDay;
-  r.value_deviation[kRosetta3Log10Ks] =
-      DeviationOfPowerOfTen(y.row(kRosetta3Log10Ks), 1.0, w.row) / kSecondsPerDay;
+  const Moments ks = MomentsOfPowerOfTen(y.row(kRosetta3Log10Ks), 1.0, w.row);
+  r.value_deviation[kRosetta3Log10Ks] = ks.deviation / kSecondsPerDay;
+  r.arithmetic_value[kRosetta3Log10Ks] = ks.mean / kSecondsPerDay;
   r.value_low[kRosetta3Log10Ks] = pow10(r.low[kRosetta3Log10Ks]) / kSecondsPerDay;
   r.value_high[kRosetta3Log10Ks] = pow10(r.high[kRosetta3Log10Ks]) / kSecondsPerDay;
   return r;
+}
+
+const Rosetta3Values& Rosetta3ValueOf(const Rosetta3Estimate& estimate, Rosetta3Mean mean) {
+  return mean == Rosetta3Mean::kArithmetic ? estimate.arithmetic_value : estimate.value;
 }
 
 } // namespace soil

@@ -48,11 +48,23 @@ struct Rosetta3Estimate {
   Rosetta3Values low{};  ///< the 2.5 % point over the members (type 7)
   Rosetta3Values high{}; ///< the 97.5 % point
   // In the file's units (kHydraulicFields):
-  Rosetta3Values value{};           ///< the mapped mean
+  Rosetta3Values value{}; ///< the mapped mean
+  /// The mean of the members' values mapped one by one: of alpha (hb =
+  /// 1 / that mean), n and Ks; the water contents as `value`.
+  Rosetta3Values arithmetic_value{};
   Rosetta3Values value_deviation{}; ///< of the members' values mapped one by one
   Rosetta3Values value_low{};       ///< the mapped 2.5 % and 97.5 % points,
   Rosetta3Values value_high{};      ///< the ends of hb swapped
 };
+
+/// Which mean of alpha, n and Ks over the networks an estimate gives: the
+/// mean of their logarithms (a geometric mean, the networks' own output
+/// mapped), or the mean of the values themselves, as the Python release of
+/// Rosetta (0.3) gives by default.
+enum class Rosetta3Mean { kGeometric, kArithmetic };
+
+/// The values, in the file's units, that `mean` gives.
+const Rosetta3Values& Rosetta3ValueOf(const Rosetta3Estimate& estimate, Rosetta3Mean mean);
 
 /// The number of inputs of model 2 to 5: model + 1.
 std::size_t Rosetta3InputCount(int model);

@@ -5,6 +5,7 @@
 
 #include "schema/material_fields.h"
 #include "schema/number_text.h"
+#include "science/munsell_albedo.h"
 
 namespace soil {
 
@@ -73,7 +74,37 @@ constexpr std::array kRosettaResidualWaterInputs = {
                     Input(kRosettaResidualKey, "the Rosetta 3 residual water content")},
 };
 
-constexpr std::array<EstimatorDomain, 9> kDomains = {{
+// The regression of Post et al. (2000) for the Munsell values it was
+// fitted on (munsell_albedo.h): below them it is soon negative.
+constexpr std::array kPostAlbedoInputs = {
+    DomainCondition{
+        "munsell_dry",
+        kAtLeast,
+        {kPostLowestValue, {}, "the value of Post et al.'s darkest soil (albedo 0.048)"},
+        "dry Munsell value"},
+    DomainCondition{
+        "munsell_dry",
+        kAtMost,
+        {kPostHighestValue, {}, "the value of Post et al.'s lightest soil (albedo 0.402)"},
+        "dry Munsell value"},
+};
+// The mass fractions of the solids: quartz and organic matter, and the
+// other minerals the rest.
+constexpr std::array kSpecificHeatInputs = {
+    DomainCondition{"organic_fraction", kAtLeast, Number(0.0)},
+    DomainCondition{"organic_fraction", kAtMost, Number(1.0)},
+    DomainCondition{"quartz_content", kAtLeast, Number(0.0)},
+    DomainCondition{"quartz_content", kAtMost,
+                    Input(kMineralFractionKey, "1 less the organic fraction")},
+};
+// The very fine sand is a part of the sand.
+constexpr std::array kPassing200Inputs = {
+    DomainCondition{"very_fine_sand", kAtLeast, Number(0.0), "very fine sand (%)"},
+    DomainCondition{"very_fine_sand", kAtMost, Input(kSandPercentKey, "the sand (%)"),
+                    "very fine sand (%)"},
+};
+
+constexpr std::array<EstimatorDomain, 12> kDomains = {{
     {EstimatorId::kSolidsFromDensities, kSolidsFromDensitiesInputs},
     {EstimatorId::kSolidsFromPorosity, kSolidsFromPorosityInputs},
     {EstimatorId::kPorosityFromSolids, kPorosityFromSolidsInputs},
@@ -83,6 +114,9 @@ constexpr std::array<EstimatorDomain, 9> kDomains = {{
     {EstimatorId::kClassResidualWater, kClassResidualWaterInputs},
     {EstimatorId::kRosettaMaximumWater, kMaximumWaterInputs},
     {EstimatorId::kRosettaResidualWater, kRosettaResidualWaterInputs},
+    {EstimatorId::kPostAlbedo, kPostAlbedoInputs},
+    {EstimatorId::kSpecificHeat, kSpecificHeatInputs},
+    {EstimatorId::kPassing200, kPassing200Inputs},
 }};
 
 constexpr bool InEstimatorOrder() {
@@ -186,7 +220,9 @@ std::optional<DomainBreach> FirstBreach(EstimatorId estimator, std::string_view 
       bound = lookup(condition.bound.key);
     if (!bound || Holds(input->value, condition.relation, bound->value)) continue;
 
-    std::string message = Words(condition.input) + " " + Shown(condition.input, *input) +
+    const std::string words =
+        condition.input_words.empty() ? Words(condition.input) : std::string(condition.input_words);
+    std::string message = words + " " + Shown(condition.input, *input) +
                           UnitAfter(condition.input) + (input->estimated ? " (estimated)" : "") +
                           " is not " + std::string(RelationWords(condition.relation)) + " ";
     if (!condition.bound.words.empty()) message += std::string(condition.bound.words) + " ";

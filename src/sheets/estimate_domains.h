@@ -23,11 +23,14 @@ struct DomainBound {
   std::string_view words;
 };
 
-/// One condition on one input, a material key.
+/// One condition on one input, a material key or a lab input;
+/// `input_words` name an input that is no field in a message ("dry Munsell
+/// value"), where its key does not.
 struct DomainCondition {
   std::string_view input;
   DomainRelation relation;
   DomainBound bound;
+  std::string_view input_words = {};
 };
 
 /// The estimators, each with the domain of its inputs.
@@ -41,6 +44,9 @@ enum class EstimatorId {
   kClassResidualWater,   ///< residual water content: class average, below the maximum
   kRosettaMaximumWater,  ///< maximum water content: Rosetta 3, at most the porosity
   kRosettaResidualWater, ///< residual water content: Rosetta 3, below the maximum
+  kPostAlbedo,           ///< albedo from the dry colour's Munsell value
+  kSpecificHeat,         ///< specific heat from the quartz content and the organic fraction
+  kPassing200,           ///< percent passing #200 from the texture or the very fine sand
 };
 
 struct EstimatorDomain {
@@ -55,6 +61,11 @@ std::span<const EstimatorDomain> EstimatorDomains();
 inline constexpr std::string_view kClassResidualKey = "class:residual_water_content";
 /// The key the Rosetta 3 residual water content goes by as a bound.
 inline constexpr std::string_view kRosettaResidualKey = "rosetta3:residual_water_content";
+/// The key the mineral fraction of the solids (1 less the organic
+/// fraction) goes by as a bound.
+inline constexpr std::string_view kMineralFractionKey = "solids:minerals";
+/// The key the sand in percent goes by as a bound.
+inline constexpr std::string_view kSandPercentKey = "sand:percent";
 
 /// An input's value as an estimator sees it.
 struct InputValue {

@@ -20,8 +20,9 @@ namespace soil {
 
 /// The lab inputs a materials table may hold that are no field of the
 /// file: read for what they give (lab_values.h), otherwise ignored.
-inline constexpr std::array<std::string_view, 5> kLabInputKeys = {
-    "alpha", "theta_33", "theta_1500", "organic_matter", "organic_carbon"};
+inline constexpr std::array<std::string_view, 7> kLabInputKeys = {
+    "alpha",          "theta_33",       "theta_1500", "organic_matter",
+    "organic_carbon", "very_fine_sand", "munsell_dry"};
 inline constexpr std::size_t kLabInputCount = kLabInputKeys.size();
 
 /// The place of `key` in kLabInputKeys; nothing for another key.

@@ -18,6 +18,9 @@ constexpr std::size_t kMostNamedIgnored = 20;
 constexpr std::array<std::string_view, 5> kPercentKeys = {"sand", "silt", "clay",
                                                           "organic_fraction", "carbon_content"};
 constexpr std::array<std::string_view, 3> kTextureKeys = {"sand", "silt", "clay"};
+// The columns of text besides the name: read as they are, with a decimal
+// point.
+constexpr std::array<std::string_view, 2> kTextKeys = {"classification", "munsell_dry"};
 
 bool Holds(std::span<const std::string_view> keys, std::string_view key) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
@@ -189,7 +192,7 @@ std::variant<std::string, std::string> HeldCell(std::string_view cell, const Hea
   if (auto* error = std::get_if<DecimalMarkError>(&pointed))
     return refused(what + QuotedValue(TrimCell(cell)) + ": " + error->message);
   std::string& text = std::get<std::string>(pointed);
-  if (key == "classification") return Result(std::in_place_index<0>, std::move(text));
+  if (Holds(kTextKeys, key)) return Result(std::in_place_index<0>, std::move(text));
   std::optional<double> value = ParseCsvNumber(text);
   if (!value) return refused(what + QuotedValue(TrimCell(cell)) + " is not a number");
   const MaterialField* field = FieldOfKey(key);

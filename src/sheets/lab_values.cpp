@@ -25,7 +25,8 @@ std::string FloatText(double value) {
 
 class LabValues {
 public:
-  LabValues(GivenMaterial& material, bool estimate) : m_(material), estimate_(estimate) {}
+  LabValues(GivenMaterial& material, bool estimate, const OrganicMatterFactor& factor)
+      : m_(material), estimate_(estimate), factor_(factor) {}
 
   /// True when the texture is left without a class: two parts blank.
   bool WorkOut() {
@@ -33,6 +34,7 @@ public:
     FromOrganicCarbon();
     if (!estimate_) return false;
     OrganicFraction();
+    CarbonFromOrganicMatter();
     return TextureByDifference();
   }
 
@@ -130,11 +132,24 @@ private:
     if (matter) {
       Set(field, FormatExactDecimal(FractionOfPercent(*matter)), "!estimate: organic matter");
     } else if (carbon) {
-      std::optional<ExactDecimal> from_carbon = OrganicMatterOfCarbon(*carbon);
+      std::optional<ExactDecimal> from_carbon = OrganicMatterOfCarbon(*carbon, factor_.value);
       if (!from_carbon || !soil::ByDifference(ExactDecimal{1, 2}, *from_carbon, {})) return;
       Set(field, FormatExactDecimal(FractionOfPercent(*from_carbon)),
-          "!estimate: 1.724 x organic carbon (van Bemmelen)");
+          "!estimate: " + FormatExactDecimal(factor_.value) + " x organic carbon (" +
+              std::string(factor_.source) + ")");
     }
+  }
+
+  // The carbon content that the organic matter stands for, where no
+  // organic carbon gives it, to the decimals the field shows.
+  void CarbonFromOrganicMatter() {
+    const MaterialField& field = FieldNamed("carbon_content");
+    std::optional<ExactDecimal> matter = Percent("organic_matter");
+    if (!matter || Known(field)) return;
+    const double carbon = OrganicCarbonOfMatter(*matter, factor_.value) / 100.0;
+    Set(field, RoundToField(field, carbon).text,
+        "!estimate: organic matter / " + FormatExactDecimal(factor_.value) + " (" +
+            std::string(factor_.source) + ")");
   }
 
   bool TextureByDifference() {
@@ -182,6 +197,7 @@ private:
 
   GivenMaterial& m_;
   bool estimate_;
+  const OrganicMatterFactor& factor_;
 };
 
 } // namespace
@@ -189,10 +205,10 @@ private:
 // The most materials the note names; the others it counts.
 constexpr std::size_t kNamedInNote = 5;
 
-std::optional<GivenError> WorkOutLabValues(GivenMaterial& material, bool estimate,
-                                           bool& unclassed) {
+std::optional<GivenError> WorkOutLabValues(GivenMaterial& material, bool estimate, bool& unclassed,
+                                           const OrganicMatterFactor& factor) {
   try {
-    unclassed = LabValues(material, estimate).WorkOut();
+    unclassed = LabValues(material, estimate, factor).WorkOut();
   } catch (const GivenError& error) {
     return error;
   }

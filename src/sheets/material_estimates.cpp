@@ -9,9 +9,12 @@
 #include "schema/number_text.h"
 #include "science/dry_thermal_conductivity.h"
 #include "science/hydraulic_class_averages.h"
+#include "science/munsell_albedo.h"
 #include "science/quartz_content.h"
 #include "science/rosetta3.h"
 #include "science/rosetta3_choice.h"
+#include "science/sieve_passing.h"
+#include "science/specific_heat.h"
 #include "sheets/estimate_domains.h"
 
 namespace soil {
@@ -45,8 +48,8 @@ public:
 
   bool Missing(std::string_view key) const { return !Value(key).has_value(); }
 
-  // `from` is the input it is made from; empty for a default or a class
-  // average.
+  // `from` is the input it is made from, a field or a lab input; empty for
+  // a default or a class average.
   void Set(std::string_view key, double value, std::string comment, std::string_view from = {}) {
     const MaterialField& field = FieldOf(key);
     std::size_t slot = Slot(key);
@@ -95,8 +98,9 @@ public:
   Estimates Take() { return std::move(estimates_); }
 
 private:
-  // The given value that `key`'s value comes from.
+  // The given value that `key`'s value comes from; a lab input is given.
   std::string Origin(std::string_view key) const {
+    if (FieldOfKey(key) == nullptr) return std::string(key);
     std::size_t slot = Slot(key);
     if (!known_.values[slot] && estimates_[slot]) return origins_[slot];
     return std::string(key);
@@ -228,24 +232,84 @@ std::string DeviationText(double deviation, std::string_view key) {
 }
 
 // "Rosetta 3 model 3 (sand, silt, clay, bulk density), Zhang and Schaap
-// (2017)", by the best model for the inputs given.
-HydraulicValues Rosetta3(const KnownMaterial& known, bool with_sd) {
+// (2017)", by the best model for the inputs given; ", arithmetic mean"
+// after it for the values that mean changes.
+HydraulicValues Rosetta3(const KnownMaterial& known, const EstimateOptions& options) {
   Rosetta3Sample sample{*known.texture_percent, known.values[FieldNamed("bulk_density").slot()],
                         known.theta_33, known.theta_1500};
   const int model = ChooseRosetta3Model(sample).model;
   const Rosetta3Estimate r = EstimateRosetta3(model, Rosetta3Inputs(sample, model));
   const std::string source = "Rosetta 3 model " + std::to_string(model) + " (" +
                              Rosetta3InputNames(model) + "), Zhang and Schaap (2017)";
-  HydraulicValues h{r.value,
+  HydraulicValues h{Rosetta3ValueOf(r, options.rosetta_mean),
                     {},
                     source + " estimate",
                     EstimatorId::kRosettaMaximumWater,
                     EstimatorId::kRosettaResidualWater,
                     kRosettaResidualKey};
-  for (std::size_t j = 0; j < kHydraulicFields.size(); ++j)
+  for (std::size_t j = 0; j < kHydraulicFields.size(); ++j) {
+    const bool mean_named = options.rosetta_mean == Rosetta3Mean::kArithmetic &&
+                            j != kRosetta3ThetaR && j != kRosetta3ThetaS;
     h.comment[j] = Estimated(
-        source + (with_sd ? DeviationText(r.value_deviation[j], kHydraulicFields[j]->key) : ""));
+        source + (mean_named ? ", arithmetic mean" : "") +
+        (options.with_sd ? DeviationText(r.value_deviation[j], kHydraulicFields[j]->key) : ""));
+  }
   return h;
+}
+
+// The albedo from the dry colour, the emissivity's default, the specific
+// heat of the solids and the percent passing #200.
+void EstimateSurfaceAndSolids(Estimator& e, const KnownMaterial& known) {
+  if (e.Missing("albedo") && known.munsell_dry_value) {
+    const double value = *known.munsell_dry_value;
+    e.Require(EstimatorId::kPostAlbedo, "albedo",
+              [value](std::string_view key) -> std::optional<double> {
+                if (key == "munsell_dry") return value;
+                return std::nullopt;
+              });
+    e.Set("albedo", PostAlbedo(value),
+          Estimated(std::string(kPostSource) + ", dry Munsell value " + ShortestText(value)),
+          "munsell_dry");
+  }
+  if (e.Missing("emissivity"))
+    e.Set("emissivity", kDefaultEmissivity,
+          "!default: bare soil, CLM 5.0 technical note (Lawrence et al. 2018)");
+
+  const std::optional<double> quartz = e.Value("quartz_content");
+  const std::optional<double> organic = e.Value("organic_fraction");
+  if (e.Missing("specific_heat") && quartz && organic) {
+    const double minerals = 1.0 - *organic;
+    e.Require(EstimatorId::kSpecificHeat, "specific heat",
+              [minerals](std::string_view key) -> std::optional<double> {
+                if (key == kMineralFractionKey) return minerals;
+                return std::nullopt;
+              });
+    e.Set(
+        "specific_heat", DrySpecificHeat(*quartz, *organic),
+        Estimated(std::string(kSpecificHeatSource) + ", quartz, clay minerals and organic matter"),
+        "organic_fraction");
+  }
+
+  if (e.Missing("passing_200") && known.texture_percent) {
+    const double sand = (*known.texture_percent)[0];
+    const double silt = (*known.texture_percent)[1];
+    const double clay = (*known.texture_percent)[2];
+    if (known.very_fine_sand) {
+      const double very_fine = *known.very_fine_sand;
+      e.Require(EstimatorId::kPassing200, "percent passing #200",
+                [very_fine, sand](std::string_view key) -> std::optional<double> {
+                  if (key == "very_fine_sand") return very_fine;
+                  if (key == kSandPercentKey) return sand;
+                  return std::nullopt;
+                });
+      e.Set("passing_200", PassingSieve200OfVeryFineSand(silt, clay, very_fine),
+            Estimated("log-linear in the very fine sand, " + std::string(kSievePassingSource)),
+            "very_fine_sand");
+    } else {
+      e.Set("passing_200", PassingSieve200(sand, silt, clay),
+            Estimated("log-linear from 0.05 to 2 mm, " + std::string(kSievePassingSource)), "sand");
+    }
+  }
 }
 
 } // namespace
@@ -277,7 +341,7 @@ std::variant<Estimates, EstimateRefusal> EstimateMissing(const KnownMaterial& kn
       if (options.estimator == HydraulicEstimator::kClassAverages)
         SetHydraulic(e, ClassAverages(*known.texture));
       else if (known.texture_percent)
-        SetHydraulic(e, Rosetta3(known, options.with_sd));
+        SetHydraulic(e, Rosetta3(known, options));
     }
     // Johansen's relation holds for the dry density of the bulk material.
     if (e.Missing("dry_thermal_conductivity")) {
@@ -287,6 +351,7 @@ std::variant<Estimates, EstimateRefusal> EstimateMissing(const KnownMaterial& kn
               Estimated(std::string(kJohansenSource) + ", from the bulk density"), "bulk_density");
       }
     }
+    EstimateSurfaceAndSolids(e, known);
   } catch (const EstimateRefusal& refusal) {
     return refusal;
   }

@@ -2,7 +2,10 @@
 // texture class from sand, silt and clay, the densities from each other,
 // the hydraulic parameters from the Rosetta 3 networks (or the class
 // averages of the literature), the quartz content from the class averages,
-// the dry thermal conductivity from the dry density.
+// the dry thermal conductivity from the dry density, the specific heat
+// from the quartz content and the organic fraction, the percent passing
+// #200 from the texture, the albedo from the dry colour; and the
+// emissivity a default.
 // Each estimate carries the comment that names its source.
 #pragma once
 
@@ -12,6 +15,7 @@
 #include <variant>
 
 #include "schema/material_fields.h"
+#include "science/rosetta3.h"
 #include "science/texture_class.h"
 
 namespace soil {
@@ -28,6 +32,10 @@ struct KnownMaterial {
   /// inputs of the networks.
   std::optional<double> theta_33;
   std::optional<double> theta_1500;
+  /// The very fine sand (0.05-0.10 mm) in percent of the soil, a lab input.
+  std::optional<double> very_fine_sand;
+  /// The Munsell value of the dry colour, a lab input.
+  std::optional<double> munsell_dry_value;
 };
 
 /// Where the five hydraulic parameters come from.
@@ -39,6 +47,9 @@ enum class HydraulicEstimator {
 struct EstimateOptions {
   HydraulicEstimator estimator = HydraulicEstimator::kRosetta3;
   bool with_sd = false; ///< the networks' standard deviation in each comment
+  /// The networks' mean of alpha, n and Ks; the comments name the
+  /// arithmetic one.
+  Rosetta3Mean rosetta_mean = Rosetta3Mean::kGeometric;
 };
 
 struct Estimate {
@@ -48,6 +59,13 @@ struct Estimate {
 
 /// The particle density assumed when none is given (g/cm^3).
 inline constexpr double kDefaultIntrinsicDensity = 2.65;
+
+/// The longwave emissivity of bare soil assumed with estimates: no
+/// published formula gives it from the texture, and land-surface models
+/// take one value. Lawrence, D., et al. (2018), Technical Description of
+/// version 5.0 of the Community Land Model (CLM), NCAR, section Longwave
+/// Fluxes: 0.96 for soil (0.97 for glacier and snow).
+inline constexpr double kDefaultEmissivity = 0.96;
 
 using Estimates = std::array<std::optional<Estimate>, kRecordCount>;
 

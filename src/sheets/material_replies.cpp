@@ -4,6 +4,7 @@
 
 #include "schema/field_rounding.h"
 #include "schema/utf8_text.h"
+#include "science/munsell_albedo.h"
 #include "science/rosetta3_choice.h"
 #include "science/texture_fractions.h"
 #include "sheets/material_estimates.h"
@@ -32,9 +33,12 @@ public:
     ReadGiven();
     ReadTexture();
     if (options_.estimate) {
+      ReadLabInputs();
       auto estimates = EstimateMissing(known_, options_.estimates);
-      if (const auto* refusal = std::get_if<EstimateRefusal>(&estimates))
+      if (const auto* refusal = std::get_if<EstimateRefusal>(&estimates)) {
+        if (LabInputSlot(refusal->key)) RefuseInput(refusal->key, refusal->message);
         Refuse(Field(refusal->key), refusal->message);
+      }
       estimates_ = std::move(std::get<Estimates>(estimates));
     }
     std::string out;
@@ -50,6 +54,38 @@ private:
   [[noreturn]] void Refuse(const MaterialField& field, const std::string& message) const {
     throw GivenError{material_.line_of(field), material_.column(field), std::string(field.key),
                      message, material_.table_of(field)};
+  }
+
+  [[noreturn]] void RefuseInput(std::string_view key, const std::string& message) const {
+    const std::size_t slot = *LabInputSlot(key);
+    throw GivenError{material_.line, material_.input_columns[slot], std::string(key), message,
+                     material_.table};
+  }
+
+  // The text of a lab input; nothing where it is not given.
+  std::optional<std::string_view> InputText(std::string_view key) const {
+    const std::optional<std::string>& text = material_.inputs[*LabInputSlot(key)];
+    if (!text || TrimCell(*text).empty()) return std::nullopt;
+    return TrimCell(*text);
+  }
+
+  // The lab inputs the estimates take besides the fields: the very fine
+  // sand in percent, the dry colour's Munsell value.
+  void ReadLabInputs() {
+    if (std::optional<std::string_view> text = InputText("very_fine_sand")) {
+      std::optional<double> percent = ParseCsvNumber(*text);
+      if (!percent) RefuseInput("very_fine_sand", QuotedValue(*text) + " is not a number");
+      if (!IsUnknownInput(*percent)) known_.very_fine_sand = *percent;
+    }
+    if (std::optional<std::string_view> text = InputText("munsell_dry")) {
+      if (std::optional<double> number = ParseCsvNumber(*text); number && IsUnknownInput(*number))
+        return;
+      std::optional<MunsellColour> colour = ReadMunsellColour(*text);
+      if (!colour)
+        RefuseInput("munsell_dry", QuotedValue(*text) + " is no Munsell colour: give " +
+                                       std::string(kMunsellForm));
+      known_.munsell_dry_value = colour->value;
+    }
   }
 
   // A value the field would show as asterisks (or cannot hold at all) is
@@ -156,7 +192,8 @@ std::variant<std::string, GivenError> ReplyStreamBuilder::Lines(const GivenMater
   }
   GivenMaterial worked = material;
   bool unclassed = false;
-  if (auto error = WorkOutLabValues(worked, options_.estimate, unclassed)) return *error;
+  if (auto error = WorkOutLabValues(worked, options_.estimate, unclassed, options_.organic_factor))
+    return *error;
   if (unclassed) unclassed_.Add(worked.values[0].value_or(""));
   try {
     lines += MaterialReplies(worked, options_, named).Lines();

@@ -11,6 +11,7 @@
 #include <string>
 #include <variant>
 
+#include "science/lab_inputs.h"
 #include "sheets/given_material.h"
 #include "sheets/lab_values.h"
 #include "sheets/material_estimates.h"
@@ -21,6 +22,8 @@ struct ReplyOptions {
   std::string file_name; ///< the user soil file to build or extend
   bool estimate = false; ///< estimate missing values (material_estimates.h)
   EstimateOptions estimates;
+  /// The ratio of organic matter to organic carbon the estimates take.
+  OrganicMatterFactor organic_factor = kVanBemmelen;
 };
 
 /// The stream a material at a time, for tables of any length. The values

@@ -44,6 +44,13 @@ constexpr std::string_view kTheta33[] = {"θ33", "wc33", "th33", "w33", "field c
 constexpr std::string_view kTheta1500[] = {"θ1500", "wc1500", "th1500", "w1500", "wilting point"};
 constexpr std::string_view kOrganicMatter[] = {"om", "som"};
 constexpr std::string_view kOrganicCarbon[] = {"oc", "soc", "corg"};
+constexpr std::string_view kVeryFineSand[] = {"vfs", "very fine sand content"};
+// Whole headers, so that "(dry)" is not read as a unit.
+constexpr std::string_view kMunsellDry[] = {
+    "dry munsell",          "munsell (dry)",      "munsell colour (dry)", "munsell color (dry)",
+    "dry munsell colour",   "dry munsell color",  "dry colour",           "dry color",
+    "colour dry",           "color dry",          "colour (dry)",         "color (dry)",
+    "dry colour (munsell)", "dry color (munsell)"};
 constexpr std::string_view kHead[] = {"h", "suction", "pressure head", "tension", "matric suction"};
 constexpr std::string_view kTheta[] = {"θ", "water content", "wc", "vwc",
                                        "volumetric water content"};
@@ -54,7 +61,7 @@ constexpr SheetKind kP = SheetKind::kPoints;
 
 // The materials' columns: the keys of the fields (material_fields.cpp) in
 // record order, then the lab inputs; then the points' columns.
-constexpr std::array<SheetColumn, 34> kColumns = {{
+constexpr std::array<SheetColumn, 36> kColumns = {{
     {"name", kM, "a name", std::nullopt, "", kName},
     {"classification", kM, "a classification", std::nullopt, "", kClassification},
     {"bulk_density", kM, "a bulk density", Q::kDensity, "", kBulkDensity},
@@ -84,6 +91,8 @@ constexpr std::array<SheetColumn, 34> kColumns = {{
     {"theta_1500", kM, "a water content", Q::kWaterContent, "", kTheta1500},
     {"organic_matter", kM, "an organic matter content", std::nullopt, "%", kOrganicMatter},
     {"organic_carbon", kM, "an organic carbon content", std::nullopt, "%", kOrganicCarbon},
+    {"very_fine_sand", kM, "a very fine sand content", std::nullopt, "%", kVeryFineSand},
+    {"munsell_dry", kM, "a Munsell colour", std::nullopt, "", kMunsellDry},
     // Where the row's values come from (value_origin.h): the column that
     // estimate and fit write.
     {kSourceKey, kM, "a source", std::nullopt, "", {}},

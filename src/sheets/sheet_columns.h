@@ -40,7 +40,7 @@ inline constexpr std::string_view kSourceKey = "source";
 
 /// Every column of `kind`: the material keys in record order, then the lab
 /// inputs that are no field (alpha, theta_33, theta_1500, organic_matter,
-/// organic_carbon), the source and the line; or name, head, theta and
+/// organic_carbon, very_fine_sand, munsell_dry), the source and the line; or name, head, theta and
 /// conductivity.
 std::span<const SheetColumn> SheetColumns(SheetKind kind);
 

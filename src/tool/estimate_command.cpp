@@ -22,6 +22,7 @@ struct EstimateOptions {
   std::string table;
   std::string format = "table";
   std::string estimator = "rosetta3";
+  std::string rosetta_mean = "geometric";
   int model = 0;
   bool short_names = false;
   SheetArguments sheet;
@@ -33,6 +34,7 @@ void RunEstimateCommand(const EstimateOptions& options, ToolRun& run) {
   request.sheet = SheetOptionsOf(options.sheet);
   request.estimator = EstimatorNamed(options.estimator);
   if (options.model != 0) request.model = options.model;
+  request.mean = Rosetta3MeanNamed(options.rosetta_mean);
   request.format = ReportFormatNamed(options.format);
   request.long_names = options.short_names;
   // Held back until the whole table is read: a problem in its last row
@@ -46,7 +48,8 @@ void RunEstimateCommand(const EstimateOptions& options, ToolRun& run) {
 void AddEstimateCommand(CLI::App& app, ToolRun& run) {
   CLI::App* estimate = app.add_subcommand(
       "estimate", "Estimate theta_r, theta_s, the bubbling pressure head, n and Ks of each sample "
-                  "of a lab table, with standard deviations and 95% ranges (Rosetta 3)");
+                  "of a lab table, with the networks' standard deviations and 95% ranges and "
+                  "each model's published prediction error (Rosetta 3)");
   auto options = std::make_shared<EstimateOptions>();
   estimate
       ->add_option("TABLE", options->table,
@@ -72,12 +75,16 @@ void AddEstimateCommand(CLI::App& app, ToolRun& run) {
   estimate->add_flag("--short-names", options->short_names,
                      "keep lab IDs longer than a name as they are, for replies --short-names to "
                      "name once the tables are joined by them");
+  AddRosettaMeanOption(*estimate, options->rosetta_mean);
   AddSheetOptions(*estimate, options->sheet, SheetKind::kMaterials, true);
   estimate->callback([options, &run] {
     RequireStandardOutput();
     if (options->model != 0 &&
         EstimatorNamed(options->estimator) == HydraulicEstimator::kClassAverages)
       throw ToolFailure("--model is for the Rosetta 3 estimator only");
+    if (Rosetta3MeanNamed(options->rosetta_mean) != Rosetta3Mean::kGeometric &&
+        EstimatorNamed(options->estimator) == HydraulicEstimator::kClassAverages)
+      throw ToolFailure("--rosetta-mean is for the Rosetta 3 estimator only");
     RunEstimateCommand(*options, run);
   });
 }

@@ -6,12 +6,14 @@
 
 #include "schema/material_field_rows.h"
 #include "schema/utf8_text.h"
+#include "science/rosetta3_prediction_errors.h"
 #include "sheets/csv_table.h"
 #include "sheets/sheet_columns.h"
 #include "sheets/value_origin.h"
 #include "tool/estimate_run.h"
 #include "tool/json_text.h"
 #include "tool/readable_number.h"
+#include "tool/sheet_arguments.h"
 
 namespace soil::tool {
 
@@ -32,13 +34,31 @@ const std::array<std::size_t, 5>& InRecordOrder() {
   return order;
 }
 
+// The published prediction error of the sample's model, for its
+// parameter `j`: the water contents' RMSE for theta_r and theta_s, that of
+// log10 Ks for Ks, none for the others; marked '*' where the figures are
+// another model's.
+std::string PredictionErrorCell(const Rosetta3PredictionError& error, std::size_t j) {
+  std::string cell;
+  if (j == kRosetta3ThetaR || j == kRosetta3ThetaS) cell = Readable(error.water_content);
+  if (j == kRosetta3Log10Ks) cell = Readable(error.log10_ks) + " (log10)";
+  if (!cell.empty() && !error.published) cell += '*';
+  return cell;
+}
+
 void TableBlock(std::string& out, const EstimatedSample& sample) {
-  out += ShownMaterialName(sample.name) + ": " + sample.reason + "\n";
+  out += ShownMaterialName(sample.name) + ": " + sample.reason;
+  if (sample.network && sample.mean == Rosetta3Mean::kArithmetic)
+    out += "; arithmetic mean of alpha, n and Ks";
+  out += "\n";
   constexpr std::size_t kKeyWidth = 40;
   constexpr std::size_t kValueWidth = 13;
   constexpr std::size_t kDeviationWidth = 20;
+  constexpr std::size_t kErrorWidth = 18;
   out += "  " + Padded("parameter (unit)", kKeyWidth, false) + Padded("value", kValueWidth, true);
-  if (sample.network) out += Padded("standard deviation", kDeviationWidth, true) + "  95% range";
+  if (sample.network)
+    out += Padded("standard deviation", kDeviationWidth, true) +
+           Padded("prediction RMSE", kErrorWidth, true) + "  95% range";
   out += '\n';
   for (std::size_t j : InRecordOrder()) {
     const MaterialField& field = FieldOf(j);
@@ -47,10 +67,14 @@ void TableBlock(std::string& out, const EstimatedSample& sample) {
     out +=
         "  " + Padded(key, kKeyWidth, false) + Padded(Readable(sample.value[j]), kValueWidth, true);
     if (const auto& n = sample.network)
-      out += Padded(Readable(n->value_deviation[j]), kDeviationWidth, true) + "  " +
-             Readable(n->value_low[j]) + " to " + Readable(n->value_high[j]);
+      out +=
+          Padded(Readable(n->value_deviation[j]), kDeviationWidth, true) +
+          Padded(PredictionErrorCell(Rosetta3PredictionErrorOf(n->model), j), kErrorWidth, true) +
+          "  " + Readable(n->value_low[j]) + " to " + Readable(n->value_high[j]);
     out += '\n';
   }
+  if (sample.network && !Rosetta3PredictionErrorOf(sample.network->model).published)
+    out += "  * " + std::string(Rosetta3PredictionErrorOf(sample.network->model).source) + "\n";
 }
 
 // The values' source, last: what replies, joining tables, sets aside
@@ -87,6 +111,18 @@ void JsonSample(std::string& out, const EstimatedSample& sample) {
          ",\n";
   out += "    \"model\": " + (sample.model ? std::to_string(*sample.model) : "null") + ",\n";
   out += "    \"model_reason\": " + JsonString(sample.reason) + ",\n";
+  out += "    \"rosetta_mean\": " +
+         (n ? JsonString(Rosetta3MeanName(sample.mean)) : std::string("null")) + ",\n";
+  out += "    \"prediction_error\": ";
+  if (n) {
+    const Rosetta3PredictionError& error = Rosetta3PredictionErrorOf(n->model);
+    out += "{\"water_content\": " + JsonNumber(error.water_content) +
+           ", \"log10_ks\": " + JsonNumber(error.log10_ks) +
+           ", \"published\": " + (error.published ? "true" : "false") +
+           ", \"source\": " + JsonString(error.source) + "},\n";
+  } else {
+    out += "null,\n";
+  }
   out += "    \"parameters\": {";
   for (std::size_t i = 0; i < 5; ++i) {
     const std::size_t j = InRecordOrder()[i];

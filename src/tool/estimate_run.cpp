@@ -141,7 +141,8 @@ Estimate(const EstimateSample& sample, const EstimateRequest& request, SampleMes
     e.model = choice.model;
     e.reason = choice.reason;
     e.network = EstimateRosetta3(choice.model, Rosetta3Inputs(input, choice.model));
-    e.value = e.network->value;
+    e.mean = request.mean;
+    e.value = Rosetta3ValueOf(*e.network, request.mean);
   }
   if (auto crossed = HoldWaterContents(e, sample, porosity, messages)) return *crossed;
   return e;

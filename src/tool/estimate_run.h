@@ -26,6 +26,7 @@ struct EstimateRequest {
   SheetOptions sheet;    ///< how the table is read
   HydraulicEstimator estimator = HydraulicEstimator::kRosetta3;
   std::optional<int> model; ///< forced, 2 to 5
+  Rosetta3Mean mean = Rosetta3Mean::kGeometric;
   ReportFormat format = ReportFormat::kTable;
   /// IDs longer than a name pass as they are, for replies --short-names.
   bool long_names = false;
@@ -37,6 +38,7 @@ struct EstimatedSample {
   std::string name;
   std::optional<int> model; ///< the Rosetta 3 model; none for the class averages
   std::string reason;       ///< why that model, or which class averages
+  Rosetta3Mean mean = Rosetta3Mean::kGeometric; ///< of the networks' alpha, n and Ks
   Rosetta3Values value{};
   /// The ensemble's spread: none for the class averages.
   std::optional<Rosetta3Estimate> network;

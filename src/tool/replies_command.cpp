@@ -13,6 +13,8 @@
 #include "schema/material_field_rows.h"
 #include "schema/name_cell.h"
 #include "schema/name_set.h"
+#include "schema/utf8_text.h"
+#include "science/lab_inputs.h"
 #include "sheets/given_material.h"
 #include "sheets/joined_tables.h"
 #include "sheets/material_replies.h"
@@ -42,6 +44,8 @@ struct RepliesArguments {
   bool with_sd = false;
   bool short_names = false;
   std::string names_out;
+  std::string rosetta_mean = "geometric";
+  std::string om_factor;
   SheetArguments sheet;
   std::array<std::string, kRecordCount> values;
   std::array<CLI::Option*, kRecordCount> options{};
@@ -169,6 +173,9 @@ std::optional<GivenError> MakeReplies(const RepliesArguments& args, RepliesOutpu
   ReplyOptions reply_options{args.file, args.estimate, {}};
   reply_options.estimates.estimator = EstimatorNamed(args.estimator);
   reply_options.estimates.with_sd = args.with_sd;
+  reply_options.estimates.rosetta_mean = Rosetta3MeanNamed(args.rosetta_mean);
+  if (!args.om_factor.empty())
+    reply_options.organic_factor = *OrganicMatterFactorOf(args.om_factor);
   ReplyStreamBuilder builder(std::move(reply_options));
   auto begin = builder.Begin();
   if (const auto* error = std::get_if<GivenError>(&begin)) return *error;
@@ -235,11 +242,25 @@ void CheckNamesOut(const RepliesArguments& args) {
 }
 
 int RunReplies(const RepliesArguments& args) {
-  if (!args.estimate && (args.with_sd || args.estimator != "rosetta3"))
-    throw ToolFailure(std::string(args.with_sd ? "--with-sd" : "--estimator") +
-                      ": only with --estimate");
-  if (args.with_sd && EstimatorNamed(args.estimator) == HydraulicEstimator::kClassAverages)
+  const bool arithmetic = Rosetta3MeanNamed(args.rosetta_mean) != Rosetta3Mean::kGeometric;
+  if (!args.estimate) {
+    const std::pair<bool, std::string_view> needing[] = {
+        {args.with_sd, "--with-sd"},
+        {args.estimator != "rosetta3", "--estimator"},
+        {arithmetic, "--rosetta-mean"},
+        {!args.om_factor.empty(), "--om-factor"},
+    };
+    for (const auto& [given, option] : needing)
+      if (given) throw ToolFailure(std::string(option) + ": only with --estimate");
+  }
+  const bool class_averages = EstimatorNamed(args.estimator) == HydraulicEstimator::kClassAverages;
+  if (args.with_sd && class_averages)
     throw ToolFailure("--with-sd: the class averages have no standard deviations");
+  if (arithmetic && class_averages)
+    throw ToolFailure("--rosetta-mean: the class averages are no mean over networks");
+  if (!args.om_factor.empty() && !OrganicMatterFactorOf(args.om_factor))
+    throw ToolFailure("--om-factor " + QuotedValue(args.om_factor) +
+                      ": not a factor from 1.4 to 2.5, the range Pribyl (2010) gives");
   for (std::size_t i = 0; i < kRecordCount; ++i)
     if (!args.from.empty() && args.options[i]->count() > 0)
       throw ToolFailure("--from and " + args.options[i]->get_name() +
@@ -294,8 +315,11 @@ void AddRepliesCommand(CLI::App& app, ToolRun& run) {
   command->add_flag("--estimate", args->estimate,
                     "estimate missing values from those given, each line naming its source; the "
                     "hydraulic parameters from the Rosetta 3 networks (Zhang and Schaap 2017) when "
-                    "sand, silt and clay are given; a value outside an estimator's domain is "
-                    "refused");
+                    "sand, silt and clay are given; the specific heat from the quartz content and "
+                    "the organic fraction (de Vries 1963), the percent passing #200 from the "
+                    "texture (or a very_fine_sand column), the albedo from a munsell_dry column "
+                    "(Post et al. 2000), the emissivity a default of 0.96 for bare soil; a value "
+                    "outside an estimator's domain is refused");
   AddEstimatorOption(*command, args->estimator,
                      "where --estimate takes the hydraulic parameters from: rosetta3, or "
                      "class-averages (Carsel and Parrish 1988)");
@@ -312,6 +336,13 @@ void AddRepliesCommand(CLI::App& app, ToolRun& run) {
       ->add_option("--names-out", args->names_out,
                    "with --short-names, write the IDs and their names as CSV (id,name) to FILE")
       ->type_name("FILE");
+  AddRosettaMeanOption(*command, args->rosetta_mean);
+  command
+      ->add_option("--om-factor", args->om_factor,
+                   "with --estimate, the ratio of organic matter to organic carbon that gives "
+                   "each from the other: 1.724 (van Bemmelen) by default; 2 after Pribyl (2010), "
+                   "who finds it nearer the truth in most soils; from 1.4 to 2.5")
+      ->type_name("FACTOR");
   AddSheetOptions(*command, args->sheet, SheetKind::kMaterials, true);
   for (const MaterialField& field : MaterialFields()) {
     auto slot = field.slot();

@@ -18,6 +18,11 @@ constexpr std::pair<std::string_view, HydraulicEstimator> kEstimatorNames[] = {
     {"class-averages", HydraulicEstimator::kClassAverages},
 };
 
+constexpr std::pair<std::string_view, Rosetta3Mean> kRosettaMeanNames[] = {
+    {"geometric", Rosetta3Mean::kGeometric},
+    {"arithmetic", Rosetta3Mean::kArithmetic},
+};
+
 } // namespace
 
 void AddEstimatorOption(CLI::App& command, std::string& name, const std::string& help) {
@@ -31,6 +36,31 @@ HydraulicEstimator EstimatorNamed(std::string_view name) {
   for (const auto& [estimator_name, estimator] : kEstimatorNames)
     if (estimator_name == name) return estimator;
   return HydraulicEstimator::kRosetta3;
+}
+
+void AddRosettaMeanOption(CLI::App& command, std::string& name) {
+  std::vector<std::string> names;
+  for (const auto& [mean_name, mean] : kRosettaMeanNames)
+    names.emplace_back(mean_name);
+  command
+      .add_option("--rosetta-mean", name,
+                  "the mean of alpha, n and Ks over the 1000 Rosetta 3 networks: geometric (the "
+                  "mean of their logarithms), or arithmetic (of the values, as the Rosetta "
+                  "Python package gives them; hb = 1 / the mean alpha)")
+      ->check(CLI::IsMember(names))
+      ->capture_default_str();
+}
+
+Rosetta3Mean Rosetta3MeanNamed(std::string_view name) {
+  for (const auto& [mean_name, mean] : kRosettaMeanNames)
+    if (mean_name == name) return mean;
+  return Rosetta3Mean::kGeometric;
+}
+
+std::string_view Rosetta3MeanName(Rosetta3Mean mean) {
+  for (const auto& [mean_name, named] : kRosettaMeanNames)
+    if (named == mean) return mean_name;
+  return {};
 }
 
 void AddSheetOptions(CLI::App& command, SheetArguments& args, SheetKind kind, bool percent) {

@@ -47,6 +47,16 @@ void AddEstimatorOption(CLI::App& command, std::string& name, const std::string&
 /// option takes no other).
 HydraulicEstimator EstimatorNamed(std::string_view name);
 
+/// Adds --rosetta-mean (geometric or arithmetic) to `command`, into `name`.
+void AddRosettaMeanOption(CLI::App& command, std::string& name);
+
+/// The mean a --rosetta-mean names; the geometric for any other word (the
+/// option takes no other).
+Rosetta3Mean Rosetta3MeanNamed(std::string_view name);
+
+/// The word of `mean`: "geometric", "arithmetic".
+std::string_view Rosetta3MeanName(Rosetta3Mean mean);
+
 /// The note on the columns a table's header left out, at the header's
 /// place: "sheet.csv:1: note: column 'Snad' ignored (did you mean
 /// 'sand'?)"; nothing when none were.

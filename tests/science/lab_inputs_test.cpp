@@ -39,5 +39,29 @@ TEST(OrganicMatterOfCarbon, TheVanBemmelenFactor) {
   EXPECT_EQ(FormatExactDecimal(FractionOfPercent(D("4.31"))), "0.0431");
 }
 
+// The factor of a command line, within the range Pribyl (2010) gives,
+// named where it has a name; organic carbon from organic matter by it.
+TEST(OrganicMatterFactorOf, NamedWithinItsRange) {
+  struct Case {
+    std::string_view text;
+    std::optional<std::string_view> source;
+  };
+  const Case cases[] = {
+      {"1.724", "van Bemmelen"}, {"2.0", "Pribyl 2010"},  {"2", "Pribyl 2010"},
+      {"1.4", "factor given"},   {"2.5", "factor given"}, {"1.39", std::nullopt},
+      {"2.51", std::nullopt},    {"two", std::nullopt},   {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::optional<OrganicMatterFactor> factor = OrganicMatterFactorOf(c.text);
+    EXPECT_EQ(factor.has_value(), c.source.has_value()) << c.text;
+    if (factor && c.source) {
+      EXPECT_EQ(factor->source, *c.source) << c.text;
+    }
+  }
+  EXPECT_EQ(FormatExactDecimal(OrganicMatterOfCarbon(D("2.5"), D("2")).value()), "5");
+  EXPECT_NEAR(OrganicCarbonOfMatter(D("3.45"), kVanBemmelenFactor), 3.45 / 1.724, 1e-15);
+  EXPECT_EQ(OrganicCarbonOfMatter(D("5"), D("2")), 2.5);
+}
+
 } // namespace
 } // namespace soil

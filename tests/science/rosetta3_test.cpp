@@ -122,6 +122,37 @@ TEST(Rosetta3, AgreesWithTheReferenceSamples) {
   }
 }
 
+// The arithmetic mean: of the members' alpha (hb 1 over it), n and Ks,
+// each member's output mapped first; the water contents as they are.
+TEST(Rosetta3, ArithmeticMeanOfTheMembersValues) {
+  const std::vector<double> inputs = {40, 40, 20, 1.45};
+  std::vector<double> members(kRosetta3Members * kRosetta3Outputs);
+  Rosetta3Members(3, inputs, members);
+  std::array<double, 5> sum{};
+  for (std::size_t m = 0; m < kRosetta3Members; ++m) {
+    const double* y = &members[m * kRosetta3Outputs];
+    sum[kRosetta3ThetaR] += y[kRosetta3ThetaR];
+    sum[kRosetta3ThetaS] += y[kRosetta3ThetaS];
+    sum[kRosetta3Log10Alpha] += std::pow(10.0, y[kRosetta3Log10Alpha]);
+    sum[kRosetta3Log10N] += std::pow(10.0, y[kRosetta3Log10N]);
+    sum[kRosetta3Log10Ks] += std::pow(10.0, y[kRosetta3Log10Ks]);
+  }
+  const auto mean = [&](std::size_t j) { return sum[j] / static_cast<double>(kRosetta3Members); };
+  const Rosetta3Estimate e = EstimateRosetta3(3, inputs);
+  const Rosetta3Values& a = Rosetta3ValueOf(e, Rosetta3Mean::kArithmetic);
+  ExpectRelative(a[kRosetta3ThetaR], mean(kRosetta3ThetaR), "theta_r");
+  ExpectRelative(a[kRosetta3ThetaS], mean(kRosetta3ThetaS), "theta_s");
+  ExpectRelative(a[kRosetta3Log10Alpha], 1.0 / mean(kRosetta3Log10Alpha), "hb");
+  ExpectRelative(a[kRosetta3Log10N], mean(kRosetta3Log10N), "n");
+  ExpectRelative(a[kRosetta3Log10Ks], mean(kRosetta3Log10Ks) / 86400.0, "Ks");
+  // The geometric mean stays the default and below the arithmetic one.
+  EXPECT_EQ(&Rosetta3ValueOf(e, Rosetta3Mean::kGeometric), &e.value);
+  EXPECT_EQ(a[kRosetta3ThetaS], e.value[kRosetta3ThetaS]);
+  EXPECT_LT(e.value[kRosetta3Log10Ks], a[kRosetta3Log10Ks]);
+  EXPECT_LT(e.value[kRosetta3Log10N], a[kRosetta3Log10N]);
+  EXPECT_GT(e.value[kRosetta3Log10Alpha], a[kRosetta3Log10Alpha]);
+}
+
 // The 2.5 % and 97.5 % points against a full sort, with the values' own
 // mean and deviation (the short way) and with figures that send it the
 // long way, on a normal and on a skewed sample.

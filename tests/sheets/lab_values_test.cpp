@@ -50,6 +50,13 @@ TEST(WorkOutLabValues, ValuesFromOthers) {
        "0.0431 !estimate: 1.724 x organic carbon (van Bemmelen)"},
       {"name,OM (%),OC\nA,5,2.5\n", true, "organic_fraction", "0.05 !estimate: organic matter"},
       {"name,OM (%)\nA,5\n", false, "organic_fraction", "(none)"},
+      // Organic matter gives the carbon content, to the field's decimals:
+      // 3.45 / 1.724 = 2.0012 %; organic carbon, where given, gives it.
+      {"name,OM (%)\nA,3.45\n", true, "carbon_content",
+       "0.0200 !estimate: organic matter / 1.724 (van Bemmelen)"},
+      {"name,OM (%),OC\nA,5,2.5\n", true, "carbon_content", "0.025 !from organic carbon"},
+      {"name,OM (%),carbon_content\nA,5,0.02\n", true, "carbon_content", "0.02"},
+      {"name,OM (%)\nA,5\n", false, "carbon_content", "(none)"},
       // 999.0, unknown, is no input.
       {"name,alpha,bubbling_pressure_head\nA,999,30\n", false, "bubbling_pressure_head", "30"},
       {"name,alpha\nA,999.0\n", false, "bubbling_pressure_head", "(none)"},
@@ -61,6 +68,37 @@ TEST(WorkOutLabValues, ValuesFromOthers) {
     auto error = WorkOutLabValues(materials.front(), c.estimate, unclassed);
     EXPECT_FALSE(error) << c.csv << ": " << error->message;
     EXPECT_EQ(Value(materials.front(), c.key), c.value) << c.csv;
+  }
+}
+
+// Either of organic matter and organic carbon gives the other by the
+// factor given, each comment naming it.
+TEST(WorkOutLabValues, TheOrganicMatterFactor) {
+  struct Case {
+    std::string_view csv;
+    std::string_view factor;
+    std::string_view key;
+    std::string_view value;
+  };
+  const Case cases[] = {
+      {"name,OC (%)\nA,2.5\n", "2.0", "organic_fraction",
+       "0.05 !estimate: 2 x organic carbon (Pribyl 2010)"},
+      {"name,OM (%)\nA,5\n", "2", "carbon_content",
+       "0.0250 !estimate: organic matter / 2 (Pribyl 2010)"},
+      {"name,OC (%)\nA,2\n", "1.9", "organic_fraction",
+       "0.038 !estimate: 1.9 x organic carbon (factor given)"},
+      {"name,OM (%)\nA,3.8\n", "1.9", "carbon_content",
+       "0.0200 !estimate: organic matter / 1.9 (factor given)"},
+      {"name,OC (%)\nA,2.5\n", "1.724", "organic_fraction",
+       "0.0431 !estimate: 1.724 x organic carbon (van Bemmelen)"},
+  };
+  for (const Case& c : cases) {
+    std::vector<GivenMaterial> materials = Table(c.csv);
+    bool unclassed = false;
+    const std::optional<OrganicMatterFactor> factor = OrganicMatterFactorOf(c.factor);
+    ASSERT_TRUE(factor) << c.factor;
+    EXPECT_FALSE(WorkOutLabValues(materials.front(), true, unclassed, *factor)) << c.csv;
+    EXPECT_EQ(Value(materials.front(), c.key), c.value) << c.csv << " " << c.factor;
   }
 }
 

@@ -2,6 +2,7 @@
 // their sources, and the limits they keep.
 #include "sheets/material_estimates.h"
 
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -80,8 +81,11 @@ TEST(EstimateMissing, LoamWithBulkDensity) {
   EXPECT_EQ(e.Value("maximum_water_content"), 0.43);
   EXPECT_NEAR(e.Value("bubbling_pressure_head"), 27.7777777778, 1e-9);
   EXPECT_EQ(e.Value("van_genuchten_n"), 1.56);
+  EXPECT_EQ(e.Value("emissivity"), 0.96);
+  // No colour, no organic fraction, no texture in percent: no albedo, no
+  // specific heat and no percent passing #200.
   for (std::string_view key :
-       {"name", "bulk_density", "sand", "silt", "clay", "albedo", "emissivity", "organic_fraction",
+       {"name", "bulk_density", "sand", "silt", "clay", "albedo", "organic_fraction",
         "specific_heat", "carbon_content", "plastic_limit", "passing_200"})
     EXPECT_FALSE(e[key].has_value()) << key;
 
@@ -89,6 +93,7 @@ TEST(EstimateMissing, LoamWithBulkDensity) {
   const std::pair<std::string_view, std::string_view> sources[] = {
       {"classification", "!estimate: USDA texture class loam, Soil Survey Manual (1993)"},
       {"intrinsic_density", "!default: particle density of mineral soils, Blake and Hartge (1986)"},
+      {"emissivity", "!default: bare soil, CLM 5.0 technical note (Lawrence et al. 2018)"},
       {"solids_fraction", "!estimate: bulk density / intrinsic density"},
       {"porosity", "!estimate: 1 - volume fraction of solids"},
       {"quartz_content", "!estimate: loam, Peters-Lidard et al. (1998)"},
@@ -133,11 +138,137 @@ TEST(EstimateMissing, DensitiesFromOneAnother) {
 }
 
 // Without a texture, nothing comes from the class tables; without any
-// density, only the intrinsic density's default is there.
+// density, only the defaults of the intrinsic density and the emissivity
+// are there.
 TEST(EstimateMissing, NothingWithoutItsGrounds) {
   Estimates e(Known().Set("sand", 0.5));
   for (const MaterialField& field : MaterialFields())
-    EXPECT_EQ(e[field.key].has_value(), field.key == "intrinsic_density") << field.key;
+    EXPECT_EQ(e[field.key].has_value(),
+              field.key == "intrinsic_density" || field.key == "emissivity")
+        << field.key;
+}
+
+// The specific heat from the quartz content and the organic fraction as
+// the file holds them, the quartz estimated where not given; none without
+// an organic fraction. A value given is never replaced.
+TEST(EstimateMissing, SpecificHeatOfTheSolids) {
+  // A loam with 2 % organic matter: 0.40 x 800 + 0.02 x 1900 + 0.58 x 900.
+  Estimates loam(Known().Set("organic_fraction", 0.02).Texture(kLoam));
+  EXPECT_NEAR(loam.Value("specific_heat"), 880.0, 1e-9);
+  EXPECT_EQ(loam.Comment("specific_heat"),
+            "!estimate: de Vries (1963), quartz, clay minerals and organic matter");
+  Estimates quartz(Known().Set("quartz_content", 1.0).Set("organic_fraction", 0.0));
+  EXPECT_NEAR(quartz.Value("specific_heat"), 800.0, 1e-9);
+  EXPECT_FALSE(Estimates(Known().Texture(kLoam))["specific_heat"].has_value());
+  EXPECT_FALSE(Estimates(Known()
+                             .Set("organic_fraction", 0.02)
+                             .Set("specific_heat", 730)
+                             .Texture(kLoam))["specific_heat"]
+                   .has_value());
+}
+
+// The percent passing #200 from the texture, or from the very fine sand
+// where measured; a value given is never replaced.
+TEST(EstimateMissing, PassingSieve200) {
+  Estimates silty_sand(Known().Texture(kLoamySand).Percent(82, 12, 6));
+  EXPECT_NEAR(silty_sand.Value("passing_200"), 27.0, 0.05);
+  EXPECT_EQ(silty_sand.Comment("passing_200"),
+            "!estimate: log-linear from 0.05 to 2 mm, Nemes et al. (1999)");
+  Known measured = Known().Texture(kLoamySand).Percent(82, 12, 6);
+  measured.material.very_fine_sand = 20;
+  Estimates fine(measured);
+  EXPECT_NEAR(fine.Value("passing_200"), 18 + 20 * std::log(1.5) / std::log(2.0), 1e-9);
+  EXPECT_EQ(fine.Comment("passing_200"),
+            "!estimate: log-linear in the very fine sand, Nemes et al. (1999)");
+  EXPECT_FALSE(
+      Estimates(
+          Known().Set("passing_200", 55).Texture(kLoamySand).Percent(82, 12, 6))["passing_200"]
+          .has_value());
+}
+
+// The albedo from the dry colour's Munsell value; none without a colour.
+// The emissivity's default only where none is given.
+TEST(EstimateMissing, AlbedoOfTheDryColour) {
+  Known known = Known().Texture(kLoam);
+  known.material.munsell_dry_value = 6;
+  Estimates coloured(known);
+  EXPECT_NEAR(coloured.Value("albedo"), 0.300, 1e-12);
+  EXPECT_EQ(coloured.Comment("albedo"), "!estimate: Post et al. (2000), dry Munsell value 6");
+  EXPECT_FALSE(Estimates(Known().Texture(kLoam))["albedo"].has_value());
+  // A value given is never replaced, a default neither.
+  known.material.values[Slot("albedo")] = 0.25;
+  known.material.values[Slot("emissivity")] = 0.93;
+  EXPECT_FALSE(Estimates(known)["albedo"].has_value());
+  EXPECT_FALSE(Estimates(known)["emissivity"].has_value());
+}
+
+// The domains of the thermal and optical estimates at their edges, each
+// refusal naming the input at fault, a lab input by its key.
+TEST(EstimateMissing, ThermalAndOpticalDomains) {
+  struct Case {
+    Known known;
+    std::optional<double> munsell;
+    std::optional<double> very_fine_sand;
+    std::string_view refused_key; // empty: estimated
+    std::string_view message;
+  };
+  const Known loam = Known().Texture(kLoam).Percent(40, 40, 20);
+  const Case cases[] = {
+      {loam, 2.35, {}, {}, {}},
+      {loam, 7.48, {}, {}, {}},
+      {loam,
+       2.3,
+       {},
+       "munsell_dry",
+       "dry Munsell value 2.3 is not at least the value of Post et al.'s darkest soil (albedo "
+       "0.048) 2.35: no albedo can be estimated"},
+      {loam,
+       8,
+       {},
+       "munsell_dry",
+       "dry Munsell value 8 is not at most the value of Post et al.'s lightest soil (albedo "
+       "0.402) 7.48: no albedo can be estimated"},
+      {loam, {}, 40, {}, {}},
+      {loam,
+       {},
+       41,
+       "very_fine_sand",
+       "very fine sand (%) 41 is not at most the sand (%) 40: no percent passing #200 can be "
+       "estimated"},
+      {loam,
+       {},
+       -1,
+       "very_fine_sand",
+       "very fine sand (%) -1 is not at least 0: no percent passing #200 can be estimated"},
+      // The quartz and the organic matter make at most the solids.
+      {Known().Set("organic_fraction", 0.08).Texture(kSand), {}, {}, {}, {}},
+      {Known().Set("organic_fraction", 0.1).Texture(kSand),
+       {},
+       {},
+       "quartz_content",
+       "quartz content 0.92 (estimated) is not at most 1 less the organic fraction 0.9: no "
+       "specific heat can be estimated"},
+      {Known().Set("organic_fraction", 2).Set("quartz_content", 0.3),
+       {},
+       {},
+       "organic_fraction",
+       "organic fraction 2 is not at most 1: no specific heat can be estimated; is it a "
+       "percent?"},
+  };
+  for (const Case& c : cases) {
+    KnownMaterial known = c.known.material;
+    known.munsell_dry_value = c.munsell;
+    known.very_fine_sand = c.very_fine_sand;
+    auto made = EstimateMissing(known, {HydraulicEstimator::kClassAverages, false});
+    if (c.refused_key.empty()) {
+      EXPECT_TRUE(std::holds_alternative<soil::Estimates>(made))
+          << std::get<EstimateRefusal>(made).message;
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<EstimateRefusal>(made)) << c.message;
+    EXPECT_EQ(std::get<EstimateRefusal>(made).key, c.refused_key) << c.message;
+    EXPECT_EQ(std::get<EstimateRefusal>(made).message, c.message);
+  }
 }
 
 // Every class gives every hydraulic estimate, within the ranges the file
@@ -285,6 +416,18 @@ TEST(EstimateMissing, Rosetta3ByTheInputsGiven) {
   EXPECT_TRUE(comment("saturated_hydraulic_conductivity").ends_with(" cm/s"))
       << comment("saturated_hydraulic_conductivity");
   EXPECT_EQ(comment("van_genuchten_n").find(", SD "), source.size());
+
+  // The arithmetic mean, named in the comments of the values it changes.
+  EstimateOptions arithmetic{HydraulicEstimator::kRosetta3, false, Rosetta3Mean::kArithmetic};
+  auto mean = EstimateMissing(loam.material, arithmetic);
+  ASSERT_TRUE(std::holds_alternative<soil::Estimates>(mean));
+  for (std::size_t j = 0; j < 5; ++j) {
+    const Estimate& estimate = *std::get<soil::Estimates>(mean)[kHydraulicFields[j]->slot()];
+    EXPECT_EQ(estimate.value, r.arithmetic_value[j]) << kHydraulicFields[j]->key;
+    EXPECT_EQ(estimate.comment,
+              j == kRosetta3ThetaR || j == kRosetta3ThetaS ? source : source + ", arithmetic mean")
+        << kHydraulicFields[j]->key;
+  }
 
   // No density: model 2; theta_33 given too: model 4.
   Estimates bare(Known().Texture(kLoam).Percent(40, 40, 20), HydraulicEstimator::kRosetta3);

@@ -74,6 +74,13 @@ TEST(MatchHeader, MaterialHeadersAsLabsWriteThem) {
       {"OM (%)", "organic_matter", ""},
       {"Organic carbon", "organic_carbon", ""},
       {"plastic limit (%)", "plastic_limit", ""},
+      {"VFS (%)", "very_fine_sand", ""},
+      {"very_fine_sand", "very_fine_sand", ""},
+      // "(dry)" is no unit: the whole header names the dry colour.
+      {"Munsell (dry)", "munsell_dry", ""},
+      {"Munsell colour (dry)", "munsell_dry", ""},
+      {"dry colour", "munsell_dry", ""},
+      {"color_dry", "munsell_dry", ""},
       {"line", "line", ""},
       // Names that are no column, and so ignored.
       {"Depth", "", ""},
@@ -84,6 +91,7 @@ TEST(MatchHeader, MaterialHeadersAsLabsWriteThem) {
       {"Sand 2-0.05 mm (%)", "", ""},
       {"sand fine", "", ""},
       {"head", "", ""},
+      {"Munsell (moist)", "", ""}, // a moist colour gives no albedo
       // A known name in a unit that does not fit it, or in no unit at all.
       {"BD (cm/d)", "", "", "'BD (cm/d)': a bulk density cannot be in cm/d"},
       {"Sand (g/cm3)", "", "", "'Sand (g/cm3)': a sand fraction cannot be in g/cm3"},

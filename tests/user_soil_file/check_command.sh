@@ -51,14 +51,15 @@ broken.txt: 2 materials, 3 errors, 2 warnings, 3 notes
   printf 'NT01,0.5,0.3,1.4\n'
   printf 'NT02,,,1.5\n'
 } >no-texture.csv
-# NT01's clay comes by difference; NT02 has no texture, so no class either.
+# NT01's clay comes by difference; NT02 has no texture, so no class and no
+# percent passing #200 either; the emissivity is a default for both.
 run_tool replies --from no-texture.csv --file estimated.txt --estimate | run_program >/dev/null
 run_tool check --strict estimated.txt >out 2>err
 expect_status "a file built by replies --estimate, under --strict" 0 $?
 same_text "its notes" "\
-estimated.txt:7:5: note: unknown (999.0): albedo, emissivity, organic_fraction, specific_heat, \
-carbon_content, plastic_limit, passing_200
-estimated.txt:26:5: note: unknown (999.0): classification, albedo, emissivity, quartz_content, \
+estimated.txt:7:5: note: unknown (999.0): albedo, organic_fraction, specific_heat, \
+carbon_content, plastic_limit
+estimated.txt:26:5: note: unknown (999.0): classification, albedo, quartz_content, \
 organic_fraction, specific_heat, saturated_hydraulic_conductivity, residual_water_content, \
 maximum_water_content, bubbling_pressure_head, van_genuchten_n, sand, silt, clay, \
 carbon_content, plastic_limit, passing_200

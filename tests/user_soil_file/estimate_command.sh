@@ -16,25 +16,27 @@ run() { # arguments...; standard input from $input
 
 # Model 3 for a loam with its density; model 2 for a density outside the
 # networks' range, its maximum water content held to its porosity (1 -
-# 2.3 / 2.65) as replies --estimate holds it, with a note.
+# 2.3 / 2.65) as replies --estimate holds it, with a note. Each with the
+# published prediction error of its model: model 3 has model 2's, marked.
 input=$'name,sand,silt,clay,bulk_density\nLOAM,0.40,0.40,0.20,1.45\nDENS,0.70,0.20,0.10,2.3\n'
 run estimate -
 expect_status "table" 0 "$run_status"
 same_text "the table" "LOAM: model 3: bulk density given, theta_33 not given
-  parameter (unit)                                value  standard deviation  95%% range
-  saturated_hydraulic_conductivity (cm/s)   0.000155183         3.38046e-05  9.20015e-05 to 0.000226293
-  residual_water_content (vol/vol)            0.0849806          0.00917316  0.0734649 to 0.0973629
-  maximum_water_content (vol/vol)              0.392237          0.00906914  0.373912 to 0.407649
-  bubbling_pressure_head (cm)                   132.238             21.4758  98.1445 to 183.832
-  van_genuchten_n                               1.40438           0.0461222  1.32224 to 1.49758
+  parameter (unit)                                value  standard deviation   prediction RMSE  95%% range
+  saturated_hydraulic_conductivity (cm/s)   0.000155183         3.38046e-05    0.722 (log10)*  9.20015e-05 to 0.000226293
+  residual_water_content (vol/vol)            0.0849806          0.00917316            0.072*  0.0734649 to 0.0973629
+  maximum_water_content (vol/vol)              0.392237          0.00906914            0.072*  0.373912 to 0.407649
+  bubbling_pressure_head (cm)                   132.238             21.4758                    98.1445 to 183.832
+  van_genuchten_n                               1.40438           0.0461222                    1.32224 to 1.49758
+  * model 2's figures (those of model 3 not verified)
 
 DENS: model 2: bulk density 2.3 outside 0.5-2.0 g/cm3
-  parameter (unit)                                value  standard deviation  95%% range
-  saturated_hydraulic_conductivity (cm/s)   0.000508754         7.04546e-05  0.000396057 to 0.000677388
-  residual_water_content (vol/vol)            0.0631866          0.00623428  0.0527003 to 0.0769559
-  maximum_water_content (vol/vol)              0.132075          0.00608165  0.367914 to 0.392478
-  bubbling_pressure_head (cm)                   52.9492             8.72167  38.0867 to 73.5808
-  van_genuchten_n                               1.45912           0.0404232  1.3905 to 1.55715
+  parameter (unit)                                value  standard deviation   prediction RMSE  95%% range
+  saturated_hydraulic_conductivity (cm/s)   0.000508754         7.04546e-05     0.722 (log10)  0.000396057 to 0.000677388
+  residual_water_content (vol/vol)            0.0631866          0.00623428             0.072  0.0527003 to 0.0769559
+  maximum_water_content (vol/vol)              0.132075          0.00608165             0.072  0.367914 to 0.392478
+  bubbling_pressure_head (cm)                   52.9492             8.72167                    38.0867 to 73.5808
+  van_genuchten_n                               1.45912           0.0404232                    1.3905 to 1.55715
 " out
 held="<stdin>:3: note: sample 'DENS': maximum_water_content held to its porosity 0.132, 1 - bulk_density / intrinsic_density (2.65 assumed), below its estimate 0.380\n"
 same_text "table: the note" "$held" err
@@ -72,7 +74,44 @@ for s in samples:
         for b in keys:
             assert s["correlations"][a][b] == s["correlations"][b][a]
     assert s["warnings"] == []
+    assert s["rosetta_mean"] == "geometric"
+# The published prediction errors of models 5 and 4, as check holds them:
+# model 4 has model 2's, not its own.
+assert samples[0]["prediction_error"] == {
+    "water_content": 0.039, "log10_ks": 0.594, "published": True,
+    "source": "Zhang and Schaap, AGU Fall Meeting 2014, H53B-0862"}, samples[0]
+assert samples[1]["prediction_error"]["water_content"] == 0.072
+assert samples[1]["prediction_error"]["published"] is False
 PY
+cp out geometric.json
+
+# The arithmetic mean of the networks' alpha, n and Ks: named in the JSON
+# and the table; the water contents and the spreads as the geometric
+# mean's; the mean of values above that of their logarithms (hb = 1 / the
+# mean alpha below); refused with the class averages.
+run estimate - --format json --rosetta-mean arithmetic
+expect_status "the arithmetic mean" 0 "$run_status"
+python3 - geometric.json out <<'PY' || fail "the arithmetic mean: $(head -c 400 out)"
+import json, sys
+geometric, arithmetic = (json.load(open(name)) for name in sys.argv[1:])
+for g, a in zip(geometric, arithmetic):
+    assert a["rosetta_mean"] == "arithmetic"
+    gp, ap = g["parameters"], a["parameters"]
+    for key in ["residual_water_content", "maximum_water_content"]:
+        assert ap[key] == gp[key], key
+    for key in ["saturated_hydraulic_conductivity", "van_genuchten_n"]:
+        assert ap[key]["value"] > gp[key]["value"], key
+    assert ap["bubbling_pressure_head"]["value"] < gp["bubbling_pressure_head"]["value"]
+    for key in gp:
+        assert ap[key]["standard_deviation"] == gp[key]["standard_deviation"], key
+PY
+run estimate - --rosetta-mean arithmetic
+head -n 1 out | grep -qxF 'B: model 5: bulk density, theta_33 and theta_1500 given; arithmetic mean of alpha, n and Ks' ||
+  fail "the arithmetic mean: the table's title: $(head -n 1 out)"
+run estimate - --estimator class-averages --rosetta-mean arithmetic
+expect_status "--rosetta-mean with the class averages" 2 "$run_status"
+same_text "--rosetta-mean with the class averages" \
+  "user_soil_file: --rosetta-mean is for the Rosetta 3 estimator only\n" err
 
 # Samples left out, each with its reason; the others written.
 input=$'name,sand,silt,clay,bulk_density\nOK,0.40,0.40,0.20,1.45\nNOSL,0.40,,,1.4\nOFF,0.40,0.40,0.30,1.4\nLITE,0.40,0.40,0.20,0.3\n'

@@ -74,7 +74,7 @@ keys="name, classification, bulk_density, intrinsic_density, solids_fraction, po
 emissivity, quartz_content, organic_fraction, dry_thermal_conductivity, specific_heat, \
 saturated_hydraulic_conductivity, residual_water_content, maximum_water_content, \
 bubbling_pressure_head, van_genuchten_n, sand, silt, clay, carbon_content, plastic_limit, \
-passing_200, alpha, theta_33, theta_1500, organic_matter, organic_carbon and source"
+passing_200, alpha, theta_33, theta_1500, organic_matter, organic_carbon, very_fine_sand, munsell_dry and source"
 expect_error "--strict-columns" \
   "$sheets/unknown-columns.csv:1:2: error: unknown column 'Horizon'; the keys are $keys" \
   "$sheets/unknown-columns.csv" --strict-columns
@@ -155,6 +155,41 @@ done
 expect_error "UTF-16 of an odd number of bytes" \
   "odd.txt:3: error: UTF-16 text that ends in half a character: save it as UTF-8 (CSV UTF-8)" \
   odd.txt
+
+# Texture, density, organic carbon and a dry Munsell colour ("(dry)" no
+# unit): with estimates, only the plastic limit stays unknown; without the
+# organic carbon, the organic fraction, the specific heat and the carbon
+# content too.
+build "$sheets/organic-carbon.csv" carbon.txt
+run_tool check carbon.txt >out 2>&1
+same_text "organic-carbon.csv: check" "carbon.txt:22:3: note: unknown (999.0): plastic_limit
+carbon.txt:46:3: note: unknown (999.0): plastic_limit
+carbon.txt: 2 materials, 0 errors, 0 warnings, 2 notes
+" out
+grep -qxF '0.231 !estimate: Post et al. (2000), dry Munsell value 5' carbon.txt.replies ||
+  fail "organic-carbon.csv: no albedo of the dry colour 10YR 5/3"
+cut -d, -f1-5,7 "$sheets/organic-carbon.csv" >no-carbon.csv
+build no-carbon.csv no-carbon.txt
+run_tool check no-carbon.txt >out 2>&1
+same_text "organic-carbon.csv without its carbon: check" \
+  "no-carbon.txt:10:5: note: unknown (999.0): organic_fraction, specific_heat, carbon_content, plastic_limit
+no-carbon.txt:34:5: note: unknown (999.0): organic_fraction, specific_heat, carbon_content, plastic_limit
+no-carbon.txt: 2 materials, 0 errors, 0 warnings, 2 notes
+" out
+# A colour that is no notation, and one the regression does not hold for,
+# refused at their cells; a very fine sand above the sand at its cell too.
+printf 'name,sand,silt,clay,Munsell (dry)\nA,0.4,0.4,0.2,10YR 6-3\n' >malformed.csv
+expect_error "a malformed Munsell colour" \
+  "malformed.csv:2:5: error: 'Munsell (dry)': '10YR 6-3' is no Munsell colour: give HUE VALUE/CHROMA, e.g. 10YR 6/3" \
+  malformed.csv
+printf 'name,sand,silt,clay,Munsell (dry)\nB,0.4,0.4,0.2,10YR 2/1\n' >dark.csv
+expect_error "a colour darker than the regression's soils" \
+  "dark.csv:2:5: error: 'Munsell (dry)': dry Munsell value 2 is not at least the value of Post et al.'s darkest soil (albedo 0.048) 2.35: no albedo can be estimated" \
+  dark.csv
+printf 'name,sand,silt,clay,VFS (%%)\nA,0.4,0.4,0.2,50\n' >vfs.csv
+expect_error "a very fine sand above the sand" \
+  "vfs.csv:2:5: error: 'VFS (%%)': very fine sand (%%) 50 is not at most the sand (%%) 40: no percent passing #200 can be estimated" \
+  vfs.csv
 
 # fit reads points with units in their headers; a unit given twice must agree.
 run_tool fit "$sheets/points-kpa.csv" >fit.out 2>fit.err

@@ -58,23 +58,25 @@ expect() { # BLOCK FIELD...: the block's fields are these
 # a little; Rosetta 3 model 3 at 40/40/20 % and 1.49 g/cm3 (checked against
 # an evaluation of data/rosetta3/model3.json of its own): Ks 0.000131193
 # cm/s, theta_r 0.084, theta_s 0.383 (below the porosity 0.438), hb 128.4
-# cm, n 1.395; the rest unknown.
-expect 2 LOAM 106 1.490 2.650 0.562 0.438 999.00 999.00 0.400 999.000 0.2062 999.00 \
-  0.000131193 0.084 0.383 128.4 1.395 0.400 0.4000 0.200 999.0000 999.0000 999.0000
+# cm, n 1.395; the emissivity's default 0.96; passing #200 60 + 40 ln(1.5) /
+# ln(40) = 64.3966 %; the rest unknown (the specific heat too: no organic
+# fraction).
+expect 2 LOAM 106 1.490 2.650 0.562 0.438 999.00 0.96 0.400 999.000 0.2062 999.00 \
+  0.000131193 0.084 0.383 128.4 1.395 0.400 0.4000 0.200 999.0000 999.0000 64.3966
 # A'B, silty clay loam with its own intrinsic density: solids 1.72 / 2.70 =
 # 0.637, porosity 0.363; Johansen at 1720 kg/m^3: 296.9 / 1071.16 = 0.2772;
 # Rosetta 3 model 3 at 20/53/27 % and 1.72 g/cm3: theta_s 0.345, below the
 # porosity, so it stays; theta_r 0.096, hb 167.6 cm, n 1.318, Ks
-# 0.000027341 cm/s.
-expect 3 "A'B" 108 1.720 2.700 0.637 0.363 0.30 999.00 0.100 999.000 0.2772 999.00 \
-  0.000027341 0.096 0.345 167.6 1.318 0.200 0.5300 0.270 999.0000 999.0000 999.0000
+# 0.000027341 cm/s; passing #200 80 + 20 ln(1.5) / ln(40) = 82.1983 %.
+expect 3 "A'B" 108 1.720 2.700 0.637 0.363 0.30 0.96 0.100 999.000 0.2772 999.00 \
+  0.000027341 0.096 0.345 167.6 1.318 0.200 0.5300 0.270 999.0000 999.0000 82.1983
 # CLAY from its porosity: solids 0.5, bulk density 0.5 * 2.65 = 1.325,
 # Johansen at 1325 kg/m^3: 243.575 / 1445.225 = 0.1685; the bulk density is
 # an estimate, not given, so Rosetta 3 model 2 at 15/25/60 %: theta_s
 # 0.498, just below the porosity 0.5; theta_r 0.130, hb 88.6 cm, n 1.251,
-# Ks 0.000228037 cm/s.
-expect 4 CLAY 112 1.325 2.650 0.500 0.500 999.00 999.00 0.250 999.000 0.1685 999.00 \
-  0.000228037 0.130 0.498 88.6 1.251 0.150 0.2500 0.600 999.0000 999.0000 999.0000
+# Ks 0.000228037 cm/s; passing #200 85 + 15 ln(1.5) / ln(40) = 86.64873 %.
+expect 4 CLAY 112 1.325 2.650 0.500 0.500 999.00 0.96 0.250 999.000 0.1685 999.00 \
+  0.000228037 0.130 0.498 88.6 1.251 0.150 0.2500 0.600 999.0000 999.0000 86.6487
 
 # The stream itself: a comment after each estimated or unknown line (23
 # less the 5, 7 and 5 values given of the last three), none after the
