@@ -66,6 +66,15 @@ Undetermined WhyUndetermined(const CurveResiduals& rows, const CurveValues& valu
   return Undetermined::kDependent;
 }
 
+// The file's value of one held at a limit of the fit: that limit, which
+// the way through the fit's form may miss by a rounding (hb = 1/alpha).
+double FileValueOnALimit(std::size_t j, double fit_value) {
+  const ParameterForm& form = kParameterForms[j];
+  double value = form.file(fit_value);
+  return std::abs(value - form.file_lower) <= std::abs(value - form.file_upper) ? form.file_lower
+                                                                                : form.file_upper;
+}
+
 } // namespace
 
 std::optional<HeldValueProblem> CheckHeldValues(const FitSettings& settings) {
@@ -176,8 +185,12 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
     FittedParameter& parameter = fit.parameters[j];
     parameter.present = parameter.held || free[j] || at_bound[j];
     parameter.at_bound = at_bound[j];
-    parameter.value = parameter.held ? *settings.held[j] // as given, not through its fit form
-                                     : kParameterForms[j].file(values[j]);
+    if (parameter.held)
+      parameter.value = *settings.held[j]; // as given, not through its fit form
+    else if (at_bound[j])
+      parameter.value = FileValueOnALimit(j, values[j]);
+    else
+      parameter.value = kParameterForms[j].file(values[j]);
     parameter.standard_error = uncertainty.standard_errors[j];
     parameter.interval = uncertainty.intervals[j];
     if (parameter.interval)
