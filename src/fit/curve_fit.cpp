@@ -106,7 +106,11 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
       fit.driest_head = thetas.empty() ? point.head : std::max(fit.driest_head, point.head);
       thetas.push_back(*point.theta);
     }
-    if (point.log10_conductivity) log_k.push_back(*point.log10_conductivity);
+    if (point.log10_conductivity) {
+      fit.wettest_conductivity_head =
+          log_k.empty() ? point.head : std::min(fit.wettest_conductivity_head, point.head);
+      log_k.push_back(*point.log10_conductivity);
+    }
   }
   fit.theta_values = static_cast<int>(thetas.size());
   fit.conductivity_values = static_cast<int>(log_k.size());
@@ -229,6 +233,14 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
   fit.rmse = std::sqrt(theta_sum / fit.theta_values);
   if (!AllEqual(thetas)) fit.r2 = 1.0 - theta_sum / Spread(thetas);
   return fit;
+}
+
+std::optional<double> KsExtrapolatedFrom(const CurveFit& fit) {
+  const FittedParameter& ks = fit.parameters[kLog10Conductivity];
+  const FittedParameter& head = fit.parameters[kLogAlpha];
+  if (!ks.present || ks.held || fit.conductivity_values == 0 || !head.present) return std::nullopt;
+  if (!(fit.wettest_conductivity_head > kExtrapolatedHeadRatio * head.value)) return std::nullopt;
+  return fit.wettest_conductivity_head;
 }
 
 bool PoorlyDetermined(std::size_t parameter, const FittedParameter& fitted) {

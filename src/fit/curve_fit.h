@@ -94,11 +94,12 @@ struct CurveFit {
   /// Those estimated: with profile intervals those at their bound too, with
   /// Wald intervals those that stay free at the end.
   int free_parameters = 0;
-  int retention_free = 0;     ///< of theta_r, theta_s, alpha and n, those not held
-  int degrees_of_freedom = 0; ///< values - free parameters
-  int distinct_heads = 0;     ///< of the water content points
-  double wettest_head = 0;    ///< the least head of a water content, cm
-  double driest_head = 0;     ///< the largest
+  int retention_free = 0;               ///< of theta_r, theta_s, alpha and n, those not held
+  int degrees_of_freedom = 0;           ///< values - free parameters
+  int distinct_heads = 0;               ///< of the water content points
+  double wettest_head = 0;              ///< the least head of a water content, cm
+  double driest_head = 0;               ///< the largest
+  double wettest_conductivity_head = 0; ///< the least head of a conductivity, cm
   /// For kNotIdentifiable: the parameter its points do not determine and
   /// why, when the rank test names one (none for a flat curve).
   std::optional<std::size_t> undetermined;
@@ -113,9 +114,9 @@ struct CurveFit {
   std::optional<double> conductivity_weight; ///< w, when conductivities were measured
 };
 
-/// A 95% interval this wide or wider says little of theta_r or theta_s,
-/// which lie in [0, 1].
-inline constexpr double kWidestContentInterval = 0.5;
+/// A 95% interval wider than this says little of theta_r or theta_s: a
+/// tenth of the range [0, 1] a water content can take.
+inline constexpr double kWidestContentInterval = 0.1;
 /// For the bubbling pressure head, n - 1 and Ks, an upper end more than
 /// this many times the lower end says little of the value.
 inline constexpr double kWidestIntervalRatio = 10.0;
@@ -127,6 +128,16 @@ inline constexpr double kWidestIntervalRatio = 10.0;
 /// a value without an interval (held, or at its bound). `parameter` is its
 /// place, a CurveParameter.
 bool PoorlyDetermined(std::size_t parameter, const FittedParameter& fitted);
+
+/// A fitted Ks whose wettest conductivity lies more than this many times
+/// the bubbling pressure head from saturation, a decade of head, is an
+/// extrapolation of the conductivities along the curve.
+inline constexpr double kExtrapolatedHeadRatio = 10.0;
+
+/// The wettest head of the conductivities that a fitted (not held) Ks is
+/// extrapolated from: when it lies above kExtrapolatedHeadRatio times the
+/// bubbling pressure head. Nothing when Ks is not so.
+std::optional<double> KsExtrapolatedFrom(const CurveFit& fit);
 
 /// Fits one sample. Heads >= 0 in cm, water contents in [0, 1], log10 K
 /// finite; the settings' held values pass HeldValueProblem.

@@ -366,9 +366,10 @@ TEST(CheckHeldValues, Limits) {
 // 2,000 samples of each of three classes, sigma = 0.01 in theta at the lab
 // heads: each 95% interval holds the true value in 92.5-97.5% of the
 // samples where that value did not end at a limit.
-// The edges of "poorly determined": an interval wider than 0.5 for the
-// water contents; for the bubbling pressure head, n - 1 and Ks a lower end
-// at or below 0 or an upper end above 10 times the lower end.
+// The edges of "poorly determined": an interval wider than 0.1 for the
+// water contents (a clay's theta_r from 0 to 0.218 is); for the bubbling
+// pressure head, n - 1 and Ks a lower end at or below 0 or an upper end
+// above 10 times the lower end.
 TEST(PoorlyDetermined, IntervalEdges) {
   struct Case {
     std::size_t parameter;
@@ -376,10 +377,11 @@ TEST(PoorlyDetermined, IntervalEdges) {
     bool poorly;
   };
   const Case cases[] = {
-      {kResidualContent, std::array{0.0, 0.5}, false},
-      {kResidualContent, std::array{-0.1, 0.4001}, true},
-      {kSaturatedContent, std::array{0.25, 0.75}, false},
-      {kSaturatedContent, std::array{0.2, 0.75}, true},
+      {kResidualContent, std::array{0.0, 0.1}, false},
+      {kResidualContent, std::array{0.0, 0.1001}, true},
+      {kResidualContent, std::array{0.0, 0.218}, true},
+      {kSaturatedContent, std::array{0.25, 0.35}, false},
+      {kSaturatedContent, std::array{0.25, 0.3501}, true},
       {kLogAlpha, std::array{2.0, 20.0}, false},
       {kLogAlpha, std::array{2.0, 20.001}, true},
       {kLogAlpha, std::array{0.0, 1.0}, true},
