@@ -29,7 +29,7 @@ constexpr std::size_t kGridStarts = 2;
 // its starts by searches this short, going on from those within this
 // factor of the lowest.
 constexpr std::size_t kColumnStarts = 3;
-constexpr SearchSettings kWideScreening{15, 1e-10};
+constexpr SearchSettings kWideScreening{10, 1e-10};
 constexpr double kWorthFinishing = 1.2;
 // The same over one shape value, whose axis has more, narrower local minima
 // (a step at each head).
