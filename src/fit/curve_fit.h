@@ -1,7 +1,8 @@
 // Fitting the van Genuchten–Mualem curves to one sample's measured points:
 // minimises sum (theta - theta^)² + w·sum (log10 K - log10 K^)² over
 // theta_r, theta_s, alpha, n, and Ks when conductivities were measured,
-// with 0 <= theta_r < theta_s <= 1, alpha > 0 and 1 < n < 20. Starts from
+// with 0 <= theta_r < theta_s <= 1, 1e-3 <= 1/alpha <= 1e6 cm and
+// 1 < n < 20. Starts from
 // the best shapes of a coarse grid, polishes the best few with
 // Levenberg–Marquardt, holds a value that ends at a limit there and fits
 // the rest again, and estimates how sure the result is.
@@ -78,10 +79,11 @@ struct FittedParameter {
   /// back-transformed).
   std::optional<double> standard_error;
   std::optional<std::array<double, 2>> interval;
-  /// A profile interval closed at a limit of the value (or at the practical
-  /// cap of the bubbling pressure head or Ks, or, for an estimate beyond a
-  /// cap, as far beyond the estimate as the caps lie apart); one closed at
-  /// the upper limit of n or a cap says nothing of the value's upper limit.
+  /// A profile interval closed at a limit of the value (or at a practical
+  /// cap of Ks, or, for an estimate beyond a cap, as far beyond the
+  /// estimate as the caps lie apart); one closed at the upper limit of n or
+  /// of the bubbling pressure head, or at a cap, says nothing of the
+  /// value's upper limit.
   bool one_sided = false;
   bool upper_limit_not_identified = false;
 };

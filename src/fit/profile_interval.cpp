@@ -6,12 +6,14 @@
 // linear in p where the curve is (exactly so for a linear model): each step
 // out aims a little beyond where the line through the estimate and the last
 // point reaches the threshold, within a largest step, and interpolation on
-// it needs few steps. Then the end checks itself: the point that closed the
-// search (the first outside, or the one on the threshold) is searched again
-// more widely (ProfilePoint::Verify), from the last point inside and from
-// every local minimum of the grid; one whose least lies below the threshold
-// after all (its first search ended in a higher basin, from a start far
-// away) is inside, and the search steps on from it.
+// it needs few steps. The root search's points, close together, are
+// searched near the last point inside alone (ProfilePoint::Near). Then the
+// end checks itself: the point that closed the search (the first outside,
+// or the one on the threshold) is searched again more widely
+// (ProfilePoint::Verify), from the last point inside and from more starts;
+// one whose least lies below the threshold after all (its first search
+// ended in a higher basin, or started far from the lowest) is inside, and
+// the search steps on from it.
 #include "fit/profile_interval.h"
 
 #include <algorithm>
@@ -251,7 +253,7 @@ ProfileInterval ProfileIntervalOf(const CurveResiduals& residuals, ShapeCells& c
   const ParameterForm& form = kParameterForms[j];
   Profile profile(residuals, cells, best, estimated, j);
   // The ends of the search: the scale's; but the ends of a value without
-  // limits (the bubbling pressure head, Ks) are practical caps, and where
+  // limits (Ks) are practical caps, and where
   // the estimate lies beyond one, the search reaches as far beyond the
   // estimate as the caps lie apart, so that the interval holds it.
   std::array<double, 2> scale{form.profile_lower, form.profile_upper};
