@@ -66,6 +66,15 @@ Undetermined WhyUndetermined(const CurveResiduals& rows, const CurveValues& valu
   return Undetermined::kDependent;
 }
 
+// The file's value of one held at a limit of the fit: that limit, which
+// the way through the fit's form may miss by a rounding (hb = 1/alpha).
+double FileValueOnALimit(std::size_t j, double fit_value) {
+  const ParameterForm& form = kParameterForms[j];
+  double value = form.file(fit_value);
+  return std::abs(value - form.file_lower) <= std::abs(value - form.file_upper) ? form.file_lower
+                                                                                : form.file_upper;
+}
+
 } // namespace
 
 std::optional<HeldValueProblem> CheckHeldValues(const FitSettings& settings) {
@@ -97,7 +106,11 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
       fit.driest_head = thetas.empty() ? point.head : std::max(fit.driest_head, point.head);
       thetas.push_back(*point.theta);
     }
-    if (point.log10_conductivity) log_k.push_back(*point.log10_conductivity);
+    if (point.log10_conductivity) {
+      fit.wettest_conductivity_head =
+          log_k.empty() ? point.head : std::min(fit.wettest_conductivity_head, point.head);
+      log_k.push_back(*point.log10_conductivity);
+    }
   }
   fit.theta_values = static_cast<int>(thetas.size());
   fit.conductivity_values = static_cast<int>(log_k.size());
@@ -176,8 +189,12 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
     FittedParameter& parameter = fit.parameters[j];
     parameter.present = parameter.held || free[j] || at_bound[j];
     parameter.at_bound = at_bound[j];
-    parameter.value = parameter.held ? *settings.held[j] // as given, not through its fit form
-                                     : kParameterForms[j].file(values[j]);
+    if (parameter.held)
+      parameter.value = *settings.held[j]; // as given, not through its fit form
+    else if (at_bound[j])
+      parameter.value = FileValueOnALimit(j, values[j]);
+    else
+      parameter.value = kParameterForms[j].file(values[j]);
     parameter.standard_error = uncertainty.standard_errors[j];
     parameter.interval = uncertainty.intervals[j];
     if (parameter.interval)
@@ -216,6 +233,14 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
   fit.rmse = std::sqrt(theta_sum / fit.theta_values);
   if (!AllEqual(thetas)) fit.r2 = 1.0 - theta_sum / Spread(thetas);
   return fit;
+}
+
+std::optional<double> KsExtrapolatedFrom(const CurveFit& fit) {
+  const FittedParameter& ks = fit.parameters[kLog10Conductivity];
+  const FittedParameter& head = fit.parameters[kLogAlpha];
+  if (!ks.present || ks.held || fit.conductivity_values == 0 || !head.present) return std::nullopt;
+  if (!(fit.wettest_conductivity_head > kExtrapolatedHeadRatio * head.value)) return std::nullopt;
+  return fit.wettest_conductivity_head;
 }
 
 bool PoorlyDetermined(std::size_t parameter, const FittedParameter& fitted) {

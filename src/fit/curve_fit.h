@@ -1,7 +1,8 @@
 // Fitting the van Genuchten–Mualem curves to one sample's measured points:
 // minimises sum (theta - theta^)² + w·sum (log10 K - log10 K^)² over
 // theta_r, theta_s, alpha, n, and Ks when conductivities were measured,
-// with 0 <= theta_r < theta_s <= 1, alpha > 0 and 1 < n < 20. Starts from
+// with 0 <= theta_r < theta_s <= 1, 1e-3 <= 1/alpha <= 1e6 cm and
+// 1 < n < 20. Starts from
 // the best shapes of a coarse grid, polishes the best few with
 // Levenberg–Marquardt, holds a value that ends at a limit there and fits
 // the rest again, and estimates how sure the result is.
@@ -78,10 +79,11 @@ struct FittedParameter {
   /// back-transformed).
   std::optional<double> standard_error;
   std::optional<std::array<double, 2>> interval;
-  /// A profile interval closed at a limit of the value (or at the practical
-  /// cap of the bubbling pressure head or Ks, or, for an estimate beyond a
-  /// cap, as far beyond the estimate as the caps lie apart); one closed at
-  /// the upper limit of n or a cap says nothing of the value's upper limit.
+  /// A profile interval closed at a limit of the value (or at a practical
+  /// cap of Ks, or, for an estimate beyond a cap, as far beyond the
+  /// estimate as the caps lie apart); one closed at the upper limit of n or
+  /// of the bubbling pressure head, or at a cap, says nothing of the
+  /// value's upper limit.
   bool one_sided = false;
   bool upper_limit_not_identified = false;
 };
@@ -94,11 +96,12 @@ struct CurveFit {
   /// Those estimated: with profile intervals those at their bound too, with
   /// Wald intervals those that stay free at the end.
   int free_parameters = 0;
-  int retention_free = 0;     ///< of theta_r, theta_s, alpha and n, those not held
-  int degrees_of_freedom = 0; ///< values - free parameters
-  int distinct_heads = 0;     ///< of the water content points
-  double wettest_head = 0;    ///< the least head of a water content, cm
-  double driest_head = 0;     ///< the largest
+  int retention_free = 0;               ///< of theta_r, theta_s, alpha and n, those not held
+  int degrees_of_freedom = 0;           ///< values - free parameters
+  int distinct_heads = 0;               ///< of the water content points
+  double wettest_head = 0;              ///< the least head of a water content, cm
+  double driest_head = 0;               ///< the largest
+  double wettest_conductivity_head = 0; ///< the least head of a conductivity, cm
   /// For kNotIdentifiable: the parameter its points do not determine and
   /// why, when the rank test names one (none for a flat curve).
   std::optional<std::size_t> undetermined;
@@ -113,9 +116,9 @@ struct CurveFit {
   std::optional<double> conductivity_weight; ///< w, when conductivities were measured
 };
 
-/// A 95% interval this wide or wider says little of theta_r or theta_s,
-/// which lie in [0, 1].
-inline constexpr double kWidestContentInterval = 0.5;
+/// A 95% interval wider than this says little of theta_r or theta_s: a
+/// tenth of the range [0, 1] a water content can take.
+inline constexpr double kWidestContentInterval = 0.1;
 /// For the bubbling pressure head, n - 1 and Ks, an upper end more than
 /// this many times the lower end says little of the value.
 inline constexpr double kWidestIntervalRatio = 10.0;
@@ -127,6 +130,16 @@ inline constexpr double kWidestIntervalRatio = 10.0;
 /// a value without an interval (held, or at its bound). `parameter` is its
 /// place, a CurveParameter.
 bool PoorlyDetermined(std::size_t parameter, const FittedParameter& fitted);
+
+/// A fitted Ks whose wettest conductivity lies more than this many times
+/// the bubbling pressure head from saturation, a decade of head, is an
+/// extrapolation of the conductivities along the curve.
+inline constexpr double kExtrapolatedHeadRatio = 10.0;
+
+/// The wettest head of the conductivities that a fitted (not held) Ks is
+/// extrapolated from: when it lies above kExtrapolatedHeadRatio times the
+/// bubbling pressure head. Nothing when Ks is not so.
+std::optional<double> KsExtrapolatedFrom(const CurveFit& fit);
 
 /// Fits one sample. Heads >= 0 in cm, water contents in [0, 1], log10 K
 /// finite; the settings' held values pass HeldValueProblem.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <limits>
 
+#include "science/conductivity_limits.h"
 #include "science/van_genuchten.h"
 
 namespace soil {
@@ -26,14 +27,18 @@ using CurveValues = std::array<double, kCurveParameterCount>;
 /// One flag per value, in the order of CurveParameter.
 using CurveMask = std::array<bool, kCurveParameterCount>;
 
-/// The limits the fit keeps: 0 <= theta_r < theta_s <= 1, alpha > 0 and
+/// The limits the fit keeps: 0 <= theta_r < theta_s <= 1, the bubbling
+/// pressure head 1/alpha from 1e-3 to 1e6 cm (a value the points do not
+/// bound, as they rarely do at either end, would go anywhere) and
 /// 1 < n < 20.
+inline constexpr double kLowestBubblingHead = 1e-3;
+inline constexpr double kHighestBubblingHead = 1e6;
 inline constexpr double kLowestN = 1.0;
 inline constexpr double kHighestN = 20.0;
 
 /// A free value this close to one of its limits (theta_r = 0, theta_s = 1,
-/// n = 1 or 20) is held there while the rest is fitted, and let go again
-/// when moving it inside lowers the sum of squares.
+/// ln alpha at one of its own, n = 1 or 20) is held there while the rest is
+/// fitted, and let go again when moving it inside lowers the sum of squares.
 inline constexpr double kNearLimit = 1e-3;
 /// theta_s - theta_r this small is a flat curve, whose shape the points
 /// cannot tell.
@@ -65,13 +70,13 @@ struct ParameterForm {
   double (*fit_of_profile)(double profile);
   /// The ends of the profile's search on that scale, and the file's value
   /// that an interval reaching each is closed at: the limits of theta_r,
-  /// theta_s and n; a practical cap for hb and Ks, which have none.
+  /// theta_s, hb and n; a practical cap for Ks, which has none.
   double profile_lower;
   double profile_upper;
   double file_lower;
   double file_upper;
   /// An interval that reaches its upper end there says nothing of the
-  /// value's upper limit (n = 20, the caps of hb and Ks).
+  /// value's upper limit (n = 20, hb = 1e6 cm, the cap of Ks).
   bool upper_end_unidentified;
   /// The first step of the profile's search from the estimate, doubled
   /// while the profile stays within the interval, up to the largest.
@@ -110,11 +115,9 @@ inline double LogNMinusOne(double n) {
 inline double NOfLog(double u) {
   return kLowestN + std::exp(u);
 }
-// The practical caps of hb (cm) and log10 Ks (Ks in cm/s).
-inline constexpr double kLowestBubblingHead = 1e-3;
-inline constexpr double kHighestBubblingHead = 1e6;
+// The practical caps of Ks: 1e-15 cm/s, far below the least a clay has,
+// and the most any soil has.
 inline constexpr double kLowestLog10Ks = -15;
-inline constexpr double kHighestLog10Ks = 3;
 inline constexpr double kNone = std::numeric_limits<double>::infinity();
 
 // theta_r and theta_s: fitted, shown and profiled as they are, from 0 to 1,
@@ -149,16 +152,16 @@ inline const std::array<ParameterForm, kCurveParameterCount> kParameterForms = [
       WaterContentForm(kNearLimit, 0.0),
       // theta_s
       WaterContentForm(0.0, kNearLimit),
-      // ln alpha; its profile in log hb = -ln alpha
+      // ln alpha, within the limits of hb; its profile in log hb = -ln alpha
       {.file = HeadOfLogAlpha,
        .fit = LogAlphaOfHead,
        .interval = HeadOfLogAlpha,
        .interval_slope = HeadSlope,
        .file_of_interval = Same,
-       .lower = -kNone,
-       .upper = kNone,
-       .near_lower = 0.0,
-       .near_upper = 0.0,
+       .lower = LogAlphaOfHead(kHighestBubblingHead),
+       .upper = LogAlphaOfHead(kLowestBubblingHead),
+       .near_lower = kNearLimit,
+       .near_upper = kNearLimit,
        .profile = Negated,
        .fit_of_profile = Negated,
        .profile_lower = std::log(kLowestBubblingHead),
@@ -200,9 +203,9 @@ inline const std::array<ParameterForm, kCurveParameterCount> kParameterForms = [
        .profile = Same,
        .fit_of_profile = Same,
        .profile_lower = kLowestLog10Ks,
-       .profile_upper = kHighestLog10Ks,
+       .profile_upper = std::log10(kHighestSaturatedConductivity),
        .file_lower = std::pow(10.0, kLowestLog10Ks),
-       .file_upper = std::pow(10.0, kHighestLog10Ks),
+       .file_upper = kHighestSaturatedConductivity,
        .upper_end_unidentified = true,
        .profile_step = 0.2,
        .largest_profile_step = 2.0},

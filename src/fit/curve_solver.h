@@ -11,7 +11,7 @@ namespace soil {
 struct SolvedCurve {
   CurveValues values{};
   /// The values that were free and ended on a limit, held there
-  /// (theta_r = 0, theta_s = 1, n = 1 or 20).
+  /// (theta_r = 0, theta_s = 1, hb = 1e-3 or 1e6 cm, n = 1 or 20).
   CurveMask at_bound{};
   SolveStatus status = SolveStatus::kFailed;
   double sum_of_squares = 0; ///< the weighted sum of squares at `values`
@@ -19,10 +19,10 @@ struct SolvedCurve {
 
 /// Minimises the residuals' sum of squares from `start` over the values
 /// that `free` marks, holding the others at their values in `start`, with
-/// 0 <= theta_r <= theta_s <= 1 and n in [1, 20] (the limits and stopping
-/// distances of kParameterForms; theta_r as its share of theta_s when both
-/// are free). At least one value must be free and residuals.rows() must be
-/// at least the number of free values.
+/// 0 <= theta_r <= theta_s <= 1, hb in [1e-3, 1e6] cm and n in [1, 20] (the
+/// limits and stopping distances of kParameterForms; theta_r as its share
+/// of theta_s when both are free). At least one value must be free and
+/// residuals.rows() must be at least the number of free values.
 SolvedCurve SolveCurve(const CurveResiduals& residuals, const CurveValues& start,
                        const CurveMask& free, const SearchSettings& settings = {});
 

@@ -3,8 +3,8 @@
 // SSE_min·(1 + F(0.95; 1, dof) / dof) (Venzon and Moolgavkar 1988; Bates
 // and Watts 1988, ch. 6). Inside the parameter's domain by construction,
 // and closed where they reach one of its limits or a practical cap of a
-// value without limits (the bubbling pressure head, Ks); an estimate beyond
-// such a cap is searched from, as far beyond it as the caps lie apart.
+// value without limits (Ks); an estimate beyond such a cap is searched
+// from, as far beyond it as the caps lie apart.
 #pragma once
 
 #include <array>

@@ -18,13 +18,19 @@ namespace {
 // searched within its span, n - 1 from 0.001 to 19.
 const double kLowestLogNMinusOne = std::log(GridNs().front() - kLowestN);
 const double kHighestLogNMinusOne = std::log(GridNs().back() - kLowestN);
-// A free ln alpha has no limits, as in the fit (n near 1 needs a huge
-// alpha, n - 1 = 0.001 one of e^5000 /cm); its search stops this far out
-// in ln alpha.
-constexpr double kFarLogAlpha = 1e4;
+// A free ln alpha is searched within its limits, those of the fit.
+const double kLowestLogAlpha = kParameterForms[kLogAlpha].lower;
+const double kHighestLogAlpha = kParameterForms[kLogAlpha].upper;
 
 // How many of the grid's lowest local minima each point starts from.
 constexpr std::size_t kGridStarts = 2;
+// A point that an end is checked by (Verify) with both shape values free
+// starts from the best cells of this many columns of n too, and screens
+// its starts by searches this short, going on from those within this
+// factor of the lowest.
+constexpr std::size_t kColumnStarts = 3;
+constexpr SearchSettings kWideScreening{10, 1e-10};
+constexpr double kWorthFinishing = 1.2;
 // The same over one shape value, whose axis has more, narrower local minima
 // (a step at each head).
 constexpr std::size_t kLineStarts = 3;
@@ -66,7 +72,7 @@ std::vector<double> AxisOf(std::size_t k, const CurveResiduals& residuals) {
     std::vector<double> steps = StepLogHeads(residuals);
     std::vector<double> axis = GridLogAlphas(steps);
     for (double log_head : steps)
-      axis.push_back(-log_head);
+      if (WithinAlphaLimits(-log_head)) axis.push_back(-log_head);
     std::sort(axis.begin(), axis.end());
     axis.erase(std::unique(axis.begin(), axis.end(),
                            [](double a, double b) { return b - a <= kSameStep; }),
@@ -92,10 +98,11 @@ struct Lowest {
   }
 };
 
-// The kGridStarts lowest of the grid's local minima, no higher than any of
+// The `most` lowest of the grid's local minima, no higher than any of
 // their eight neighbours, and of the lowest step-like shape (largest n),
 // whose sum is flat between heads; lowest first.
-std::vector<std::size_t> LowestMinima(const std::vector<double>& sums, std::size_t columns) {
+std::vector<std::size_t> LowestMinima(const std::vector<double>& sums, std::size_t columns,
+                                      std::size_t most) {
   const std::size_t rows = sums.size() / columns;
   std::vector<std::size_t> minima;
   for (std::size_t r = 0; r < rows; ++r)
@@ -115,7 +122,7 @@ std::vector<std::size_t> LowestMinima(const std::vector<double>& sums, std::size
     minima.push_back(step_like);
   std::sort(minima.begin(), minima.end(),
             [&](std::size_t a, std::size_t b) { return sums[a] < sums[b]; });
-  if (minima.size() > kGridStarts) minima.resize(kGridStarts);
+  if (minima.size() > most) minima.resize(most);
   return minima;
 }
 
@@ -214,6 +221,27 @@ ProfilePoint::ProfilePoint(const CurveResiduals& residuals, ShapeCells& cells,
                            const CurveValues& best, const CurveMask& free, std::size_t j)
     : residuals_(residuals), cells_(cells), j_(j), best_(best), warm_(best), free_(free) {}
 
+double ProfilePoint::Verify(double value, const CurveValues& start) {
+  warm_ = start;
+  has_previous_ = false;
+  CurveValues held = start;
+  held[j_] = value;
+  if (free_[kLogAlpha] && free_[kShapeN]) return WideBothShapes(held);
+  thorough_ = true;
+  double sum = At(value);
+  thorough_ = false;
+  return sum;
+}
+
+double ProfilePoint::Near(double value, const CurveValues& start) {
+  warm_ = start;
+  has_previous_ = false;
+  near_ = true;
+  double sum = At(value);
+  near_ = false;
+  return sum;
+}
+
 void ProfilePoint::Restart() {
   warm_ = best_;
   has_previous_ = false;
@@ -241,48 +269,65 @@ double ProfilePoint::OneShape(CurveValues held, std::size_t k) {
     lowest.Offer(exact.sum_of_squares, exact.values);
     return exact.sum_of_squares;
   };
-  const double low = k == kShapeN ? kLowestLogNMinusOne : -kFarLogAlpha;
-  const double high = k == kShapeN ? kHighestLogNMinusOne : kFarLogAlpha;
+  const double low = k == kShapeN ? kLowestLogNMinusOne : kLowestLogAlpha;
+  const double high = k == kShapeN ? kHighestLogNMinusOne : kHighestLogAlpha;
   // Brent's method within [from, to], moving on where the least is at an
-  // end of the window that is not the scale's limit.
-  auto polish = [&](double from, double to) {
+  // end of the window that is not the scale's limit (of those ends that
+  // may move).
+  auto polish = [&](double from, double to, bool from_moves = true, bool to_moves = true) {
     for (int move = 0; from < to; ++move) {
       std::uintmax_t steps = kMostBrentSteps;
       double x = boost::math::tools::brent_find_minima(sum_at, from, to, kBrentBits, steps).first;
       const double width = to - from;
       if (move == kMostWindowMoves) return;
-      if (x - from <= kAtWindowEnd * width && from > low) {
+      if (x - from <= kAtWindowEnd * width && from > low && from_moves) {
         to = x + 0.5 * width;
         from = std::max(low, x - 2 * width);
-      } else if (to - x <= kAtWindowEnd * width && to < high) {
+        to_moves = true;
+      } else if (to - x <= kAtWindowEnd * width && to < high && to_moves) {
         from = x - 0.5 * width;
         to = std::min(high, x + 2 * width);
+        from_moves = true;
       } else {
         return;
       }
     }
   };
 
-  std::vector<double> axis = AxisOf(k, residuals_);
+  if (axis_.empty()) axis_ = AxisOf(k, residuals_);
+  const std::vector<double>& axis = axis_;
   const double spacing = (axis.back() - axis.front()) / static_cast<double>(axis.size() - 1);
-  std::vector<double> sums(axis.size());
-  for (std::size_t i = 0; i < axis.size(); ++i)
+  std::vector<double> sums(near_ ? 0 : axis.size());
+  for (std::size_t i = 0; i < sums.size(); ++i)
     sums[i] = sum_at(axis[i]);
-  // The lowest local minima, each polished between its neighbours.
+  // The lowest local minima (all of them when verifying), each polished
+  // within the half of the span to its neighbours around the lowest of it
+  // and the middles of the cells either side: a polish across both cells
+  // may end in the higher of two dips, one in each (a curve of moderate n
+  // and few heads has a dip at and between heads).
   std::vector<std::size_t> minima;
-  for (std::size_t i = 0; i < axis.size(); ++i)
+  for (std::size_t i = 0; i < sums.size(); ++i)
     if (std::isfinite(sums[i]) && (i == 0 || sums[i] <= sums[i - 1]) &&
-        (i + 1 == axis.size() || sums[i] <= sums[i + 1]))
+        (i + 1 == sums.size() || sums[i] <= sums[i + 1]))
       minima.push_back(i);
   std::sort(minima.begin(), minima.end(),
             [&](std::size_t a, std::size_t b) { return sums[a] < sums[b]; });
-  if (minima.size() > kLineStarts) minima.resize(kLineStarts);
+  if (!thorough_ && minima.size() > kLineStarts) minima.resize(kLineStarts);
   const double warm = std::clamp(ScaleOf(k, warm_[k]), low, high);
   bool warm_polished = false;
   for (std::size_t i : minima) {
     double from = i > 0 ? axis[i - 1] : std::max(low, axis[0] - spacing);
     double to = i + 1 < axis.size() ? axis[i + 1] : std::min(high, axis[i] + spacing);
-    polish(from, to);
+    const double left = 0.5 * (from + axis[i]);
+    const double right = 0.5 * (axis[i] + to);
+    const double left_sum = sum_at(left);
+    const double right_sum = sum_at(right);
+    if (left_sum < sums[i] && left_sum <= right_sum)
+      polish(from, axis[i], true, false);
+    else if (right_sum < sums[i])
+      polish(axis[i], to, false, true);
+    else
+      polish(left, right, false, false);
     warm_polished = warm_polished || (from <= warm && warm <= to);
   }
   // The last point's basin: the last point's shape itself and a narrow
@@ -323,7 +368,8 @@ double ProfilePoint::BothShapes(const CurveValues& held) {
   ShapeScore start = BestAtShape(residuals_, held[kLogAlpha], held[kShapeN], held, free_);
   if (has_previous_ && warm_[j_] != previous_[j_]) {
     double t = (held[j_] - warm_[j_]) / (warm_[j_] - previous_[j_]);
-    double log_alpha = warm_[kLogAlpha] + t * (warm_[kLogAlpha] - previous_[kLogAlpha]);
+    double log_alpha = std::clamp(warm_[kLogAlpha] + t * (warm_[kLogAlpha] - previous_[kLogAlpha]),
+                                  kLowestLogAlpha, kHighestLogAlpha);
     double from = ScaleOf(kShapeN, previous_[kShapeN]);
     double to = ScaleOf(kShapeN, warm_[kShapeN]);
     double n = std::clamp(ValueOf(kShapeN, to + t * (to - from)), kLowestN, kHighestN);
@@ -334,6 +380,12 @@ double ProfilePoint::BothShapes(const CurveValues& held) {
   }
   lowest.Offer(start.sum_of_squares, start.values);
   offer(SolveFrom(residuals_, start.values, free_));
+  if (near_) {
+    if (!std::isfinite(lowest.sum)) return kInfinity;
+    has_previous_ = false;
+    warm_ = lowest.values;
+    return lowest.sum;
+  }
 
   const std::vector<ShapeCells::Cell>& cells = cells_.cells();
   const std::size_t columns = cells_.columns();
@@ -348,7 +400,7 @@ double ProfilePoint::BothShapes(const CurveValues& held) {
   // and no ridge higher than the cell lies on the line to this end.
   std::vector<std::size_t> joined;
   std::vector<std::pair<std::size_t, CurveValues>> solved;
-  for (std::size_t c : LowestMinima(sums, columns)) {
+  for (std::size_t c : LowestMinima(sums, columns, kGridStarts)) {
     const ShapeCells::Cell& cell = cells[c];
     bool below = lowest.sum <= sums[c];
     bool next_to =
@@ -376,6 +428,61 @@ double ProfilePoint::BothShapes(const CurveValues& held) {
   if (!std::isfinite(lowest.sum)) return kInfinity;
   previous_ = warm_;
   has_previous_ = true;
+  warm_ = lowest.values;
+  return lowest.sum;
+}
+
+double ProfilePoint::WideBothShapes(const CurveValues& held) {
+  // The starts: the given one, the fit's values, the grid's kGridStarts
+  // lowest local minima, and the best cell of kColumnStarts columns of n from the
+  // sharpest, every other (a smooth curve's basin, which the minima may all
+  // miss, crowding at the sharp end where a step between two heads scores
+  // nearly as well); each with theta_r, theta_s and log10 Ks solved exactly
+  // at its shape.
+  std::vector<CurveValues> starts;
+  for (const CurveValues& from : {held, best_})
+    starts.push_back(BestAtShape(residuals_, from[kLogAlpha], from[kShapeN], held, free_).values);
+  const std::vector<ShapeCells::Cell>& cells = cells_.cells();
+  const std::size_t columns = cells_.columns();
+  const std::size_t rows = cells.size() / columns;
+  std::vector<double> sums(cells.size());
+  CurveValues values{};
+  for (std::size_t c = 0; c < cells.size(); ++c)
+    sums[c] = cells_.ScoreOf(cells[c], held, free_, values);
+  std::vector<std::size_t> chosen = LowestMinima(sums, columns, kGridStarts);
+  for (std::size_t k = 0; k < kColumnStarts && 2 * k < columns; ++k) {
+    std::size_t column = columns - 1 - 2 * k;
+    std::size_t lowest = column;
+    for (std::size_t r = 1; r < rows; ++r)
+      if (sums[r * columns + column] < sums[lowest]) lowest = r * columns + column;
+    if (std::find(chosen.begin(), chosen.end(), lowest) == chosen.end()) chosen.push_back(lowest);
+  }
+  for (std::size_t c : chosen)
+    if (std::isfinite(sums[c])) {
+      cells_.ScoreOf(cells[c], held, free_, values);
+      starts.push_back(values);
+    }
+  // Each screened by a short search, and those that end near the lowest
+  // searched on (a basin reached slowly, along a valley to a limit, may
+  // end the screening a little higher than one it then goes below).
+  Lowest lowest;
+  std::vector<SolvedCurve> screened;
+  for (const CurveValues& start : starts) {
+    lowest.Offer(residuals_.WeightedSumOfSquares(start), start);
+    SolvedCurve short_search = SolveCurve(residuals_, start, free_, kWideScreening);
+    if (short_search.status != SolveStatus::kFailed) {
+      lowest.Offer(short_search.sum_of_squares, short_search.values);
+      screened.push_back(short_search);
+    }
+  }
+  if (!std::isfinite(lowest.sum)) return kInfinity;
+  for (const SolvedCurve& start : screened) {
+    if (!(start.sum_of_squares <= kWorthFinishing * lowest.sum)) continue;
+    SolvedCurve finished = SolveFrom(residuals_, start.values, free_);
+    if (finished.status != SolveStatus::kFailed)
+      lowest.Offer(finished.sum_of_squares, finished.values);
+  }
+  joined_.clear();
   warm_ = lowest.values;
   return lowest.sum;
 }

@@ -16,6 +16,9 @@
 //     other end's first) ended at that point's end and no ridge lies
 //     between. The grid's sums (ShapeCells) do not depend on the held value,
 //     so they are computed once per fit.
+// A root search between two close points searches near the last point
+// inside alone (Near); the point that ends it is searched more widely
+// (Verify).
 #pragma once
 
 #include <cstddef>
@@ -78,6 +81,24 @@ public:
   /// variable); infinite when no fit there is finite.
   double At(double value);
 
+  /// The same searched more widely, as an end of an interval is checked,
+  /// from `start` in place of the last point: with one shape value free,
+  /// from every local minimum of its axis; with both, from the grid's
+  /// lowest local minima, the best cells of three columns of n and the
+  /// fit's values too, each screened by a short search and those that end
+  /// near the lowest searched on. The next point starts from where it
+  /// ended.
+  double Verify(double value, const CurveValues& start);
+
+  /// The least near `start` alone, in its basin: the point's search from
+  /// `start` (in place of the last point) without the grid's starts; for
+  /// the steps of a root search close to its points, whose end Verify
+  /// checks.
+  double Near(double value, const CurveValues& start);
+
+  /// The values where the last point's search ended.
+  const CurveValues& values() const { return warm_; }
+
   /// Starts the next point from the fit's values again, as at the start of
   /// a profile's other end, with the cells joined at the first point.
   void Restart();
@@ -85,6 +106,7 @@ public:
 private:
   double OneShape(CurveValues held, std::size_t k);
   double BothShapes(const CurveValues& held);
+  double WideBothShapes(const CurveValues& held);
   /// Whether no shape on the line from `cell` (of sum `cell_sum`) to `end`
   /// scores above the cell, at the points kRidgeChecks.
   bool NoRidgeBetween(const ShapeCells::Cell& cell, double cell_sum, const CurveValues& end,
@@ -106,6 +128,10 @@ private:
   /// after a Restart is.
   std::vector<std::size_t> joined_first_;
   bool restarted_ = false;
+  bool thorough_ = false; ///< within Verify
+  bool near_ = false;     ///< within Near
+  /// The grid's axis of the one free shape value, once it is built.
+  std::vector<double> axis_;
 };
 
 } // namespace soil

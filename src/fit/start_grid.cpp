@@ -274,6 +274,8 @@ std::vector<double> GridLogAlphas(std::span<const double> log_heads) {
   log_alphas.erase(std::unique(log_alphas.begin(), log_alphas.end(),
                                [](double a, double b) { return b - a < 1e-9; }),
                    log_alphas.end());
+  // A step between heads beyond the limits of hb is no shape the fit takes.
+  std::erase_if(log_alphas, [](double log_alpha) { return !WithinAlphaLimits(log_alpha); });
   return log_alphas;
 }
 
@@ -352,7 +354,9 @@ std::vector<CurveValues> CoarseStarts(const CurveResiduals& residuals, const Cur
       if (taken[place]) continue;
       taken[place] = true;
       for (double side : {-1.0, 1.0})
-        near_heads.push_back(-log_head + side * kNearHead * std::numbers::ln10);
+        if (double log_alpha = -log_head + side * kNearHead * std::numbers::ln10;
+            WithinAlphaLimits(log_alpha))
+          near_heads.push_back(log_alpha);
     }
     std::vector<ShapeScore> near(near_heads.size());
     ScoreColumn(residuals, near_heads, ns.back(), held, free, scratch, near);

@@ -63,9 +63,17 @@ ShapeScore BestAtShape(const CurveResiduals& residuals, double log_alpha, double
 inline constexpr std::size_t kMostStepHeads = 64;
 std::vector<double> StepLogHeads(const CurveResiduals& residuals);
 
+/// Whether ln alpha lies within its limits, those of the bubbling pressure
+/// head (kParameterForms).
+inline bool WithinAlphaLimits(double log_alpha) {
+  const ParameterForm& form = kParameterForms[kLogAlpha];
+  return form.lower <= log_alpha && log_alpha <= form.upper;
+}
+
 /// The coarse grid's axes, rising: ln alpha at 12 log-spaced steps of
 /// alpha from 10^-4.5 to 10 /cm and one between each two neighbouring heads
-/// of StepLogHeads; n with n - 1 at 12 log-spaced steps from 0.001 to 19.
+/// of StepLogHeads, those within WithinAlphaLimits; n with n - 1 at 12
+/// log-spaced steps from 0.001 to 19.
 std::vector<double> GridLogAlphas(std::span<const double> step_log_heads);
 inline std::vector<double> GridLogAlphas(const CurveResiduals& residuals) {
   return GridLogAlphas(StepLogHeads(residuals));
@@ -75,8 +83,9 @@ std::vector<double> GridNs();
 /// The starts: the `count` lowest local minima of the coarse grid (the axes
 /// of GridLogAlphas and GridNs), best first, then the best shape of every
 /// other column of n from the sharpest, three of them, the sharpest with
-/// alpha also a tenth of a decade either side of each of StepLogHeads; alpha and n keep their
-/// values in `held` when `free` holds them.
+/// alpha also a tenth of a decade either side of each of StepLogHeads
+/// (within WithinAlphaLimits); alpha and n keep their values in `held` when
+/// `free` holds them.
 std::vector<CurveValues> CoarseStarts(const CurveResiduals& residuals, const CurveValues& held,
                                       const CurveMask& free, std::size_t count);
 

@@ -8,12 +8,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include "science/conductivity_limits.h"
 #include "sheets/csv_table.h"
 #include "tool/commands.h"
 #include "tool/fit_run.h"
 #include "tool/input_file.h"
 #include "tool/message_place.h"
 #include "tool/output_file.h"
+#include "tool/readable_number.h"
 #include "tool/sheet_arguments.h"
 #include "tool/tool_failure.h"
 
@@ -68,13 +70,19 @@ void RunFitCommand(const FitOptions& options, ToolRun& run) {
 void AddFitCommand(CLI::App& app, ToolRun& run) {
   CLI::App* fit = app.add_subcommand(
       "fit", "Fit van Genuchten-Mualem curves to measured points: theta_r, theta_s, the "
-             "bubbling pressure head, n and Ks, with standard errors and 95% intervals");
+             "bubbling pressure head (within " +
+                 Readable(kLowestBubblingHead) + " to " + Readable(kHighestBubblingHead) +
+                 " cm), n and Ks, with standard errors and 95% intervals; a fitted Ks above " +
+                 Readable(kHighestSaturatedConductivity) + " cm/s leaves its sample out, one of " +
+                 Readable(kHighSaturatedConductivity) +
+                 " cm/s or more or extrapolated far from saturation is a warning");
   auto options = std::make_shared<FitOptions>();
   fit->add_option("POINTS", options->points,
                   "Table (CSV, semicolons or tabs) with the columns name, head, and theta "
                   "and/or conductivity, by those keys or the names labs give them, with units "
-                  "or not (- for standard input; cells and rows of at most 1 MiB, at most 1 MiB "
-                  "of empty lines in a row, samples in any order)")
+                  "or not; a measured Ks is the conductivity at head 0 (- for standard input; "
+                  "cells and rows of at most 1 MiB, at most 1 MiB of empty lines in a row, "
+                  "samples in any order)")
       ->required();
   fit->add_option("--head-unit", options->head_unit,
                   "Unit of the heads where the header names none (default: cm); a header's "

@@ -5,6 +5,7 @@
 
 #include "schema/number_text.h"
 #include "schema/utf8_text.h"
+#include "science/conductivity_limits.h"
 #include "sheets/csv_table.h"
 #include "tool/commands.h"
 #include "tool/message_place.h"
@@ -75,13 +76,56 @@ std::string ProblemText(const CurveFit& fit) {
 
 namespace {
 
+// What a fitted Ks says of itself: the reason to leave the sample out when
+// it is more than any soil has; a warning when only gravel and the
+// cleanest sand have as much, or when it is extrapolated from
+// conductivities far from saturation (KsExtrapolatedFrom); each with the
+// way to the sample's own.
+struct KsVerdict {
+  std::optional<std::string> left_out;
+  std::optional<std::string> warning;
+};
+
+KsVerdict JudgeKs(const CurveFit& fit) {
+  const FittedParameter& ks = fit.parameters[kLog10Conductivity];
+  KsVerdict verdict;
+  if (!ks.present || ks.held) return verdict;
+  const std::string key(FieldOfParameter(kLog10Conductivity).key);
+  std::string range;
+  if (ks.value > kHighestSaturatedConductivity)
+    range = key + " " + Readable(ks.value) + " cm/s is more than any soil has (above " +
+            Readable(kHighestSaturatedConductivity) + " cm/s)";
+  else if (ks.value >= kHighSaturatedConductivity)
+    range = key + " " + Readable(ks.value) +
+            " cm/s is as much as only gravel and clean sand have (" +
+            Readable(kHighSaturatedConductivity) + " cm/s or more)";
+  std::string extrapolated;
+  if (std::optional<double> head = KsExtrapolatedFrom(fit))
+    extrapolated = "Ks is extrapolated from conductivities at " + Readable(*head) + " cm and drier";
+  if (range.empty() && extrapolated.empty()) return verdict;
+  std::string text =
+      range.empty() ? extrapolated : (extrapolated.empty() ? range : range + ": " + extrapolated);
+  text += "; give the measured Ks as a conductivity at head 0";
+  if (ks.value > kHighestSaturatedConductivity)
+    verdict.left_out = std::move(text);
+  else
+    verdict.warning = std::move(text);
+  return verdict;
+}
+
 // The rounded values and the warnings of a fitted sample; the reason it
-// cannot be written to the file, when a field cannot hold its value.
+// cannot be written to the file, when a field cannot hold its value or Ks
+// is more than any soil has.
 std::optional<std::string> Annotate(FittedSample& sample) {
   for (std::size_t j : ParametersInRecordOrder()) {
     const FittedParameter& p = sample.fit.parameters[j];
     if (!p.present) continue;
     const MaterialField& field = FieldOfParameter(j);
+    if (j == kLog10Conductivity) {
+      KsVerdict ks = JudgeKs(sample.fit);
+      if (ks.left_out) return ks.left_out;
+      if (ks.warning) sample.warnings.push_back(std::move(*ks.warning));
+    }
     FieldRounding rounded = RoundToField(field, p.value);
     if (Unwritable(rounded.fit)) return FieldRoundingWarning(field, p.value, rounded);
     if (p.at_bound)

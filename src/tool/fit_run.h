@@ -33,11 +33,14 @@ struct FitRequest {
 /// one message and no report at all.
 ///
 /// A sample is left out, with a message naming it, when it cannot be
-/// fitted (FitProblem) or when a value cannot be written in its field of
-/// the file (beyond single precision, too wide, or the reply that asks for
-/// help). Warnings keep status clean: a value at its bound, a value that
-/// rounds to 0 or out of its range in its field, a value the points
-/// determine poorly (PoorlyDetermined).
+/// fitted (FitProblem), when a fitted Ks is more than any soil has (above
+/// kHighestSaturatedConductivity), or when a value cannot be written in its
+/// field of the file (beyond single precision, too wide, or the reply that
+/// asks for help). Warnings keep status clean: a fitted Ks of
+/// kHighSaturatedConductivity or more, or one extrapolated far from
+/// saturation (KsExtrapolatedFrom), each with the way to the measured one;
+/// a value at its bound, a value that rounds to 0 or out of its range in
+/// its field, a value the points determine poorly (PoorlyDetermined).
 int RunFit(const CsvSource& table, const FitRequest& request, ReportOutput& output);
 /// The same for a table in memory.
 int RunFit(std::string_view table, const FitRequest& request, ReportOutput& output);

@@ -214,34 +214,23 @@ TEST(FitCurves, ExactPointsGiveNumbersNotNaN) {
   EXPECT_NEAR(*fit.r2, 1.0, 1e-12);
 }
 
-// An estimate beyond the practical cap of its profile's scale (Ks below
-// 1e-15 or above 1000 cm/s, the bubbling pressure head above 1e6 cm) lies
-// within its interval, by either method: the profile is searched from the
-// estimate, closed at neither cap, and comes out near the Wald interval.
+// An estimate of Ks beyond the practical cap of its profile's scale (below
+// 1e-15 or above 100 cm/s) lies within its interval, by either method: the
+// profile is searched from the estimate, closed at neither cap, and comes
+// out near the Wald interval.
 TEST(FitCurves, EstimatesBeyondTheCapsLieWithinTheirIntervals) {
   struct Case {
     const char* what;
-    VanGenuchten curve;
     double ks; // cm/s
-    std::vector<double> heads;
-    std::size_t parameter;
   };
-  const std::vector<double> lab(kLabHeads.begin(), kLabHeads.end());
-  const Case cases[] = {
-      {"Ks of 1e-186 cm/s", {0.05, 0.43, 0.02, 1.5}, 1e-186, lab, kLog10Conductivity},
-      {"Ks of 1e25 cm/s", {0.05, 0.43, 0.02, 1.5}, 1e25, lab, kLog10Conductivity},
-      {"a bubbling pressure head of 1e7 cm",
-       {0.05, 0.43, 1e-7, 2.0},
-       1e-5,
-       {0, 1e5, 3e5, 1e6, 3e6, 1e7, 3e7, 1e8, 3e8, 1e9},
-       kLogAlpha},
-  };
+  const Case cases[] = {{"Ks of 1e-186 cm/s", 1e-186}, {"Ks of 1e25 cm/s", 1e25}};
+  const VanGenuchten curve{0.05, 0.43, 0.02, 1.5};
   for (const Case& c : cases) {
     NormalNoise noise(31);
     std::vector<CurvePoint> points;
-    for (double head : c.heads)
-      points.push_back({head, WaterContent(c.curve, head) + 0.005 * noise.Next(),
-                        std::log10(Conductivity(c.curve, c.ks, head)) + 0.1 * noise.Next()});
+    for (double head : kLabHeads)
+      points.push_back({head, WaterContent(curve, head) + 0.005 * noise.Next(),
+                        std::log10(Conductivity(curve, c.ks, head)) + 0.1 * noise.Next()});
     FitSettings wald;
     wald.intervals = IntervalMethod::kWald;
     CurveFit by_wald = FitCurves(points, wald);
@@ -249,19 +238,91 @@ TEST(FitCurves, EstimatesBeyondTheCapsLieWithinTheirIntervals) {
     ASSERT_EQ(by_wald.problem, FitProblem::kNone) << c.what;
     ASSERT_EQ(by_profile.problem, FitProblem::kNone) << c.what;
     for (const CurveFit* fit : {&by_wald, &by_profile}) {
-      const FittedParameter& p = fit->parameters[c.parameter];
+      const FittedParameter& p = fit->parameters[kLog10Conductivity];
       ASSERT_TRUE(p.interval) << c.what;
       EXPECT_LE((*p.interval)[0], p.value) << c.what;
       EXPECT_GE((*p.interval)[1], p.value) << c.what;
       EXPECT_FALSE(p.one_sided) << c.what;
     }
-    const auto& profile = *by_profile.parameters[c.parameter].interval;
-    const auto& by_t = *by_wald.parameters[c.parameter].interval;
+    const auto& profile = *by_profile.parameters[kLog10Conductivity].interval;
+    const auto& by_t = *by_wald.parameters[kLog10Conductivity].interval;
     for (std::size_t end = 0; end < 2; ++end) {
       EXPECT_GT(profile[end], by_t[end] / 1.5) << c.what << ", end " << end;
       EXPECT_LT(profile[end], by_t[end] * 1.5) << c.what << ", end " << end;
     }
   }
+}
+
+// The bubbling pressure head is fitted within 1e-3 to 1e6 cm: a sample
+// whose least lies beyond is held at the limit, at its bound (by Wald with
+// no interval, and not counted as free), its profile interval closed there
+// and one-sided, and at 1e6 cm its upper limit not identified.
+TEST(FitCurves, BubblingPressureHeadsBeyondTheirRangeAreHeldAtItsLimits) {
+  struct Case {
+    const char* what;
+    VanGenuchten curve;
+    std::vector<double> heads;
+    double limit;
+  };
+  const Case cases[] = {
+      {"a bubbling pressure head of 1e7 cm",
+       {0.05, 0.43, 1e-7, 2.0},
+       {0, 1e5, 3e5, 1e6, 3e6, 1e7, 3e7, 1e8, 3e8, 1e9},
+       1e6},
+      {"a bubbling pressure head of 1e-4 cm",
+       {0.05, 0.45, 1e4, 1.2},
+       {kLabHeads.begin(), kLabHeads.end()},
+       1e-3},
+  };
+  for (const Case& c : cases) {
+    NormalNoise noise(31);
+    std::vector<CurvePoint> points;
+    for (double head : c.heads)
+      points.push_back({head, WaterContent(c.curve, head) + 0.002 * noise.Next(), {}});
+    FitSettings wald;
+    wald.intervals = IntervalMethod::kWald;
+    CurveFit by_wald = FitCurves(points, wald);
+    ASSERT_EQ(by_wald.problem, FitProblem::kNone) << c.what;
+    const FittedParameter& held = by_wald.parameters[kLogAlpha];
+    EXPECT_TRUE(held.present && held.at_bound && !held.held) << c.what;
+    EXPECT_EQ(held.value, c.limit) << c.what;
+    EXPECT_FALSE(held.standard_error || held.interval) << c.what;
+    int at_bound = 0; // theta_r may end at 0 too
+    for (const FittedParameter& p : by_wald.parameters)
+      at_bound += p.at_bound ? 1 : 0;
+    EXPECT_EQ(by_wald.free_parameters + at_bound, 4) << c.what;
+
+    CurveFit by_profile = FitCurves(points, {});
+    ASSERT_EQ(by_profile.problem, FitProblem::kNone) << c.what;
+    const FittedParameter& bounded = by_profile.parameters[kLogAlpha];
+    EXPECT_TRUE(bounded.at_bound) << c.what;
+    EXPECT_EQ(bounded.value, c.limit) << c.what;
+    ASSERT_TRUE(bounded.interval) << c.what;
+    EXPECT_TRUE(bounded.one_sided) << c.what;
+    EXPECT_EQ((*bounded.interval)[c.limit > 1 ? 1 : 0], c.limit) << c.what;
+    EXPECT_LT((*bounded.interval)[0], (*bounded.interval)[1]) << c.what;
+    EXPECT_EQ(bounded.upper_limit_not_identified, c.limit > 1) << c.what;
+    EXPECT_EQ(by_profile.free_parameters, 4) << c.what;
+  }
+}
+
+// UNSODA 1163: theta_s reaches 1 within its interval only with the
+// bubbling pressure head far below 1e-3 cm; with it held within its range,
+// as every search holds it, theta_s = 1 is outside, and the interval ends
+// near 0.84, while the interval of the head itself is closed at 1e-3 cm.
+TEST(FitCurves, ProfilesKeepTheBubblingPressureHeadWithinItsRange) {
+  CurveFit fit = FitCurves(testing::Unsoda1163(), {});
+  ASSERT_EQ(fit.problem, FitProblem::kNone);
+  const FittedParameter& theta_s = fit.parameters[kSaturatedContent];
+  ASSERT_TRUE(theta_s.interval);
+  EXPECT_FALSE(theta_s.one_sided);
+  EXPECT_GT((*theta_s.interval)[1], 0.8);
+  EXPECT_LT((*theta_s.interval)[1], 0.87);
+  const FittedParameter& head = fit.parameters[kLogAlpha];
+  ASSERT_TRUE(head.interval);
+  EXPECT_EQ((*head.interval)[0], 1e-3);
+  EXPECT_TRUE(head.one_sided);
+  EXPECT_FALSE(head.at_bound);
 }
 
 TEST(CheckHeldValues, Limits) {
@@ -305,9 +366,10 @@ TEST(CheckHeldValues, Limits) {
 // 2,000 samples of each of three classes, sigma = 0.01 in theta at the lab
 // heads: each 95% interval holds the true value in 92.5-97.5% of the
 // samples where that value did not end at a limit.
-// The edges of "poorly determined": an interval wider than 0.5 for the
-// water contents; for the bubbling pressure head, n - 1 and Ks a lower end
-// at or below 0 or an upper end above 10 times the lower end.
+// The edges of "poorly determined": an interval wider than 0.1 for the
+// water contents (a clay's theta_r from 0 to 0.218 is); for the bubbling
+// pressure head, n - 1 and Ks a lower end at or below 0 or an upper end
+// above 10 times the lower end.
 TEST(PoorlyDetermined, IntervalEdges) {
   struct Case {
     std::size_t parameter;
@@ -315,10 +377,11 @@ TEST(PoorlyDetermined, IntervalEdges) {
     bool poorly;
   };
   const Case cases[] = {
-      {kResidualContent, std::array{0.0, 0.5}, false},
-      {kResidualContent, std::array{-0.1, 0.4001}, true},
-      {kSaturatedContent, std::array{0.25, 0.75}, false},
-      {kSaturatedContent, std::array{0.2, 0.75}, true},
+      {kResidualContent, std::array{0.0, 0.1}, false},
+      {kResidualContent, std::array{0.0, 0.1001}, true},
+      {kResidualContent, std::array{0.0, 0.218}, true},
+      {kSaturatedContent, std::array{0.25, 0.35}, false},
+      {kSaturatedContent, std::array{0.25, 0.3501}, true},
       {kLogAlpha, std::array{2.0, 20.0}, false},
       {kLogAlpha, std::array{2.0, 20.001}, true},
       {kLogAlpha, std::array{0.0, 1.0}, true},

@@ -112,6 +112,24 @@ inline std::vector<CurvePoint> NoisySample(const SoilClass& soil, double sigma, 
   return points;
 }
 
+/// Two samples of UNSODA 2.0, the unsaturated soil hydraulic database of
+/// the USDA Agricultural Research Service (Nemes, Schaap, Leij and Wösten
+/// 2001, public domain), their points as published: heads in cm, water
+/// contents. The first has an interval end that a profile search found too
+/// soon (n to 3.68 where it reaches 4.12); the second (code 1163) an
+/// interval of theta_s that reached 1 only with a bubbling pressure head of
+/// 2e-9 cm.
+inline std::vector<CurvePoint> UnsodaSample() {
+  return {{13, 0.499, {}},   {36, 0.458, {}},   {99, 0.435, {}},  {340, 0.384, {}},
+          {1032, 0.318, {}}, {3096, 0.226, {}}, {9804, 0.219, {}}};
+}
+inline std::vector<CurvePoint> Unsoda1163() {
+  return {{5, 0.4001, {}},    {10, 0.3945, {}},   {20, 0.3853, {}},   {30, 0.3803, {}},
+          {40, 0.375, {}},    {50, 0.3713, {}},   {100, 0.3576, {}},  {200, 0.3452, {}},
+          {350, 0.3361, {}},  {300, 0.3317, {}},  {500, 0.3248, {}},  {1000, 0.3451, {}},
+          {2000, 0.3079, {}}, {4000, 0.3133, {}}, {15000, 0.2849, {}}};
+}
+
 /// Uniform in [low, high), in 2^20 steps.
 inline double Uniform(NormalNoise& noise, double low, double high) {
   constexpr std::size_t kSteps = 1 << 20;

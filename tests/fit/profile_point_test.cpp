@@ -4,7 +4,9 @@
 // grid's × (1 + 1e-6) + 1e-13. On fine-textured classes, where a search
 // from the last point alone falls into a worse basin (here in the n profile
 // and far out in the theta_r profile), at points stepping out from the fit
-// to both sides, as the search for an interval's ends does.
+// to both sides, as the search for an interval's ends does. And each end
+// of an interval lies on its threshold: the dense grid finds no sum below
+// it just beyond.
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
@@ -14,9 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include "fit/curve_fit.h"
 #include "fit/curve_residuals.h"
 #include "fit/curve_samples.h"
 #include "fit/curve_solver.h"
+#include "fit/profile_interval.h"
 #include "fit/profile_point.h"
 #include "fit/start_grid.h"
 
@@ -37,15 +41,18 @@ constexpr std::size_t kPolished = 4;
 constexpr int kStepsOut = 8;
 
 // The dense grid's least sum of squares with the values that `free` does not
-// mark held at `held`.
-double DenseMinimum(const CurveResiduals& rows, const CurveValues& held, const CurveMask& free) {
+// mark held at `held`, alpha from 1e-4 to 10 /cm unless given.
+double DenseMinimum(const CurveResiduals& rows, const CurveValues& held, const CurveMask& free,
+                    double lowest_log_alpha = std::log(1e-4),
+                    double highest_log_alpha = std::log(10.0)) {
   std::vector<double> log_alphas{held[kLogAlpha]};
   std::vector<double> ns{held[kShapeN]};
   if (free[kLogAlpha]) log_alphas.clear();
   if (free[kShapeN]) ns.clear();
   for (int i = 0; i < kDenseSteps; ++i) {
     double share = static_cast<double>(i) / (kDenseSteps - 1);
-    if (free[kLogAlpha]) log_alphas.push_back(std::log(1e-4) + std::log(1e5) * share);
+    if (free[kLogAlpha])
+      log_alphas.push_back(lowest_log_alpha + (highest_log_alpha - lowest_log_alpha) * share);
     if (free[kShapeN]) ns.push_back(1 + std::exp(std::log(1e-3) + std::log(19e3) * share));
   }
   std::vector<ShapeScore> cells;
@@ -168,6 +175,93 @@ TEST(LargeSampleProfilePoint, AsLowAsADenseGrid) {
   }
   ExpectAsLowAsADenseGrid(spread, {true, true, true, true, false}, "clay at 100 heads");
 }
+
+// Each end of each profile interval of the fit of `points` that is not
+// closed at a limit lies on the threshold within the root search's
+// tolerance: one part in 10^6 of the scale beyond it, the dense grid's
+// least (alpha over the whole range of the bubbling pressure head) is not
+// below the threshold.
+void ExpectEndsOnTheThreshold(const std::vector<CurvePoint>& points, const std::string& what) {
+  CurveFit fit = FitCurves(points, {});
+  ASSERT_EQ(fit.problem, FitProblem::kNone) << what;
+  CurveResiduals rows(points, fit.conductivity_weight.value_or(1.0));
+  CurveValues best{};
+  CurveMask estimated{};
+  for (std::size_t j = 0; j < kCurveParameterCount; ++j) {
+    const FittedParameter& p = fit.parameters[j];
+    if (!p.present) continue;
+    best[j] = kParameterForms[j].fit(p.value);
+    estimated[j] = !p.held;
+  }
+  const double threshold = ProfileThreshold(fit.weighted_sum_of_squares, fit.degrees_of_freedom);
+  for (std::size_t j = 0; j < kCurveParameterCount; ++j) {
+    const ParameterForm& form = kParameterForms[j];
+    const FittedParameter& p = fit.parameters[j];
+    if (!estimated[j] || !p.interval) continue;
+    CurveMask free = estimated;
+    free[j] = false;
+    for (std::size_t side = 0; side < 2; ++side) {
+      double end = (*p.interval)[side];
+      if (end == form.file_lower || end == form.file_upper) continue;
+      double u = form.profile(form.fit(end));
+      u += (side == 0 ? -1.0 : 1.0) * 1e-6 * (1 + std::abs(u));
+      CurveValues held = best;
+      held[j] = std::clamp(form.fit_of_profile(u), form.lower, form.upper);
+      // hb from 1e-3 to 1e6 cm
+      double dense = DenseMinimum(rows, held, free, std::log(1e-6), std::log(1e3));
+      EXPECT_GE(dense, threshold * (1 - 1e-6))
+          << what << " parameter " << j << (side == 0 ? " lower" : " upper") << " end "
+          << std::setprecision(12) << end << ": the dense grid's " << dense << " below "
+          << threshold;
+    }
+  }
+}
+
+// The UNSODA sample whose n interval ended at 3.68: the root search's
+// bracket closed on a point whose search had ended in a higher dip, and
+// the profile reaches the threshold only at n = 4.12.
+TEST(IntervalEnds, OnTheThresholdForTheUnsodaSample) {
+  ExpectEndsOnTheThreshold(testing::UnsodaSample(), "UNSODA sample");
+  CurveFit fit = FitCurves(testing::UnsodaSample(), {});
+  ASSERT_TRUE(fit.parameters[kShapeN].interval);
+  EXPECT_NEAR((*fit.parameters[kShapeN].interval)[1], 4.125, 0.01);
+}
+
+// Sharp and sparse samples of the fit's suite (sharp_sparse_test.cpp: the
+// sample at `index` of the block of seed 91000 + `block`) with an end that
+// a point's search had found too soon, in another basin than the least.
+struct SharpSample {
+  int block;
+  int index;
+};
+
+void PrintTo(const SharpSample& c, std::ostream* out) {
+  *out << "block " << c.block << ", sample " << c.index;
+}
+
+class SharpIntervalEnds : public ::testing::TestWithParam<SharpSample> {};
+
+TEST_P(SharpIntervalEnds, OnTheThreshold) {
+  NormalNoise noise(91000 + static_cast<std::uint64_t>(GetParam().block));
+  std::vector<CurvePoint> points;
+  for (int s = 0; s <= GetParam().index; ++s)
+    points = SharpSparseSample(noise);
+  ExpectEndsOnTheThreshold(points, "block " + std::to_string(GetParam().block) + " sample " +
+                                       std::to_string(GetParam().index));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Series, SharpIntervalEnds,
+    ::testing::Values(SharpSample{1, 33}, SharpSample{3, 11}, SharpSample{4, 34},
+                      SharpSample{5, 47}, SharpSample{6, 1}, SharpSample{11, 1},
+                      SharpSample{13, 42}, SharpSample{14, 43}, SharpSample{14, 48},
+                      SharpSample{17, 6}, SharpSample{18, 34}, SharpSample{20, 29},
+                      SharpSample{28, 5}, SharpSample{32, 6}, SharpSample{34, 34},
+                      SharpSample{35, 41}, SharpSample{37, 29}),
+    [](const ::testing::TestParamInfo<SharpSample>& info) {
+      return "block_" + std::to_string(info.param.block) + "_sample_" +
+             std::to_string(info.param.index);
+    });
 
 } // namespace
 } // namespace soil

@@ -187,21 +187,27 @@ TEST(RunFit, TableProblemsWriteNothing) {
   EXPECT_EQ(outcome.err, "points.csv:1: error: the table holds no sample\n");
 }
 
-// A value that its field of the file cannot hold leaves its sample out:
-// nothing of it in the CSV, which replies would refuse, nor in the JSON.
-TEST(RunFit, AValueItsFieldCannotHoldLeavesTheSampleOut) {
+// A Ks more than any soil has, or a value that its field of the file cannot
+// hold (a bubbling pressure head held at its limit of 1e6 cm, from a curve
+// of 1e7 cm), leaves its sample out: nothing of it in the CSV, which
+// replies would refuse, nor in the JSON.
+TEST(RunFit, AValueNoSoilOrFieldCanHoldLeavesTheSampleOut) {
   const SoilClass& loam = soil::testing::ClassNamed("loam");
+  std::string deep;
+  const VanGenuchten deep_curve{0.05, 0.43, 1e-7, 2.0};
+  for (double head : {0.0, 1e5, 3e5, 1e6, 3e6, 1e7, 3e7, 1e8, 3e8, 1e9})
+    deep += "DEEP," + Digits17(head) + "," + Digits17(WaterContent(deep_curve, head)) + ",\n";
   std::string table = "name,head,theta,conductivity\n" + ExactRows(loam, true, "S") +
-                      ExactRows(loam, true, "HUGE", 1e44) + ExactRows(loam, true, "WIDE", 1e7);
+                      ExactRows(loam, true, "HUGE", 1e44) + deep;
   for (ReportFormat format : {ReportFormat::kCsv, ReportFormat::kJson}) {
     FitOutcome outcome = FitTable(table, format);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err,
               "points.csv:14: error: sample 'HUGE' left out: saturated_hydraulic_conductivity "
-              "2.88889e+40 is beyond single precision: no reader of the file can hold it\n"
-              "points.csv:26: error: sample 'WIDE' left out: saturated_hydraulic_conductivity "
-              "2888.89 is too wide for its field of 13 characters (F13.9): the file would show "
-              "asterisks\n"
+              "2.88889e+40 cm/s is more than any soil has (above 100 cm/s); give the measured Ks "
+              "as a conductivity at head 0\n"
+              "points.csv:26: error: sample 'DEEP' left out: bubbling_pressure_head 1e+06 is too "
+              "wide for its field of 7 characters (F7.1): the file would show asterisks\n"
               "user_soil_file fit: 1 fitted, 2 left out, 0 warnings\n");
     if (format == ReportFormat::kCsv) {
       EXPECT_EQ(outcome.out, "name,saturated_hydraulic_conductivity,residual_water_content,"
@@ -216,8 +222,69 @@ TEST(RunFit, AValueItsFieldCannotHoldLeavesTheSampleOut) {
   }
 }
 
-// Random water contents: the fit ends, but its interval of the bubbling
-// pressure head and of n spans 0, and each gets a warning.
+// A fitted Ks from 1 to 100 cm/s, or one extrapolated from conductivities
+// more than a decade of head from saturation (drier than 10 times the
+// bubbling pressure head), is a warning that says how to give the measured
+// one; a held Ks, or conductivities near saturation, none.
+TEST(RunFit, KsFarFromSaturationOrOfGravelIsAWarning) {
+  const SoilClass& loam = soil::testing::ClassNamed("loam"); // hb 27.8 cm
+  // The loam's points, with conductivities from `wettest` cm on, of a Ks
+  // `factor` times the loam's.
+  auto rows = [&](std::string_view name, double wettest, double factor) {
+    std::string text;
+    for (double head : kLabHeads) {
+      text += std::string(name) + "," + Digits17(head) + "," +
+              Digits17(WaterContent(loam.curve(), head)) + ",";
+      if (head >= wettest) text += Digits17(Conductivity(loam.curve(), loam.ks(), head) * factor);
+      text += "\n";
+    }
+    return text;
+  };
+  const std::string way_out = "; give the measured Ks as a conductivity at head 0";
+  struct Case {
+    const char* what;
+    std::string rows;
+    FitSettings settings;
+    std::string warning;
+  };
+  FitSettings held;
+  held.held[kLog10Conductivity] = 3e-4;
+  const Case cases[] = {
+      {"near saturation", rows("S", 0, 1), {}, ""},
+      {"at 200 cm, within a decade of 27.8 cm", rows("S", 200, 1), {}, ""},
+      {"at 330 cm",
+       rows("S", 330, 1),
+       {},
+       "Ks is extrapolated from conductivities at 330 cm and drier" + way_out},
+      {"held", rows("S", 330, 1), held, ""},
+      {"of 2.89 cm/s near saturation",
+       rows("S", 0, 1e4),
+       {},
+       "saturated_hydraulic_conductivity 2.88889 cm/s is as much as only gravel and clean sand "
+       "have (1 cm/s or more)" +
+           way_out},
+      {"of 2.89 cm/s, at 1000 cm",
+       rows("S", 1000, 1e4),
+       {},
+       "saturated_hydraulic_conductivity 2.88889 cm/s is as much as only gravel and clean sand "
+       "have (1 cm/s or more): Ks is extrapolated from conductivities at 1000 cm and drier" +
+           way_out},
+  };
+  for (const Case& c : cases) {
+    FitOutcome outcome =
+        FitTable("name,head,theta,conductivity\n" + c.rows, ReportFormat::kJson, c.settings);
+    EXPECT_EQ(outcome.status, 0) << c.what;
+    nlohmann::json warnings = nlohmann::json::parse(outcome.out)[0]["warnings"];
+    if (c.warning.empty())
+      EXPECT_TRUE(warnings.empty()) << c.what << ": " << warnings;
+    else
+      EXPECT_EQ(warnings, nlohmann::json::array({c.warning})) << c.what;
+  }
+}
+
+// Random water contents: the fit ends, but its intervals of theta_r and
+// theta_s are wider than 0.1, and that of the bubbling pressure head and
+// of n spans 0, and each gets a warning.
 TEST(RunFit, PoorlyDeterminedValuesAreWarnings) {
   FitOutcome outcome = FitTable("name,head,theta\n"
                                 "R,0,0.1403\nR,10,0.3542\nR,20,0.3291\nR,33,0.1765\n"
@@ -227,15 +294,20 @@ TEST(RunFit, PoorlyDeterminedValuesAreWarnings) {
   EXPECT_EQ(outcome.status, 0);
   // The profile intervals span the whole of each value's range: closed at
   // the caps of the bubbling pressure head and at n's limits.
-  std::regex warnings("points.csv:2: warning: sample 'R': bubbling_pressure_head is poorly "
+  std::regex warnings("points.csv:2: warning: sample 'R': residual_water_content is poorly "
+                      "determined by the points: its 95% interval is 0 to 0\\.30[0-9]+\n"
+                      "points.csv:2: warning: sample 'R': maximum_water_content is poorly "
+                      "determined by the points: its 95% interval is 0\\.18[0-9]+ to "
+                      "0\\.40[0-9]+\n"
+                      "points.csv:2: warning: sample 'R': bubbling_pressure_head is poorly "
                       "determined by the points: its 95% interval is 0.001 to 1e\\+06\n"
                       "points.csv:2: warning: sample 'R': van_genuchten_n ended at its bound 20 "
                       "and was held there: its interval is one-sided\n"
                       "points.csv:2: warning: sample 'R': van_genuchten_n is poorly determined "
                       "by the points: its 95% interval is 1 to 20\n"
-                      "user_soil_file fit: 1 fitted, 0 left out, 3 warnings\n");
+                      "user_soil_file fit: 1 fitted, 0 left out, 5 warnings\n");
   EXPECT_TRUE(std::regex_match(outcome.err, warnings)) << outcome.err;
-  EXPECT_EQ(nlohmann::json::parse(outcome.out)[0]["warnings"].size(), 3U);
+  EXPECT_EQ(nlohmann::json::parse(outcome.out)[0]["warnings"].size(), 5U);
 }
 
 // Each sample's part of the report goes out once it is fitted, before the

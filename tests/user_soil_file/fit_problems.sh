@@ -81,6 +81,30 @@ expect "Ks beyond single precision" 1 \
 user_soil_file fit: 0 fitted, 1 left out, 0 warnings
 "
 
+# Conductivities at 1000 cm and drier, far from saturation, from which the
+# fit puts Ks at 500 cm/s (more than any soil has: left out), 5 cm/s (a
+# warning) and 0.01 cm/s: each says that Ks is extrapolated, and how to
+# give the measured one. The CSV's values are those of a fit to rounded
+# points: its names are compared.
+input=$(cat "$data/far-conductivities.csv")$'\n'
+run fit - --format csv
+way_out="Ks is extrapolated from conductivities at 1000 cm and drier; give the measured Ks as a conductivity at head 0"
+names=$(cut -d, -f1 out | tr -d '\r' | tr '\n' ' ')
+if [ "$run_status" != 1 ] || [ "$names" != "name GRAVEL FAR " ]; then
+  echo "FAIL Ks no soil has: exit status $run_status, the CSV's samples: $names"
+  failures=$((failures + 1))
+fi
+if ! cmp -s err - <<EOF; then
+<stdin>:2: error: sample 'NOSOIL' left out: saturated_hydraulic_conductivity 499.771 cm/s is more than any soil has (above 100 cm/s): $way_out
+<stdin>:14: warning: sample 'GRAVEL': saturated_hydraulic_conductivity 4.99771 cm/s is as much as only gravel and clean sand have (1 cm/s or more): $way_out
+<stdin>:26: warning: sample 'FAR': $way_out
+user_soil_file fit: 2 fitted, 1 left out, 2 warnings
+EOF
+  echo "FAIL Ks no soil has: standard error differs:"
+  cat err
+  failures=$((failures + 1))
+fi
+
 # Standard output that cannot be written (a device like /dev/full, made
 # here): the failure, and no summary, which would say the report was made.
 if [ -z "${SOIL_LAUNCHER:-}" ] && mknod full c 1 7 2>/dev/null; then
