@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <variant>
 
 #include "science/exact_decimal.h"
 
@@ -16,11 +17,16 @@ namespace soil {
 /// organic matter", Methods of Soil Analysis Part 3, SSSA, 1996, give it).
 inline constexpr ExactDecimal kVanBemmelenFactor{1724, -3};
 
-/// `whole` less `a` and `b`, exactly: the part of a texture that the other
-/// two leave. Nothing when the result would be negative or needs more
-/// digits than an ExactDecimal holds.
-std::optional<ExactDecimal> ByDifference(const ExactDecimal& whole, const ExactDecimal& a,
-                                         const ExactDecimal& b);
+/// Why ByDifference gives no value.
+enum class DifferenceFault {
+  kNegative,      ///< the parts add up to more than the whole
+  kTooManyDigits, ///< the rest needs more than kMaxExactDigits significant digits
+};
+
+/// `whole` less `a` and `b`, exactly, whatever their digits: the part of a
+/// texture that the other two leave.
+std::variant<ExactDecimal, DifferenceFault>
+ByDifference(const ExactDecimal& whole, const ExactDecimal& a, const ExactDecimal& b);
 
 /// `a` · `b`, exactly; nothing when it needs more digits than an
 /// ExactDecimal holds.

@@ -78,7 +78,8 @@ private:
     if (const auto* fault = std::get_if<DecimalFault>(&read))
       RefuseInput(slot, QuotedValue(TrimCell(*text)) + " " + DecimalFaultText(*fault));
     const ExactDecimal& value = std::get<ExactDecimal>(read);
-    if (value.coefficient < 0 || !ByDifference(ExactDecimal{1, 2}, value, {}))
+    if (value.coefficient < 0 ||
+        std::holds_alternative<DifferenceFault>(ByDifference(ExactDecimal{1, 2}, value, {})))
       RefuseInput(slot, QuotedValue(TrimCell(*text)) + " is not a percent (0-100)");
     return value;
   }
@@ -131,7 +132,9 @@ private:
       Set(field, FormatExactDecimal(FractionOfPercent(*matter)), "!estimate: organic matter");
     } else if (carbon) {
       std::optional<ExactDecimal> from_carbon = OrganicMatterOfCarbon(*carbon);
-      if (!from_carbon || !soil::ByDifference(ExactDecimal{1, 2}, *from_carbon, {})) return;
+      if (!from_carbon || std::holds_alternative<DifferenceFault>(
+                              soil::ByDifference(ExactDecimal{1, 2}, *from_carbon, {})))
+        return;
       Set(field, FormatExactDecimal(FractionOfPercent(*from_carbon)),
           "!estimate: 1.724 x organic carbon (van Bemmelen)");
     }
@@ -166,17 +169,22 @@ private:
                        "the " + key + " is blank, and an ignored column looks like " + key +
                            ": give it with --column " + key + "=HEADER",
                        m_.table};
-    std::optional<ExactDecimal> rest = soil::ByDifference(ExactDecimal{1, 0}, given[0], given[1]);
-    if (!rest) {
+    auto rest = soil::ByDifference(ExactDecimal{1, 0}, given[0], given[1]);
+    if (const auto* fault = std::get_if<DifferenceFault>(&rest)) {
       std::string others;
       for (std::size_t i = 0; i < 3; ++i)
         if (i != blank.front())
           others += (others.empty() ? "" : " and ") + std::string(parts[i]->key);
       throw GivenError{m_.line, 0, key,
-                       key + " by difference is negative: " + others + " add up to more than 1",
+                       *fault == DifferenceFault::kNegative
+                           ? key + " by difference is negative: " + others +
+                                 " add up to more than 1"
+                           : key + " by difference, 1 less " + others + ", " +
+                                 DecimalFaultText(DecimalFault::kTooManyDigits),
                        m_.table};
     }
-    Set(missing, FormatExactDecimal(*rest), "!estimate: " + key + " by difference");
+    Set(missing, FormatExactDecimal(std::get<ExactDecimal>(rest)),
+        "!estimate: " + key + " by difference");
     return false;
   }
 

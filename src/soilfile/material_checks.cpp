@@ -123,7 +123,7 @@ void CheckTextureSum(const Material& material, const CheckedFields& fields, cons
   const auto* read = std::get_if<Texture>(&texture);
   if (read == nullptr || SumWithinRule(read->sum, TextureScale::kFraction)) return;
   values.Warn(out, fields.sand, DiagnosticKind::kTextureSum,
-              {FormatExactDecimal(read->sum), FormatExactDecimal(kFractionSumRule.whole),
+              {FormatDecimalSum(read->sum), FormatExactDecimal(kFractionSumRule.whole),
                FormatExactDecimal(kFractionSumRule.tolerance)});
 }
 
