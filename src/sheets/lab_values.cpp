@@ -164,10 +164,14 @@ private:
       given[n++] = *value;
     }
     std::string key(missing.key);
-    if (std::find(m_.hinted.begin(), m_.hinted.end(), key) != m_.hinted.end())
+    const auto hint =
+        std::find_if(m_.hinted.begin(), m_.hinted.end(),
+                     [&key](const std::string& h) { return h.starts_with(key + "="); });
+    if (hint != m_.hinted.end())
       throw GivenError{m_.line, 0, key,
-                       "the " + key + " is blank, and an ignored column looks like " + key +
-                           ": give it with --column " + key + "=HEADER",
+                       "the " + key + " is blank, and the ignored column " +
+                           QuotedValue(hint->substr(key.size() + 1)) + " looks like " + key +
+                           ": give it with --column " + ShownValue(*hint),
                        m_.table};
     auto rest = soil::ByDifference(ExactDecimal{1, 0}, given[0], given[1]);
     if (const auto* fault = std::get_if<DifferenceFault>(&rest)) {

@@ -11,7 +11,6 @@
 #include "science/hydraulic_class_averages.h"
 #include "science/quartz_content.h"
 #include "science/rosetta3.h"
-#include "science/rosetta3_choice.h"
 #include "sheets/estimate_domains.h"
 
 namespace soil {
@@ -230,10 +229,9 @@ std::string DeviationText(double deviation, std::string_view key) {
 // "Rosetta 3 model 3 (sand, silt, clay, bulk density), Zhang and Schaap
 // (2017)", by the best model for the inputs given.
 HydraulicValues Rosetta3(const KnownMaterial& known, bool with_sd) {
-  Rosetta3Sample sample{*known.texture_percent, known.values[FieldNamed("bulk_density").slot()],
-                        known.theta_33, known.theta_1500};
-  const int model = ChooseRosetta3Model(sample).model;
-  const Rosetta3Estimate r = EstimateRosetta3(model, Rosetta3Inputs(sample, model));
+  const Rosetta3Pick pick = std::get<Rosetta3Pick>(PickRosetta3(known));
+  const int model = pick.choice.model;
+  const Rosetta3Estimate r = EstimateRosetta3(model, pick.inputs);
   const std::string source = "Rosetta 3 model " + std::to_string(model) + " (" +
                              Rosetta3InputNames(model) + "), Zhang and Schaap (2017)";
   HydraulicValues h{r.value,
@@ -249,6 +247,23 @@ HydraulicValues Rosetta3(const KnownMaterial& known, bool with_sd) {
 }
 
 } // namespace
+
+std::variant<Rosetta3Pick, std::string> PickRosetta3(const KnownMaterial& known,
+                                                     std::optional<int> model) {
+  const Rosetta3Sample sample{known.texture_percent.value(),
+                              known.values[FieldNamed("bulk_density").slot()], known.theta_33,
+                              known.theta_1500};
+  Rosetta3Choice choice;
+  if (model) {
+    auto forced = ForceRosetta3Model(sample, *model);
+    if (const auto* missing = std::get_if<std::string>(&forced)) return *missing;
+    choice = std::get<Rosetta3Choice>(forced);
+  } else {
+    choice = ChooseRosetta3Model(sample);
+  }
+  std::vector<double> inputs = Rosetta3Inputs(sample, choice.model);
+  return Rosetta3Pick{std::move(choice), std::move(inputs)};
+}
 
 std::optional<double> PorosityOf(const KnownMaterial& known) {
   Estimator e(known);

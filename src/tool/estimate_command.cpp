@@ -12,6 +12,7 @@
 #include "tool/message_place.h"
 #include "tool/output_file.h"
 #include "tool/sheet_arguments.h"
+#include "tool/table_problems.h"
 #include "tool/tool_failure.h"
 
 namespace soil::tool {
@@ -24,6 +25,7 @@ struct EstimateOptions {
   std::string estimator = "rosetta3";
   int model = 0;
   SheetArguments sheet;
+  std::uint64_t most_errors = kDefaultMostTableErrors;
 };
 
 void RunEstimateCommand(const EstimateOptions& options, ToolRun& run) {
@@ -33,6 +35,7 @@ void RunEstimateCommand(const EstimateOptions& options, ToolRun& run) {
   request.estimator = EstimatorNamed(options.estimator);
   if (options.model != 0) request.model = options.model;
   request.format = ReportFormatNamed(options.format);
+  request.most_errors = options.most_errors;
   // Held back until the whole table is read: a problem in its last row
   // leaves nothing on standard output.
   HeldBackReport output;
@@ -68,6 +71,7 @@ void AddEstimateCommand(CLI::App& app, ToolRun& run) {
                    "theta_1500); default the one with the most valid inputs")
       ->check(CLI::Range(2, 5));
   AddSheetOptions(*estimate, options->sheet, SheetKind::kMaterials, true);
+  AddMaxTableErrorsOption(*estimate, options->most_errors);
   estimate->callback([options, &run] {
     RequireStandardOutput();
     if (options->model != 0 &&

@@ -31,6 +31,7 @@ struct FitOptions {
   std::string format = "table";
   std::string intervals = "profile";
   std::uint64_t most_points = kDefaultMostPoints;
+  std::uint64_t most_errors = kDefaultMostTableErrors;
 };
 
 std::vector<std::string> Names(std::span<const std::string_view> names) {
@@ -47,6 +48,7 @@ void RunFitCommand(const FitOptions& options, ToolRun& run) {
     request.sheet.conductivity_unit = &LabUnitOf(*ConductivityUnitNamed(options.conductivity_unit));
   request.format = ReportFormatNamed(options.format);
   request.most_points = options.most_points;
+  request.most_errors = options.most_errors;
   request.settings.intervals =
       options.intervals == "wald" ? IntervalMethod::kWald : IntervalMethod::kProfile;
   for (const std::string& fix : options.fixes)
@@ -86,6 +88,7 @@ void AddFitCommand(CLI::App& app, ToolRun& run) {
       ->check(CLI::IsMember(Names(ConductivityUnitNames())));
   AddSheetOptions(*fit, options->sheet, SheetKind::kPoints, false);
   AddMaxPointsOption(*fit, options->most_points);
+  AddMaxTableErrorsOption(*fit, options->most_errors);
   fit->add_option("--fix", options->fixes,
                   "Hold KEY at VALUE, in the file's unit (the bubbling pressure head in cm, "
                   "Ks in cm/s); repeatable")

@@ -106,13 +106,14 @@ int RunFit(std::string_view table, const FitRequest& request, ReportOutput& outp
 }
 
 int RunFit(const CsvSource& table, const FitRequest& request, ReportOutput& output) {
-  std::variant<PointsTable, CsvError> read =
-      ReadPointsTable(table, request.sheet, request.most_points);
+  TableProblems problems(request.most_errors, output);
+  std::variant<PointsTable, CsvError> read = ReadPointsTable(
+      table, request.sheet, request.most_points, problems.SinkFor(request.file_name));
   if (const auto* error = std::get_if<CsvError>(&read)) {
-    output.Fail(MessageLine(request.file_name, error->line, error->column, Severity::kError,
-                            error->message));
+    problems.Error(request.file_name, error->line, error->column, error->message);
     return kStatusFailed;
   }
+  if (problems.errors() > 0) return kStatusFailed;
 
   const PointsTable& points = std::get<PointsTable>(read);
   if (std::string note = IgnoredNote(request.file_name, points.header_line, points.ignored);
@@ -128,7 +129,7 @@ int RunFit(const CsvSource& table, const FitRequest& request, ReportOutput& outp
   FitReport report(request.format, csv_columns);
   int fitted = 0;
   int left_out = 0;
-  int warnings = 0;
+  auto warnings = static_cast<int>(problems.warnings());
   for (const PointSample& sample : points.samples) {
     FittedSample result;
     result.name = sample.name;

@@ -12,6 +12,7 @@
 #include "sheets/points_table.h"
 #include "tool/fit_report.h"
 #include "tool/report_output.h"
+#include "tool/table_problems.h"
 
 namespace soil::tool {
 
@@ -20,7 +21,8 @@ struct FitRequest {
   SheetOptions sheet;    ///< how the table is read, the units of --head-unit and the like included
   FitSettings settings;
   ReportFormat format = ReportFormat::kTable;
-  std::uint64_t most_points = kDefaultMostPoints; ///< --max-points: 0 no limit
+  std::uint64_t most_points = kDefaultMostPoints;      ///< --max-points: 0 no limit
+  std::uint64_t most_errors = kDefaultMostTableErrors; ///< --max-errors; 0: no limit
 };
 
 /// Reads the table (a note for the columns it ignored first among the
@@ -30,7 +32,7 @@ struct FitRequest {
 /// was left out or a warning given. Returns the ToolStatus: clean when
 /// every sample was fitted; problems when a sample was left out; failed
 /// when the table was rejected whole (a problem in it, or no sample), with
-/// one message and no report at all.
+/// each problem told (up to `most_errors`) and no report at all.
 ///
 /// A sample is left out, with a message naming it, when it cannot be
 /// fitted (FitProblem) or when a value cannot be written in its field of

@@ -15,11 +15,12 @@
 #include "sheets/joined_tables.h"
 #include "sheets/material_replies.h"
 #include "tool/commands.h"
-#include "tool/held_back_output.h"
 #include "tool/input_file.h"
 #include "tool/message_place.h"
 #include "tool/output_file.h"
+#include "tool/report_output.h"
 #include "tool/sheet_arguments.h"
+#include "tool/table_problems.h"
 #include "tool/tool_failure.h"
 
 namespace soil::tool {
@@ -34,6 +35,7 @@ struct RepliesArguments {
   std::string estimator = "rosetta3";
   bool with_sd = false;
   SheetArguments sheet;
+  std::uint64_t most_errors = kDefaultMostTableErrors;
   std::array<std::string, kRecordCount> values;
   std::array<CLI::Option*, kRecordCount> options{};
 };
@@ -53,23 +55,41 @@ struct TableHeaders {
   std::string notes;
 };
 
-// The one message of a failed run: GCC's form for a place in a table, the
+// The message of a refusal: GCC's form for a place in a table, the
 // option's name for a value from the command line. A message about a cell
 // names its column's header where that is not the key.
-void ReportGivenError(const GivenError& error, const std::vector<std::string>& tables,
-                      const TableHeaders& headers) {
+std::string GivenErrorLine(const GivenError& error, const std::vector<std::string>& tables,
+                           const TableHeaders& headers) {
   if (!tables.empty() && error.key != "file") {
     std::string message = error.message;
     const auto& header = headers.headers;
     if (error.table < header.size() && error.column > 0 &&
         error.column <= header[error.table].size() && !error.key.empty())
       message = AboutColumn(header[error.table][error.column - 1], error.key, message);
-    WriteErr(MessageLine(tables[error.table], error.line, error.column, Severity::kError, message));
-    return;
+    return MessageLine(tables[error.table], error.line, error.column, Severity::kError, message);
   }
   std::string option = error.key.empty() ? "" : OptionName(error.key) + ": ";
-  WriteErr("user_soil_file: " + option + error.message + "\n");
+  return "user_soil_file: " + option + error.message + "\n";
 }
+
+// Tells the refusals of a run, each as GivenErrorLine makes it; whether to
+// read on.
+class Refusals {
+public:
+  Refusals(const std::vector<std::string>& tables, const TableHeaders& headers,
+           TableProblems& problems)
+      : tables_(tables), headers_(headers), problems_(problems) {}
+
+  bool operator()(const GivenError& error) const {
+    const std::string name = error.table < tables_.size() ? tables_[error.table] : std::string();
+    return problems_.ErrorLine(GivenErrorLine(error, tables_, headers_), name, error.line);
+  }
+
+private:
+  const std::vector<std::string>& tables_;
+  const TableHeaders& headers_;
+  TableProblems& problems_;
+};
 
 // Reads the header of a table, keeps it for the messages and notes the
 // columns it ignores.
@@ -88,81 +108,134 @@ std::optional<NameText> HeldName(const GivenMaterial& material) {
 }
 
 // The replies of one table, a row at a time: only the names seen are kept.
-std::optional<GivenError> AddTable(const std::string& from, const SheetOptions& options,
-                                   ReplyStreamBuilder& builder, HeldBackOutput& held,
-                                   TableHeaders& headers) {
-  GivenTableReader reader(InputStream(from), 0, options);
-  if (auto error = ReadHeader(reader, from, headers)) return error;
+// Every refusal is told, up to the limit.
+void AddTable(const std::string& from, const SheetOptions& options, ReplyStreamBuilder& builder,
+              ReportOutput& output, TableHeaders& headers, TableProblems& problems,
+              const Refusals& refuse) {
+  GivenTableReader reader(InputStream(from), 0, options, problems.SinkFor(from));
+  if (auto error = ReadHeader(reader, from, headers)) {
+    refuse(*error);
+    return;
+  }
   NameIndex names;
   GivenMaterial material;
   while (reader.Next(material)) {
     if (std::optional<NameText> name = HeldName(material)) {
       if (std::optional<std::uint64_t> first = names.Insert(*name, material.line)) {
         const MaterialField& field = FieldNamed("name");
-        return GivenError{material.line, material.column(field), "name",
-                          NameTwiceMessage(*material[field], ShownName(from), *first)};
+        if (!refuse({material.line, material.column(field), "name",
+                     NameTwiceMessage(*material[field], ShownName(from), *first)}))
+          return;
+        continue;
       }
     }
     auto lines = builder.Add(material);
-    if (const auto* error = std::get_if<GivenError>(&lines)) return *error;
-    held.Hold(std::get<std::string>(lines));
+    if (const auto* error = std::get_if<GivenError>(&lines)) {
+      if (!refuse(*error)) return;
+      continue;
+    }
+    output.Out(std::get<std::string>(lines));
   }
-  return reader.error();
+  if (reader.error()) refuse(*reader.error());
 }
 
-// The tables, read and joined by name, each material held packed; an
-// error when one cannot be.
-std::optional<GivenError> ReadTables(const RepliesArguments& args, const SheetOptions& options,
-                                     TableJoin& join, TableHeaders& headers) {
+// The tables, read and joined by name, each material held packed; false
+// when the reading stopped.
+bool ReadTables(const RepliesArguments& args, const SheetOptions& options, TableJoin& join,
+                TableHeaders& headers, TableProblems& problems, const Refusals& refuse) {
+  // A material refused by the join is missing from its table: its
+  // refusal is told, not its absence as well.
+  bool all_joined = true;
   for (std::size_t t = 0; t < args.from.size(); ++t) {
-    GivenTableReader reader(InputStream(args.from[t]), t, options);
-    if (auto error = ReadHeader(reader, args.from[t], headers)) return *error;
+    GivenTableReader reader(InputStream(args.from[t]), t, options, problems.SinkFor(args.from[t]));
+    if (auto error = ReadHeader(reader, args.from[t], headers)) {
+      refuse(*error);
+      return false;
+    }
     GivenMaterial material;
-    while (reader.Next(material))
-      if (auto error = join.Add(material)) return *error;
-    if (reader.error()) return *reader.error();
+    while (reader.Next(material)) {
+      if (auto error = join.Add(material)) {
+        all_joined = false;
+        if (!refuse(*error)) return false;
+      }
+    }
+    if (reader.error()) {
+      refuse(*reader.error());
+      return false;
+    }
+    if (reader.stopped()) return false;
   }
-  return join.Finish();
+  if (!all_joined || problems.errors() > 0) return false;
+  if (auto error = join.Finish()) return refuse(*error) && false;
+  return true;
 }
 
-// The replies of the materials, held back until all are made.
-std::optional<GivenError> MakeReplies(const RepliesArguments& args, HeldBackOutput& held,
-                                      TableHeaders& headers) {
+// The material of the options, each value read as a cell of a table's
+// column without a unit is (--percent too), its notes and warnings told.
+std::optional<GivenError> MaterialOfOptions(const RepliesArguments& args,
+                                            const SheetOptions& options, ReportOutput& output,
+                                            GivenMaterial& material) {
+  for (std::size_t i = 0; i < kRecordCount; ++i) {
+    if (args.options[i]->count() == 0) continue;
+    const MaterialField& field = MaterialFields()[i];
+    OptionReading reading = ReadOptionValue(field.key, args.values[i], options);
+    if (reading.refusal) return GivenError{0, 0, std::string(field.key), *reading.refusal};
+    if (reading.notice)
+      output.Err("user_soil_file: " + OptionName(field.key) + ": " +
+                 (reading.notice->severity == TableSeverity::kWarning ? "warning: " : "note: ") +
+                 reading.notice->text + "\n");
+    material.values[i] = std::move(reading.held);
+  }
+  return std::nullopt;
+}
+
+// The replies of the materials, handed to `output` as they are made.
+void MakeReplies(const RepliesArguments& args, ReportOutput& output, TableHeaders& headers,
+                 TableProblems& problems) {
   const SheetOptions options = SheetOptionsOf(args.sheet);
+  const Refusals refuse(args.from, headers, problems);
   ReplyOptions reply_options{args.file, args.estimate, {}};
   reply_options.estimates.estimator = EstimatorNamed(args.estimator);
   reply_options.estimates.with_sd = args.with_sd;
   ReplyStreamBuilder builder(std::move(reply_options));
   auto begin = builder.Begin();
-  if (const auto* error = std::get_if<GivenError>(&begin)) return *error;
-  held.Hold(std::get<std::string>(begin));
-  auto add = [&](const GivenMaterial& material) -> std::optional<GivenError> {
+  if (const auto* error = std::get_if<GivenError>(&begin)) {
+    refuse(*error);
+    return;
+  }
+  output.Out(std::get<std::string>(begin));
+  auto add = [&](const GivenMaterial& material) {
     auto lines = builder.Add(material);
-    if (const auto* error = std::get_if<GivenError>(&lines)) return *error;
-    held.Hold(std::get<std::string>(lines));
-    return std::nullopt;
+    if (const auto* error = std::get_if<GivenError>(&lines)) return refuse(*error);
+    output.Out(std::get<std::string>(lines));
+    return true;
   };
   if (args.from.empty()) {
     GivenMaterial material;
-    for (std::size_t i = 0; i < kRecordCount; ++i)
-      if (args.options[i]->count() > 0) material.values[i] = args.values[i];
-    if (auto error = add(material)) return error;
+    if (auto error = MaterialOfOptions(args, options, output, material)) {
+      refuse(*error);
+      return;
+    }
+    if (!add(material)) return;
   } else if (args.from.size() == 1) {
-    if (auto error = AddTable(args.from.front(), options, builder, held, headers)) return error;
+    AddTable(args.from.front(), options, builder, output, headers, problems, refuse);
   } else {
     std::vector<std::string> names;
     for (const std::string& from : args.from)
       names.push_back(ShownName(from));
     TableJoin join(names, args.allow_missing);
-    if (auto error = ReadTables(args, options, join, headers)) return error;
+    if (!ReadTables(args, options, join, headers, problems, refuse)) return;
     for (std::size_t i = 0; i < join.size(); ++i)
-      if (auto error = add(join[i])) return error;
+      if (!add(join[i])) return;
   }
+  if (problems.errors() > 0) return;
   auto end = builder.End();
-  if (const auto* error = std::get_if<GivenError>(&end)) return *error;
-  held.Hold(std::get<std::string>(end));
-  WriteErr(headers.notes + builder.Notes());
-  return std::nullopt;
+  if (const auto* error = std::get_if<GivenError>(&end)) {
+    refuse(*error);
+    return;
+  }
+  output.Out(std::get<std::string>(end));
+  output.Err(headers.notes + builder.Notes());
 }
 
 int RunReplies(const RepliesArguments& args) {
@@ -178,14 +251,14 @@ int RunReplies(const RepliesArguments& args) {
   if (std::count(args.from.begin(), args.from.end(), "-") > 1)
     throw ToolFailure("--from -: standard input can be read as one table only");
   // Only a whole stream is written: never half of one that would build
-  // half a file. A table of any length is held back in a temporary file.
-  HeldBackOutput held;
+  // half a file. A table of any length is held back in a temporary file,
+  // its notes and warnings too; a refusal drops them all.
+  HeldBackReport output;
+  TableProblems problems(args.most_errors, output);
   TableHeaders headers;
-  if (auto error = MakeReplies(args, held, headers)) {
-    ReportGivenError(*error, args.from, headers);
-    return kStatusFailed;
-  }
-  held.Release();
+  MakeReplies(args, output, headers, problems);
+  if (problems.errors() > 0) return kStatusFailed;
+  output.Finish();
   return kStatusClean;
 }
 
@@ -223,6 +296,7 @@ void AddRepliesCommand(CLI::App& app, ToolRun& run) {
                     "with --estimate, the Rosetta 3 standard deviation of each hydraulic "
                     "estimate in its comment");
   AddSheetOptions(*command, args->sheet, SheetKind::kMaterials, true);
+  AddMaxTableErrorsOption(*command, args->most_errors);
   for (const MaterialField& field : MaterialFields()) {
     auto slot = field.slot();
     std::string help = "the material's " + std::string(field.key);

@@ -114,6 +114,12 @@ const Rendered kRendered[] = {
      Severity::kWarning,
      {"porosity", "1.5", "0 to 1"},
      "porosity 1.5 is outside its range (0 to 1)"},
+    {kBeyondSoils,
+     Severity::kWarning,
+     {"saturated_hydraulic_conductivity", "18.5 cm/s",
+      "above any soil finer than gravel; in cm/d it would be 2.1e-04 cm/s"},
+     "saturated_hydraulic_conductivity 18.5 cm/s is above any soil finer than gravel; in cm/d it "
+     "would be 2.1e-04 cm/s"},
     {kUnknownValues,
      Severity::kNote,
      {"bulk_density, clay"},

@@ -188,21 +188,23 @@ TEST(RunFit, TableProblemsWriteNothing) {
 }
 
 // A value that its field of the file cannot hold leaves its sample out:
-// nothing of it in the CSV, which replies would refuse, nor in the JSON.
+// nothing of it in the CSV, which replies would refuse, nor in the JSON. A
+// bubbling head of 200,000 cm, its points read to pF 7.5, is too wide for
+// the field's F7.1 (a conductivity beyond any soil's is refused with the
+// table, below).
 TEST(RunFit, AValueItsFieldCannotHoldLeavesTheSampleOut) {
   const SoilClass& loam = soil::testing::ClassNamed("loam");
-  std::string table = "name,head,theta,conductivity\n" + ExactRows(loam, true, "S") +
-                      ExactRows(loam, true, "HUGE", 1e44) + ExactRows(loam, true, "WIDE", 1e7);
+  const VanGenuchten dry{0.05, 0.35, 1.0 / 200000.0, 1.6};
+  std::string table = "name,head,theta,conductivity\n" + ExactRows(loam, true, "S");
+  for (double head : {0.0, 1e3, 1e4, 3e4, 1e5, 2e5, 5e5, 1e6, 3e6, 1e7, 3e7})
+    table += "DRY," + Digits17(head) + "," + Digits17(WaterContent(dry, head)) + ",\n";
   for (ReportFormat format : {ReportFormat::kCsv, ReportFormat::kJson}) {
     FitOutcome outcome = FitTable(table, format);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err,
-              "points.csv:14: error: sample 'HUGE' left out: saturated_hydraulic_conductivity "
-              "2.88889e+40 is beyond single precision: no reader of the file can hold it\n"
-              "points.csv:26: error: sample 'WIDE' left out: saturated_hydraulic_conductivity "
-              "2888.89 is too wide for its field of 13 characters (F13.9): the file would show "
-              "asterisks\n"
-              "user_soil_file fit: 1 fitted, 2 left out, 0 warnings\n");
+              "points.csv:14: error: sample 'DRY' left out: bubbling_pressure_head 200000 is too "
+              "wide for its field of 7 characters (F7.1): the file would show asterisks\n"
+              "user_soil_file fit: 1 fitted, 1 left out, 0 warnings\n");
     if (format == ReportFormat::kCsv) {
       EXPECT_EQ(outcome.out, "name,saturated_hydraulic_conductivity,residual_water_content,"
                              "maximum_water_content,bubbling_pressure_head,van_genuchten_n\r\n"
@@ -213,6 +215,33 @@ TEST(RunFit, AValueItsFieldCannotHoldLeavesTheSampleOut) {
       EXPECT_EQ(json[0]["name"], "S");
     }
   }
+}
+
+// Conductivities beyond any soil's (above 100 cm/s) refuse the table, each
+// told, up to --max-errors; from 1 to 100 cm/s, the range of gravels, each
+// is read with a warning.
+TEST(RunFit, ConductivitiesBeyondSoilsRefuseTheTable) {
+  const SoilClass& loam = soil::testing::ClassNamed("loam");
+  std::string table = "name,head,theta,conductivity\n" + ExactRows(loam, true, "S") +
+                      ExactRows(loam, true, "HUGE", 1e6);
+  FitOutcome outcome = FitTable(table, ReportFormat::kCsv);
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_TRUE(outcome.err.starts_with(
+      "points.csv:14:4: error: the conductivity 288.889 cm/s is above any soil's, clean "
+      "gravel's too (at most 100 cm/s); in cm/d it would be 3.3e-03 cm/s\n"
+      "points.csv:15:4: warning: the conductivity 62.2386 cm/s is above any soil finer than "
+      "gravel; in cm/d it would be 7.2e-04 cm/s\n"))
+      << outcome.err;
+  FitRequest request;
+  request.file_name = "points.csv";
+  request.format = ReportFormat::kCsv;
+  request.most_errors = 1;
+  RecordedReport report;
+  const std::string two_bad = "name,head,theta\nS,0,x\nS,1,y\nS,2,z\n";
+  EXPECT_EQ(RunFit(two_bad, request, report), 2);
+  EXPECT_EQ(report.err, "points.csv:2:3: error: the theta 'x' is not a number\n"
+                        "points.csv:3: too many errors; stopping (--max-errors sets the limit)\n");
 }
 
 // Random water contents: the fit ends, but its interval of the bubbling

@@ -46,7 +46,8 @@ done
 
 input=$'name,head,theta\r\nS,0,0.40\r\nS,10,1.2\r\n'
 run fit -
-expect "a water content above 1" 2 "" "<stdin>:3:3: error: a water content outside 0-1"$'\n'
+expect "a water content above 1" 2 "" \
+  "<stdin>:3:3: error: the theta 1.2 cm3/cm3 is above 1, all of the volume; in %vol it would be 0.012 cm3/cm3"$'\n'
 
 input=$'name,head,theta,depth\nS,0,0.40,5\n'
 run fit - --strict-columns
