@@ -48,7 +48,15 @@ constexpr std::string_view kTheta1500[] = {
     "θ1500", "wc1500", "th1500", "w1500", "wilting point", "pwp", "permanent wilting point"};
 constexpr std::string_view kOrganicMatter[] = {"om", "som"};
 constexpr std::string_view kOrganicCarbon[] = {"oc", "soc", "corg"};
-constexpr std::string_view kHead[] = {"h", "suction", "pressure head", "tension", "matric suction"};
+constexpr std::string_view kHead[] = {"h",
+                                      "suction",
+                                      "pressure head",
+                                      "tension",
+                                      "matric suction",
+                                      "matric potential",
+                                      "water potential",
+                                      "ψ",
+                                      "psi"};
 constexpr std::string_view kTheta[] = {"θ", "water content", "wc", "vwc",
                                        "volumetric water content"};
 constexpr std::string_view kConductivity[] = {"K", "k(h)", "kh", "hydraulic conductivity"};

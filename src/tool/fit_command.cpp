@@ -51,9 +51,12 @@ void RunFitCommand(const FitOptions& options, ToolRun& run) {
   request.most_errors = options.most_errors;
   request.settings.intervals =
       options.intervals == "wald" ? IntervalMethod::kWald : IntervalMethod::kProfile;
-  for (const std::string& fix : options.fixes)
-    if (std::optional<std::string> problem = AddHeldValue(fix, request.settings))
+  for (const std::string& fix : options.fixes) {
+    std::string warning;
+    if (std::optional<std::string> problem = AddHeldValue(fix, request.settings, &warning))
       throw ToolFailure("--fix " + fix + ": " + *problem);
+    if (!warning.empty()) WriteErr("user_soil_file: --fix " + fix + ": warning: " + warning + "\n");
+  }
   if (!options.conductivity_weight.empty()) {
     std::optional<double> weight = ParseCsvNumber(options.conductivity_weight);
     if (!weight || !(*weight > 0))

@@ -5,6 +5,7 @@
 
 #include "schema/number_text.h"
 #include "schema/utf8_text.h"
+#include "science/key_ranges.h"
 #include "sheets/csv_table.h"
 #include "tool/commands.h"
 #include "tool/message_place.h"
@@ -164,7 +165,8 @@ int RunFit(const CsvSource& table, const FitRequest& request, ReportOutput& outp
   return left_out > 0 ? kStatusProblems : kStatusClean;
 }
 
-std::optional<std::string> AddHeldValue(std::string_view fix, FitSettings& settings) {
+std::optional<std::string> AddHeldValue(std::string_view fix, FitSettings& settings,
+                                        std::string* warning) {
   std::size_t equals = fix.find('=');
   if (equals == std::string_view::npos) return QuotedValue(fix) + " is not KEY=VALUE";
   std::string_view key = fix.substr(0, equals);
@@ -184,6 +186,16 @@ std::optional<std::string> AddHeldValue(std::string_view fix, FitSettings& setti
         std::string(FieldOfParameter(problem->parameter).key) + " " + std::string(problem->reason);
     settings.held[*parameter].reset();
     return reason;
+  }
+  // Judged as a value of the key in a table is (key_ranges.h).
+  if (const KeyRange* range = KeyRangeOf(key)) {
+    const RangeVerdict verdict = JudgeValue(*range, *value);
+    if (verdict.kind == RangeVerdictKind::kImpossible) {
+      settings.held[*parameter].reset();
+      return verdict.Message();
+    }
+    if (verdict.kind == RangeVerdictKind::kUnusual && warning != nullptr)
+      *warning = verdict.Message();
   }
   return std::nullopt;
 }

@@ -47,9 +47,12 @@ int RunFit(std::string_view table, const FitRequest& request, ReportOutput& outp
 /// Adds one `KEY=VALUE` of --fix to the held values of `settings`: KEY one
 /// of the five keys of the curves' fields, VALUE a number in the file's
 /// unit. The reason when it cannot be held: an unknown key, a key given
-/// twice, not a number, or a value outside the limits (checked against the
-/// values held before it too).
-std::optional<std::string> AddHeldValue(std::string_view fix, FitSettings& settings);
+/// twice, not a number, a value no soil has (key_ranges.h), or a value
+/// outside the limits (checked against the values held before it too). A
+/// value beyond its key's usual range is held, and `warning` (when given)
+/// says so.
+std::optional<std::string> AddHeldValue(std::string_view fix, FitSettings& settings,
+                                        std::string* warning = nullptr);
 
 /// Why a sample's points do not determine its parameters
 /// (FitProblem::kNotIdentifiable): the parameter the rank test names, why,

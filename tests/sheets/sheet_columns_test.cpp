@@ -8,6 +8,7 @@
 #include <set>
 
 #include "schema/material_fields.h"
+#include "science/key_ranges.h"
 
 namespace soil {
 namespace {
@@ -184,6 +185,21 @@ TEST(SheetColumns, EveryFieldHasOneColumnAndNoNameTwoColumns) {
         EXPECT_TRUE(names.insert(LooseName(synonym)).second) << synonym;
     }
   }
+}
+
+// Every key of the sheets that holds a number has its row in the one table
+// of ranges, and every row is such a key.
+TEST(SheetColumns, EveryNumberKeyHasItsRange) {
+  std::set<std::string_view> keys;
+  for (SheetKind kind : {SheetKind::kMaterials, SheetKind::kPoints})
+    for (const SheetColumn& column : SheetColumns(kind)) {
+      const bool numbers =
+          column.key != "name" && column.key != "classification" && column.key != kLineKey;
+      EXPECT_EQ(KeyRangeOf(column.key) != nullptr, numbers) << column.key;
+      keys.insert(column.key);
+    }
+  for (const KeyRange& row : KeyRanges())
+    EXPECT_EQ(keys.count(row.key), 1U) << row.key;
 }
 
 // A one-letter name is a symbol, which means another thing in the other

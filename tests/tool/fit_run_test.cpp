@@ -390,6 +390,11 @@ TEST(AddHeldValue, KeysValuesAndLimits) {
       {{"maximum_water_content=0.3", "residual_water_content=0.3"},
        "residual_water_content must be below the maximum water content"},
       {{"bubbling_pressure_head=-1"}, "bubbling_pressure_head must be above 0"},
+      // The ranges of the soils, as a table's values are judged.
+      {{"saturated_hydraulic_conductivity=100"}, {}},
+      {{"saturated_hydraulic_conductivity=150"},
+       "150 cm/s is above any soil's, clean gravel's too (at most 100 cm/s); in cm/d it would "
+       "be 1.7e-03 cm/s"},
   };
   for (const Case& c : cases) {
     FitSettings settings;
@@ -401,6 +406,13 @@ TEST(AddHeldValue, KeysValuesAndLimits) {
   FitSettings settings;
   EXPECT_FALSE(AddHeldValue("bubbling_pressure_head=27.8", settings));
   EXPECT_EQ(settings.held[kLogAlpha], 27.8); // in cm, whatever the head unit
+  std::string warning;
+  EXPECT_FALSE(AddHeldValue("saturated_hydraulic_conductivity=18.5", settings, &warning));
+  EXPECT_EQ(warning, "18.5 cm/s is above any soil finer than gravel; in cm/d it would be 2.1e-04 "
+                     "cm/s");
+  FitSettings refused;
+  EXPECT_TRUE(AddHeldValue("saturated_hydraulic_conductivity=150", refused));
+  EXPECT_FALSE(refused.held[kLog10Conductivity].has_value());
 }
 
 } // namespace
