@@ -66,66 +66,82 @@ using Q = LabQuantity;
 
 // A fraction of 1: of the solids, of the volume, of the light.
 constexpr KeyRange Fraction(std::string_view key) {
-  return {key,    "", Q::kFraction, kWhole, kBelowZero,  kAboveWhole,
-          kWhole, {}, {},           false,  kPercentUnit};
+  return {.key = key,
+          .possible = kWhole,
+          .below_possible = kBelowZero,
+          .above_possible = kAboveWhole,
+          .usual = kWhole,
+          .likely = kPercentUnit,
+          .quantity = Q::kFraction};
 }
 
 // A volumetric water content; `floor` whether a column of it in percent
 // all at most 1 is taken for fractions (PercentFloor).
 constexpr KeyRange WaterContent(std::string_view key, PercentFloor floor) {
-  return {key, "cm3/cm3", Q::kWaterContent, kWhole, kBelowZero, kAboveVolume, kWhole, {},
-          {},  false,     kVolumePercent,   floor};
+  return {.key = key,
+          .unit = "cm3/cm3",
+          .possible = kWhole,
+          .below_possible = kBelowZero,
+          .above_possible = kAboveVolume,
+          .usual = kWhole,
+          .likely = kVolumePercent,
+          .quantity = Q::kWaterContent,
+          .floor = floor};
 }
 
 // A number of its own unit with the field's range, and no other unit.
 constexpr KeyRange OwnUnit(std::string_view key, std::string_view unit, ValueRange range,
                            std::string_view below, std::string_view above) {
-  return {key, unit, std::nullopt, range, below, above, range, {}, {}, false, {}};
+  return {.key = key,
+          .unit = unit,
+          .possible = range,
+          .below_possible = below,
+          .above_possible = above,
+          .usual = range};
 }
 
 // A part by mass in percent, as organic matter and carbon are written.
 constexpr KeyRange MassPercent(std::string_view key) {
-  return {key, "%", Q::kMassPercent, kPercent, kBelowZero, kAboveHundred, kPercent,
-          {},  {},  false,           kPerMille};
+  return {.key = key,
+          .unit = "%",
+          .possible = kPercent,
+          .below_possible = kBelowZero,
+          .above_possible = kAboveHundred,
+          .usual = kPercent,
+          .likely = kPerMille,
+          .quantity = Q::kMassPercent};
 }
 
 constexpr KeyRange Conductivity(std::string_view key) {
-  return {key,
-          "cm/s",
-          Q::kConductivity,
-          kConductivity,
-          kNotAboveZero,
-          "above any soil's, clean gravel's too",
-          kConductivityOfSoils,
-          {},
-          "above any soil finer than gravel",
-          true,
-          kConductivityUnits};
+  return {.key = key,
+          .unit = "cm/s",
+          .possible = kConductivity,
+          .below_possible = kNotAboveZero,
+          .above_possible = "above any soil's, clean gravel's too",
+          .usual = kConductivityOfSoils,
+          .above_usual = "above any soil finer than gravel",
+          .likely = kConductivityUnits,
+          .quantity = Q::kConductivity,
+          .warns = true};
 }
 
 constexpr KeyRange kRows[] = {
-    {"bulk_density",
-     "g/cm3",
-     Q::kDensity,
-     kBulkDensity,
-     "below any peat",
-     "above any soil's: denser than the solids of mineral soils",
-     kBulkDensity,
-     {},
-     {},
-     false,
-     kKilograms},
-    {"intrinsic_density",
-     "g/cm3",
-     Q::kDensity,
-     kParticleDensity,
-     kNotAboveZero,
-     "above the densest element's",
-     kParticleDensity,
-     {},
-     {},
-     false,
-     kKilograms},
+    {.key = "bulk_density",
+     .unit = "g/cm3",
+     .possible = kBulkDensity,
+     .below_possible = "below any peat",
+     .above_possible = "above any soil's: denser than the solids of mineral soils",
+     .usual = kBulkDensity,
+     .likely = kKilograms,
+     .quantity = Q::kDensity},
+    {.key = "intrinsic_density",
+     .unit = "g/cm3",
+     .possible = kParticleDensity,
+     .below_possible = kNotAboveZero,
+     .above_possible = "above the densest element's",
+     .usual = kParticleDensity,
+     .likely = kKilograms,
+     .quantity = Q::kDensity},
     Fraction("solids_fraction"),
     Fraction("porosity"),
     Fraction("albedo"),
@@ -151,19 +167,14 @@ constexpr KeyRange kRows[] = {
     WaterContent("theta_1500", PercentFloor::kWithFloor),
     MassPercent("organic_matter"),
     MassPercent("organic_carbon"),
-    {"head",
-     "cm",
-     Q::kHead,
-     kHead,
-     "below 0: heads are suctions",
-     "drier than oven-dry soil",
-     kHead,
-     {},
-     {},
-     false,
-     {},
-     PercentFloor::kNone,
-     true},
+    {.key = "head",
+     .unit = "cm",
+     .possible = kHead,
+     .below_possible = "below 0: heads are suctions",
+     .above_possible = "drier than oven-dry soil",
+     .usual = kHead,
+     .quantity = Q::kHead,
+     .negated_column = true},
     WaterContent("theta", PercentFloor::kFloor),
     Conductivity("conductivity"),
 };

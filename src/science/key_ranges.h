@@ -23,22 +23,22 @@ namespace soil {
 enum class PercentFloor { kNone, kFloor, kWithFloor };
 
 struct KeyRange {
-  std::string_view key;
-  std::string_view unit; ///< the unit of the bounds, as messages write it; empty for a fraction
-  /// The quantity the other units are of: the likely units' factors.
-  std::optional<LabQuantity> quantity;
-  ValueRange possible;             ///< outside it: refused
-  std::string_view below_possible; ///< what a value below it is: "below any peat"
-  std::string_view above_possible;
-  ValueRange usual;             ///< beyond it, within the possible: a note (or a warning)
-  std::string_view below_usual; ///< what a value below it is; empty where none is noted
-  std::string_view above_usual; ///< "above any soil finer than gravel"
-  bool warns = false;           ///< beyond the usual range: a warning, not a note
+  std::string_view key{};
+  std::string_view unit{}; ///< the unit of the bounds, as messages write it; empty for none
+  ValueRange possible{};   ///< outside it: refused
+  std::string_view below_possible{}; ///< what a value below it is: "below any peat"
+  std::string_view above_possible{};
+  ValueRange usual{};             ///< beyond it, within the possible: a note (or a warning)
+  std::string_view below_usual{}; ///< what a value below it is; empty where none is noted
+  std::string_view above_usual{}; ///< "above any soil finer than gravel"
   /// The units a value outside a range is likely in, most likely first
   /// (names of lab_units.h): the message names the first in which it would
   /// be usual.
-  std::span<const std::string_view> likely;
+  std::span<const std::string_view> likely{};
+  /// The quantity the likely units are of, for their factors.
+  std::optional<LabQuantity> quantity{};
   PercentFloor floor = PercentFloor::kNone;
+  bool warns = false; ///< beyond the usual range: a warning, not a note
   /// The key's values may come negated, every one at most 0 (matric
   /// potentials for suction heads): the range holds their magnitude.
   bool negated_column = false;

@@ -212,8 +212,10 @@ struct CellReading {
   std::optional<TableMessage> notice; ///< a note or a warning on its value (no place)
 };
 
-CellReading HeldCell(std::string_view cell, const HeaderMatch& match, SheetKind kind,
-                     const SheetOptions& options, const NumberMarks& marks) {
+// `range` is the row of the column's key in the table of ranges (null for
+// none).
+CellReading HeldCell(std::string_view cell, const HeaderMatch& match, const KeyRange* range,
+                     SheetKind kind, const SheetOptions& options, const NumberMarks& marks) {
   CellReading reading;
   auto refused = [&reading](std::string message) {
     reading.refusal = std::move(message);
@@ -252,7 +254,7 @@ CellReading HeldCell(std::string_view cell, const HeaderMatch& match, SheetKind 
     if (!held) return refused(std::string(match.column->what) + " beyond any soil's");
     reading.held = std::move(*held);
   }
-  const KeyRange* row = KeyRangeOf(key);
+  const KeyRange* row = range;
   std::optional<double> held = ParseCsvNumber(reading.held);
   if (row == nullptr || !held) return reading;
   // A column of negated values is read as their magnitude (points_table.h).
@@ -284,7 +286,8 @@ OptionReading ReadOptionValue(std::string_view key, std::string_view text,
     return out;
   }
   HeaderMatch match{column, nullptr, {}};
-  CellReading reading = HeldCell(text, match, SheetKind::kMaterials, options, NumberMarks{});
+  CellReading reading =
+      HeldCell(text, match, KeyRangeOf(key), SheetKind::kMaterials, options, NumberMarks{});
   out.held = std::move(reading.held);
   out.refusal = std::move(reading.refusal);
   out.notice = std::move(reading.notice);
@@ -338,14 +341,19 @@ std::optional<CsvError> LabSheetReader::ReadHeader() {
                         "no column is a name: the header reads " +
                             HeaderList(reader_.header(), ignored_) + "; give --column name=HEADER"};
   floors_.resize(columns_.size());
+  ranges_.resize(columns_.size());
+  written_.resize(columns_.size());
+  for (std::size_t p = 0; p < kTextureKeys.size(); ++p)
+    texture_columns_[p] = ColumnOf(kTextureKeys[p]);
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     const HeaderMatch& match = columns_[i];
     if (match.column == nullptr) continue;
+    ranges_[i] = KeyRangeOf(match.column->key);
     if (!match.note.empty())
       Tell({reader_.header_line(), i + 1, TableSeverity::kNote,
             "column " + QuotedValue(TrimCell(header()[i])) + " read as " +
                 std::string(match.column->key) + ": " + match.note});
-    const KeyRange* row = KeyRangeOf(match.column->key);
+    const KeyRange* row = ranges_[i];
     if (row != nullptr && row->floor != PercentFloor::kNone &&
         IsPercent(UnitOfColumn(match, options_)))
       floors_[i] = FloorOfColumn{};
@@ -367,7 +375,7 @@ void LabSheetReader::CheckTexture(const CsvRow& row, const std::vector<std::stri
   std::array<std::string_view, 3> as_written;
   bool from_option = false;
   for (std::size_t p = 0; p < 3; ++p) {
-    std::optional<std::size_t> column = ColumnOf(kTextureKeys[p]);
+    const std::optional<std::size_t>& column = texture_columns_[p];
     if (!column || written[*column].empty()) return;
     const HeaderMatch& match = columns_[*column];
     const LabUnit* unit = UnitOfColumn(match, options_);
@@ -401,13 +409,15 @@ LabSheetReader::RowRead LabSheetReader::ReadRow(CsvRow& row) {
   }
   ++rows_;
   bool refused = false;
-  std::vector<std::string> written(columns_.size());
+  std::vector<std::string>& written = written_;
+  for (std::string& text : written)
+    text.clear();
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     const HeaderMatch& match = columns_[i];
     if (match.column == nullptr || match.column->key == "name") continue;
     std::string& cell = row.cells[i];
     if (TrimCell(cell).empty()) continue;
-    CellReading reading = HeldCell(cell, match, kind_, options_, marks_);
+    CellReading reading = HeldCell(cell, match, ranges_[i], kind_, options_, marks_);
     if (reading.refusal) {
       refused = true;
       if (!Tell({row.line, i + 1, TableSeverity::kError,
@@ -443,13 +453,12 @@ void LabSheetReader::EndOfTable() {
     const std::optional<FloorOfColumn>& floor = floors_[i];
     if (!floor || !floor->any) continue;
     if (!floor->all_at_most_one) return;
-    any_floor = any_floor || KeyRangeOf(columns_[i].column->key)->floor == PercentFloor::kFloor;
+    any_floor = any_floor || ranges_[i]->floor == PercentFloor::kFloor;
   }
   if (!any_floor) return;
   for (std::size_t i = 0; i < floors_.size(); ++i) {
     const std::optional<FloorOfColumn>& floor = floors_[i];
-    if (!floor || !floor->any || KeyRangeOf(columns_[i].column->key)->floor != PercentFloor::kFloor)
-      continue;
+    if (!floor || !floor->any || ranges_[i]->floor != PercentFloor::kFloor) continue;
     if (!Tell({floor->first_line, i + 1, TableSeverity::kError,
                "every value of " + QuotedValue(TrimCell(header()[i])) +
                    " is at most 1: are they fractions? drop the % from the header"}))

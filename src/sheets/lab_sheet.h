@@ -5,6 +5,7 @@
 // through.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -15,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "science/key_ranges.h"
 #include "sheets/csv_table.h"
 #include "sheets/sheet_columns.h"
 #include "sheets/sheet_dialect.h"
@@ -138,6 +140,9 @@ private:
   std::vector<HeaderMatch> columns_;
   std::vector<IgnoredColumn> ignored_;
   std::vector<std::optional<FloorOfColumn>> floors_;
+  std::vector<const KeyRange*> ranges_; ///< of each column's key; null for none
+  std::vector<std::string> written_;    ///< the row's cells as written, with a decimal point
+  std::array<std::optional<std::size_t>, 3> texture_columns_{}; ///< sand, silt, clay
   std::optional<CsvError> error_;
   bool stopped_ = false;
   bool ended_ = false;

@@ -239,14 +239,6 @@ Named ColumnNamed(std::string_view text, SheetKind kind) {
   return named;
 }
 
-bool NamesWaterContent(std::string_view words) {
-  const std::string loose = LooseName(words);
-  const SheetColumn& theta = *SheetColumnOfKey("theta", SheetKind::kPoints);
-  if (loose == LooseName(theta.key)) return true;
-  return std::any_of(theta.synonyms.begin(), theta.synonyms.end(),
-                     [&](std::string_view synonym) { return LooseName(synonym) == loose; });
-}
-
 // A header split into a name and a trailing unit.
 struct Split {
   std::string_view name;
@@ -370,7 +362,13 @@ struct HeadedWaterContent {
 };
 
 // The words that name a water content: the points' theta column's names.
-bool NamesWaterContent(std::string_view words);
+bool NamesWaterContent(std::string_view words) {
+  const std::string loose = LooseName(words);
+  const SheetColumn& theta = *SheetColumnOfKey("theta", SheetKind::kPoints);
+  if (loose == LooseName(theta.key)) return true;
+  return std::any_of(theta.synonyms.begin(), theta.synonyms.end(),
+                     [&](std::string_view synonym) { return LooseName(synonym) == loose; });
+}
 
 std::optional<HeadedWaterContent> WaterContentAtHead(std::string_view header) {
   std::vector<std::string> words = HeaderWords(header);

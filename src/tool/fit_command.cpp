@@ -55,7 +55,11 @@ void RunFitCommand(const FitOptions& options, ToolRun& run) {
     std::string warning;
     if (std::optional<std::string> problem = AddHeldValue(fix, request.settings, &warning))
       throw ToolFailure("--fix " + fix + ": " + *problem);
-    if (!warning.empty()) WriteErr("user_soil_file: --fix " + fix + ": warning: " + warning + "\n");
+    if (!warning.empty()) {
+      std::string line = "user_soil_file: --fix " + fix;
+      line += ": warning: " + warning + "\n";
+      WriteErr(line);
+    }
   }
   if (!options.conductivity_weight.empty()) {
     std::optional<double> weight = ParseCsvNumber(options.conductivity_weight);

@@ -78,14 +78,16 @@ std::map<std::string, MeasuredSample> ReadMeasured(const PlotOptions& options) {
   if (!options.head_unit.empty()) sheet.head_unit = &LabUnitOf(*HeadUnitNamed(options.head_unit));
   if (!options.conductivity_unit.empty())
     sheet.conductivity_unit = &LabUnitOf(*ConductivityUnitNamed(options.conductivity_unit));
-  // Every bad cell of the table, up to --max-errors (counted with those
-  // of the file): each told but the last, which ends the command.
+  // Every bad cell of the table, up to --max-errors (as the file's errors
+  // are counted): each told as it comes but the last, which ends the
+  // command.
   const std::string shown = ShownName(options.points);
-  std::vector<std::string> errors;
-  std::uint64_t told = 0;
+  std::optional<std::string> pending;
+  std::uint64_t errors = 0;
   const std::uint64_t most = options.limits.max_errors;
-  const auto error_text = [&](std::uint64_t line, std::uint64_t column, const std::string& text) {
-    return Place(shown, line, column) + ": " + text;
+  const auto tell_pending = [&pending] {
+    if (pending) WriteErr("user_soil_file: " + *pending + "\n");
+    pending.reset();
   };
   const auto sink = [&](const TableMessage& message) {
     if (message.severity != TableSeverity::kError) {
@@ -95,22 +97,21 @@ std::map<std::string, MeasuredSample> ReadMeasured(const PlotOptions& options) {
                            message.text));
       return true;
     }
-    if (!errors.empty()) WriteErr("user_soil_file: " + errors.back() + "\n");
-    errors.clear();
-    if (most != 0 && ++told > most) {
-      errors.push_back(Place(shown, message.line, 0) +
-                       ": too many errors; stopping (--max-errors sets the limit)");
+    tell_pending();
+    if (most != 0 && ++errors > most) {
+      pending = Place(shown, message.line, 0) +
+                ": too many errors; stopping (--max-errors sets the limit)";
       return false;
     }
-    errors.push_back(error_text(message.line, message.column, message.text));
+    pending = Place(shown, message.line, message.column) + ": " + message.text;
     return true;
   };
   auto read = ReadPointsTable(InputStream(options.points), sheet, options.most_points, sink);
   if (const auto* error = std::get_if<CsvError>(&read)) {
-    if (!errors.empty()) WriteErr("user_soil_file: " + errors.back() + "\n");
-    throw ToolFailure(error_text(error->line, error->column, error->message));
+    tell_pending();
+    throw ToolFailure(Place(shown, error->line, error->column) + ": " + error->message);
   }
-  if (!errors.empty()) throw ToolFailure(errors.back());
+  if (pending) throw ToolFailure(*pending);
   const PointsTable& table = std::get<PointsTable>(read);
   WriteErr(IgnoredNote(ShownName(options.points), table.header_line, table.ignored));
   for (const PointSample& sample : table.samples)

@@ -166,7 +166,10 @@ bool ReadTables(const RepliesArguments& args, const SheetOptions& options, Table
     if (reader.stopped()) return false;
   }
   if (!all_joined || problems.errors() > 0) return false;
-  if (auto error = join.Finish()) return refuse(*error) && false;
+  if (auto error = join.Finish()) {
+    refuse(*error);
+    return false;
+  }
   return true;
 }
 
