@@ -3,11 +3,11 @@
 #include "science/key_ranges.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include <gtest/gtest.h>
+
+#include "support/manual_page.h"
 
 namespace soil {
 namespace {
@@ -100,47 +100,15 @@ TEST(KeyRanges, TheDriestHeadIsTheHighestPF) {
 }
 
 // The manual page's list, as the table gives it: each row a paragraph of
-// its key in bold and its text, each hyphen a minus sign, the micro sign
-// as \(*m; the text may break into lines at blanks.
+// its key in bold and its text; the text may break into lines at blanks.
 TEST(KeyRanges, TheManualPageListsEveryRow) {
-  std::ifstream page(std::string(SOIL_SOURCE_DIR) + "/doc/user_soil_file.1.in");
-  ASSERT_TRUE(page.good());
-  std::stringstream whole;
-  whole << page.rdbuf();
-  const std::string text = whole.str();
-  const std::size_t start = text.find(".SS The ranges of the values\n");
-  ASSERT_NE(start, std::string::npos);
-  std::stringstream lines(text.substr(text.find(".TP\n", start),
-                                      text.find("\n.S", start + 1) - text.find(".TP\n", start)));
-  std::vector<std::string> listed;
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line == ".TP") {
-      listed.emplace_back();
-    } else if (!listed.empty()) {
-      std::string& entry = listed.back();
-      if (!entry.empty() && entry.back() != '\n') entry += ' ';
-      entry += line;
-      if (line.starts_with(".B ")) entry += '\n';
-    }
-  }
+  const std::string page = test::UserSoilFilePage();
+  ASSERT_FALSE(page.empty());
   std::vector<std::string> expected;
-  for (const KeyRange& row : KeyRanges()) {
-    std::string entry = ".B " + std::string(row.key) + "\n";
-    const std::string row_text = KeyRangeText(row);
-    for (std::size_t i = 0; i < row_text.size(); ++i) {
-      if (row_text[i] == '-') {
-        entry += "\\-";
-      } else if (row_text.compare(i, 2, "\xC2\xB5") == 0) {
-        entry += "\\(*m";
-        ++i;
-      } else {
-        entry += row_text[i];
-      }
-    }
-    expected.push_back(entry);
-  }
-  EXPECT_EQ(listed, expected) << "the manual page's list differs from the table";
+  for (const KeyRange& row : KeyRanges())
+    expected.push_back(".B " + std::string(row.key) + "\n" + test::ManualText(KeyRangeText(row)));
+  EXPECT_EQ(test::ManualParagraphs(page, ".SS The ranges of the values\n"), expected)
+      << "the manual page's list differs from the table";
 }
 
 } // namespace

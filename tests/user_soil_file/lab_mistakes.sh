@@ -39,6 +39,10 @@ expect_status "--thousands ." 0 "$status"
 # The bulk density of each material is its fourth line of the stream.
 [ "$(sed -n 4p eu.out)" = 1.42 ] || fail "--thousands .: the bulk density of 1.420 is $(sed -n 4p eu.out)"
 [ "$(sed -n 28p eu.out)" = 1.6105 ] || fail "--thousands .: the bulk density of 1.610,5 is $(sed -n 28p eu.out)"
+# No value that replies writes holds a comma, which the dialogue would end
+# the value at (1,42 is 1 there).
+awk 'NR > 2 && $1 ~ /,/ { print; bad = 1 } END { exit bad }' eu.out >commas ||
+  fail "--thousands .: values with a comma: $(cat commas)"
 printf 'name,sand,silt,clay,BD (kg/m3)\nLOAM,0.412,0.384,0.204,"1,420"\n' >us.csv
 run us replies --from us.csv --file us.txt --thousands ,
 expect_status "--thousands , in a sheet of decimal points" 0 "$status"
