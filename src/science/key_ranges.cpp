@@ -76,7 +76,13 @@ constexpr KeyRange Fraction(std::string_view key) {
 }
 
 // A volumetric water content; `floor` whether a column of it in percent
-// all at most 1 is taken for fractions (PercentFloor).
+// all at most 1 is taken for fractions (PercentFloor). No soil holds less
+// than 1 %vol of water at saturation or at 33 kPa: sand, the driest of the
+// classes, holds 0.437 cm3/cm3 at saturation and 0.091 at 33 kPa on average
+// (Rawls, W. J., D. L. Brakensiek and K. E. Saxton (1982), Estimation of
+// soil water properties, Transactions of the ASAE 25(5), 1316-1320). The
+// residual water content and the wilting point may be less, and count
+// only together with the others.
 constexpr KeyRange WaterContent(std::string_view key, PercentFloor floor) {
   return {.key = key,
           .unit = "cm3/cm3",
