@@ -78,11 +78,40 @@ std::map<std::string, MeasuredSample> ReadMeasured(const PlotOptions& options) {
   if (!options.head_unit.empty()) sheet.head_unit = &LabUnitOf(*HeadUnitNamed(options.head_unit));
   if (!options.conductivity_unit.empty())
     sheet.conductivity_unit = &LabUnitOf(*ConductivityUnitNamed(options.conductivity_unit));
-  auto read = ReadPointsTable(InputStream(options.points), sheet, options.most_points);
+  // Every bad cell of the table, up to --max-errors (as the file's errors
+  // are counted): each told as it comes but the last, which ends the
+  // command.
+  const std::string shown = ShownName(options.points);
+  std::optional<std::string> pending;
+  std::uint64_t errors = 0;
+  const std::uint64_t most = options.limits.max_errors;
+  const auto tell_pending = [&pending] {
+    if (pending) WriteErr("user_soil_file: " + *pending + "\n");
+    pending.reset();
+  };
+  const auto sink = [&](const TableMessage& message) {
+    if (message.severity != TableSeverity::kError) {
+      WriteErr(MessageLine(options.points, message.line, message.column,
+                           message.severity == TableSeverity::kWarning ? Severity::kWarning
+                                                                       : Severity::kNote,
+                           message.text));
+      return true;
+    }
+    tell_pending();
+    if (most != 0 && ++errors > most) {
+      pending = Place(shown, message.line, 0) +
+                ": too many errors; stopping (--max-errors sets the limit)";
+      return false;
+    }
+    pending = Place(shown, message.line, message.column) + ": " + message.text;
+    return true;
+  };
+  auto read = ReadPointsTable(InputStream(options.points), sheet, options.most_points, sink);
   if (const auto* error = std::get_if<CsvError>(&read)) {
-    throw ToolFailure(Place(ShownName(options.points), error->line, error->column) + ": " +
-                      error->message);
+    tell_pending();
+    throw ToolFailure(Place(shown, error->line, error->column) + ": " + error->message);
   }
+  if (pending) throw ToolFailure(*pending);
   const PointsTable& table = std::get<PointsTable>(read);
   WriteErr(IgnoredNote(ShownName(options.points), table.header_line, table.ignored));
   for (const PointSample& sample : table.samples)

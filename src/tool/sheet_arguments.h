@@ -23,12 +23,14 @@ struct SheetArguments {
   bool strict_columns = false;
   std::string delimiter;
   bool decimal_comma = false;
+  std::string thousands; ///< --thousands: "." or ","; empty for none
   bool percent = false;
 };
 
-/// Adds --column, --strict-columns, --delimiter and --decimal-comma to
-/// `command`, and --percent when `percent`; and a footer listing the keys
-/// of `kind`, their units and the names they are known by.
+/// Adds --column, --strict-columns, --delimiter, --decimal-comma and
+/// --thousands to `command`, and --percent when `percent`; and a footer
+/// listing the keys of `kind`, their units and the names they are known
+/// by, and the ranges their values are judged by.
 void AddSheetOptions(CLI::App& command, SheetArguments& args, SheetKind kind, bool percent);
 
 /// Adds --max-points N to `command` (fit, plot): the most points, over all
@@ -36,7 +38,8 @@ void AddSheetOptions(CLI::App& command, SheetArguments& args, SheetKind kind, bo
 void AddMaxPointsOption(CLI::App& command, std::uint64_t& most);
 
 /// The options as the table layer takes them; a ToolFailure for a
-/// --column without '=' or a --delimiter that is none.
+/// --column without '=', a --delimiter that is none, or --thousands , with
+/// --decimal-comma.
 SheetOptions SheetOptionsOf(const SheetArguments& args);
 
 /// Adds --estimator (rosetta3 or class-averages) to `command`, into

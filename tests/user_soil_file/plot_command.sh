@@ -123,7 +123,7 @@ expect_status "points without Ks" 0 $?
 grep -qx 'no-ks.txt:1: note: SM01: measured conductivities not drawn: saturated_hydraulic_conductivity is unknown (999.0)' err ||
   fail "points without Ks: no note: $(cat err)"
 [ "$(count 'class="conductivity-point"' no-ks.svg)" = 0 ] || fail "points without Ks: drawn"
-printf 'name,head,theta\nSM01,-1,0.4\n' >bad-points.csv
+printf 'name,head,theta\nSM01,x,0.4\n' >bad-points.csv
 run_tool plot silty-sand-soils.txt --points bad-points.csv --out bad.svg 2>err
 expect_status "a bad points table" 2 $?
 grep -q '^user_soil_file: bad-points.csv:2:2: ' err || fail "a bad points table: $(cat err)"
