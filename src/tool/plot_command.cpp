@@ -75,7 +75,7 @@ std::map<std::string, MeasuredSample> ReadMeasured(const PlotOptions& options) {
   std::map<std::string, MeasuredSample> samples;
   if (options.points.empty()) return samples;
   SheetOptions sheet = SheetOptionsOf(options.sheet);
-  if (!options.head_unit.empty()) sheet.head_unit = &LabUnitOf(*HeadUnitNamed(options.head_unit));
+  if (!options.head_unit.empty()) sheet.head_unit = &HeadUnitOfName(options.head_unit);
   if (!options.conductivity_unit.empty())
     sheet.conductivity_unit = &LabUnitOf(*ConductivityUnitNamed(options.conductivity_unit));
   auto read = ReadPointsTable(InputStream(options.points), sheet, options.most_points);
@@ -221,8 +221,8 @@ void AddPlotCommand(CLI::App& app, ToolRun& run) {
       ->type_name("POINTS");
   plot->add_option("--head-unit", options->head_unit,
                    "Unit of the table's heads where its header names none (default: cm)")
-      ->check(
-          CLI::IsMember(std::vector<std::string>(HeadUnitNames().begin(), HeadUnitNames().end())));
+      ->type_name("UNIT")
+      ->check(CLI::IsMember(HeadUnitChoices()));
   plot->add_option("--conductivity-unit", options->conductivity_unit,
                    "Unit of the table's conductivities where its header names none (default: "
                    "cm/s)")

@@ -46,6 +46,15 @@ status_is "csv from kPa and cm/d" 0 $?
 same "csv from kPa and cm/d" "$data/expected-csv" out
 same "csv from kPa and cm/d: warnings" <(warnings_for points-kpa.csv) err
 
+# Every unit of heads that a header may name, --head-unit takes too (in MPa
+# the heads are beyond the fields' reach for two samples: status 1).
+for unit in mm MPa bar; do
+  run_tool fit points.csv --head-unit "$unit" --format csv >out 2>err
+  status=$?
+  [ "$status" -le 1 ] || fail "--head-unit $unit: exit status $status"
+  grep -q '^SAND,' out || fail "--head-unit $unit: no fit of SAND"
+done
+
 run_tool fit points.csv --format json >out 2>err
 status_is "json" 0 $?
 sed -E 's/-?[0-9]+(\.[0-9]+([eE][-+]?[0-9]+)?|[eE][-+]?[0-9]+)/#/g' out >shape
