@@ -201,8 +201,9 @@ PixelPoint Baseline(const TextBox& box, double font_size) {
 
 std::array<PixelPoint, 4> Corners(const TextBox& box) {
   double radians = box.angle * std::numbers::pi / 180;
-  double c = std::cos(radians);
-  double s = std::sin(radians);
+  // Most boxes stand upright: no turn to work out.
+  double c = box.angle == 0 ? 1 : std::cos(radians);
+  double s = box.angle == 0 ? 0 : std::sin(radians);
   double w = box.width / 2;
   double h = box.height / 2;
   auto at = [&](double dx, double dy) {
@@ -223,10 +224,12 @@ PixelExtent ExtentOf(std::span<const PixelPoint> points) {
 }
 
 bool Overlap(const TextBox& a, const TextBox& b) {
+  return Overlap(Corners(a), Corners(b));
+}
+
+bool Overlap(const std::array<PixelPoint, 4>& ca, const std::array<PixelPoint, 4>& cb) {
   // Two convex boxes are apart when the projections on one of their edges'
   // normals are apart.
-  std::array<PixelPoint, 4> ca = Corners(a);
-  std::array<PixelPoint, 4> cb = Corners(b);
   for (const std::array<PixelPoint, 4>* box : {&ca, &cb}) {
     for (std::size_t i = 0; i < 2; ++i) {
       PixelPoint p = (*box)[i];

@@ -42,8 +42,10 @@ struct PixelExtent {
 };
 PixelExtent ExtentOf(std::span<const PixelPoint> points);
 
-/// True when two boxes share more than an edge.
+/// True when two boxes share more than an edge; the same of two boxes by
+/// their corners (Corners).
 bool Overlap(const TextBox& a, const TextBox& b);
+bool Overlap(const std::array<PixelPoint, 4>& a, const std::array<PixelPoint, 4>& b);
 
 /// True when the box lies inside the polygon, at least `margin` pixels from
 /// each of its edges.
