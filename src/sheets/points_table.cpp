@@ -77,18 +77,8 @@ std::variant<RowKind, CsvError> ReadPoint(const LabSheetReader& sheet, const Csv
 
 } // namespace
 
-std::span<const std::string_view> HeadUnitNames() {
-  return kHeadUnitNames;
-}
-
 std::span<const std::string_view> ConductivityUnitNames() {
   return kConductivityUnitNames;
-}
-
-std::optional<HeadUnit> HeadUnitNamed(std::string_view name) {
-  for (std::size_t i = 0; i < kHeadUnitNames.size(); ++i)
-    if (kHeadUnitNames[i] == name) return static_cast<HeadUnit>(i);
-  return std::nullopt;
 }
 
 std::optional<ConductivityUnit> ConductivityUnitNamed(std::string_view name) {
@@ -190,6 +180,7 @@ std::variant<PointsTable, CsvError> ReadPointsTable(const CsvSource& source,
   PointsTable table;
   table.header_line = reader.header_line();
   table.ignored = reader.ignored();
+  table.head_unit = reader.columns()[*places[kHead]].unit;
   // The names are those of table.samples, whose places in the deque stay.
   std::unordered_map<std::string_view, std::uint32_t> sample_of_name;
   // While each sample's rows follow one another, the points are grouped as

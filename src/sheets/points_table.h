@@ -22,9 +22,10 @@
 
 namespace soil {
 
-/// The units a head may be given in: cm; hPa and kPa as the head of water
-/// of that pressure (rho = 1000 kg/m³, g = 9.80665 m/s²); m; pF, the log10
-/// of the head in cm.
+/// The units a head may be given in to the reader of a table in memory
+/// (the command line takes every unit of heads of lab_units.h): cm; hPa and
+/// kPa as the head of water of that pressure (rho = 1000 kg/m³, g = 9.80665
+/// m/s²); m; pF, the log10 of the head in cm.
 enum class HeadUnit { kCentimetre, kHectopascal, kKilopascal, kMetre, kPF };
 
 /// The units a conductivity may be given in.
@@ -35,11 +36,10 @@ enum class ConductivityUnit {
   kMetrePerDay
 };
 
-/// The names of the units, as the command line gives them ("cm", "hPa",
-/// "kPa", "m", "pF"; "cm/s", "cm/d", "m/s", "m/d").
-std::span<const std::string_view> HeadUnitNames();
+/// The names of the conductivity units, as the command line gives them
+/// ("cm/s", "cm/d", "m/s", "m/d"). The command line takes every unit of
+/// heads of lab_units.h.
 std::span<const std::string_view> ConductivityUnitNames();
-std::optional<HeadUnit> HeadUnitNamed(std::string_view name);
 std::optional<ConductivityUnit> ConductivityUnitNamed(std::string_view name);
 
 /// The lab unit of a head or conductivity unit.
@@ -69,6 +69,9 @@ struct PointsTable {
   std::uint64_t header_line = 1;
   std::vector<IgnoredColumn> ignored; ///< the columns that matched nothing
   bool conductivities = false;        ///< whether some point has a conductivity
+  /// The unit the heads are given in: the header's, or --head-unit's where
+  /// the header names none; null where neither names one.
+  const LabUnit* head_unit = nullptr;
 
   /// The points of a sample, in table order.
   std::vector<CurvePoint> PointsOf(const PointSample& sample) const;

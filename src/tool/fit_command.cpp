@@ -44,8 +44,7 @@ void RunFitCommand(const FitOptions& options, ToolRun& run) {
   FitRequest request;
   request.file_name = ShownName(options.points);
   request.sheet = SheetOptionsOf(options.sheet);
-  if (!options.head_unit.empty())
-    request.sheet.head_unit = &LabUnitOf(*HeadUnitNamed(options.head_unit));
+  if (!options.head_unit.empty()) request.sheet.head_unit = &HeadUnitOfName(options.head_unit);
   if (!options.conductivity_unit.empty())
     request.sheet.conductivity_unit = &LabUnitOf(*ConductivityUnitNamed(options.conductivity_unit));
   request.format = ReportFormatNamed(options.format);
@@ -96,7 +95,7 @@ void AddFitCommand(CLI::App& app, ToolRun& run) {
   fit->add_option("--head-unit", options->head_unit,
                   "Unit of the heads where the header names none (default: cm); a header's "
                   "unit must agree")
-      ->check(CLI::IsMember(Names(HeadUnitNames())));
+      ->check(CLI::IsMember(HeadUnitChoices()));
   fit->add_option("--conductivity-unit", options->conductivity_unit,
                   "Unit of the conductivities where the header names none (default: cm/s); a "
                   "header's unit must agree")

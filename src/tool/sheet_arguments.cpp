@@ -117,6 +117,17 @@ void AddMaxPointsOption(CLI::App& command, std::uint64_t& most) {
       ->check(CLI::NonNegativeNumber);
 }
 
+std::vector<std::string> HeadUnitChoices() {
+  std::vector<std::string> names;
+  for (std::string_view name : LabUnitNames(LabQuantity::kHead))
+    names.emplace_back(name);
+  return names;
+}
+
+const LabUnit& HeadUnitOfName(std::string_view name) {
+  return *LabUnitNamed(name, LabQuantity::kHead);
+}
+
 SheetOptions SheetOptionsOf(const SheetArguments& args) {
   SheetOptions options;
   for (const std::string& column : args.columns) {

@@ -37,6 +37,13 @@ void AddSheetOptions(CLI::App& command, SheetArguments& args, SheetKind kind, bo
 /// samples, that a table of measured points may hold; it sets `most`.
 void AddMaxPointsOption(CLI::App& command, std::uint64_t& most);
 
+/// The units of heads, as --head-unit and --axis-unit take them: those of
+/// lab_units.h, in its order (cm, mm, m, hPa, kPa, MPa, bar, pF).
+std::vector<std::string> HeadUnitChoices();
+
+/// The unit of heads of a name that HeadUnitChoices holds.
+const LabUnit& HeadUnitOfName(std::string_view name);
+
 /// The options as the table layer takes them; a ToolFailure for a
 /// --column without '=', a --delimiter that is none, or --thousands , with
 /// --decimal-comma.

@@ -120,12 +120,9 @@ TEST(ReadPointsTable, Units) {
     EXPECT_NEAR(*table.PointsOf(table.samples[0])[0].log10_conductivity, c.log10_cm_per_s, 1e-9)
         << c.value;
   }
-  for (std::string_view name : HeadUnitNames())
-    EXPECT_EQ(HeadUnitNames()[static_cast<std::size_t>(*HeadUnitNamed(name))], name);
   for (std::string_view name : ConductivityUnitNames())
     EXPECT_EQ(ConductivityUnitNames()[static_cast<std::size_t>(*ConductivityUnitNamed(name))],
               name);
-  EXPECT_FALSE(HeadUnitNamed("Pa"));
   EXPECT_FALSE(ConductivityUnitNamed("mm/h"));
 }
 
@@ -179,6 +176,36 @@ TEST(ReadPointsTable, EveryProblemToTheSink) {
   EXPECT_EQ(errors[1].line, 3U);
   EXPECT_EQ(errors[2].line, 5U);
   EXPECT_EQ(errors[2].text, "no name");
+}
+
+// The unit the heads are given in, for the axes of a picture: as the header
+// names it, or as --head-unit gives it where the header names none; none
+// where neither does.
+TEST(ReadPointsTable, TheUnitOfTheHeads) {
+  struct Case {
+    const char* header;
+    const char* option; // null: none
+    const char* unit;   // null: none
+  };
+  const Case cases[] = {
+      {"name,head,theta", nullptr, nullptr},     {"name,head,theta", "hPa", "hPa"},
+      {"name,head (kPa),theta", nullptr, "kPa"}, {"name,head (kPa),theta", "kPa", "kPa"},
+      {"name,head [bar],theta", nullptr, "bar"}, {"name,suction pF,theta", nullptr, "pF"},
+      {"name,h (mm),theta", nullptr, "mm"},
+  };
+  for (const Case& c : cases) {
+    SheetOptions options;
+    if (c.option != nullptr) options.head_unit = LabUnitNamed(c.option, LabQuantity::kHead);
+    auto read = ReadPointsTable(CsvBytes(std::string(c.header) + "\nS,2,0.3\n"), options);
+    ASSERT_TRUE(std::holds_alternative<PointsTable>(read)) << c.header;
+    const LabUnit* unit = std::get<PointsTable>(read).head_unit;
+    if (c.unit == nullptr) {
+      EXPECT_EQ(unit, nullptr) << c.header;
+    } else {
+      ASSERT_NE(unit, nullptr) << c.header;
+      EXPECT_EQ(unit->name, c.unit) << c.header;
+    }
+  }
 }
 
 TEST(ReadPointsTable, ProblemsAtTheirRowAndColumn) {
