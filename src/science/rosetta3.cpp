@@ -212,22 +212,26 @@ Rosetta3Estimate EstimateRosetta3(int model, std::span<const double> inputs, Vec
     r.value_low[j] = r.low[j];
     r.value_high[j] = r.high[j];
   }
-  const auto pow10 = [](double x) { return std::pow(10.0, x); };
   const auto power_deviation = [&](std::size_t j) {
     return std::sqrt(out.power_variance[j - kRosetta3FirstPower]);
   };
-  r.value[kRosetta3Log10Alpha] = pow10(-r.mean[kRosetta3Log10Alpha]);
-  r.value_deviation[kRosetta3Log10Alpha] = power_deviation(kRosetta3Log10Alpha);
-  r.value_low[kRosetta3Log10Alpha] = pow10(-r.high[kRosetta3Log10Alpha]);
-  r.value_high[kRosetta3Log10Alpha] = pow10(-r.low[kRosetta3Log10Alpha]);
-  r.value[kRosetta3Log10N] = pow10(r.mean[kRosetta3Log10N]);
-  r.value_deviation[kRosetta3Log10N] = power_deviation(kRosetta3Log10N);
-  r.value_low[kRosetta3Log10N] = pow10(r.low[kRosetta3Log10N]);
-  r.value_high[kRosetta3Log10N] = pow10(r.high[kRosetta3Log10N]);
-  r.value[kRosetta3Log10Ks] = pow10(r.mean[kRosetta3Log10Ks]) / kSecondsPerDay;
-  r.value_deviation[kRosetta3Log10Ks] = power_deviation(kRosetta3Log10Ks) / kSecondsPerDay;
-  r.value_low[kRosetta3Log10Ks] = pow10(r.low[kRosetta3Log10Ks]) / kSecondsPerDay;
-  r.value_high[kRosetta3Log10Ks] = pow10(r.high[kRosetta3Log10Ks]) / kSecondsPerDay;
+  // 10^x by the kernel's own exp, as the members' are, rather than by the
+  // C library's pow, whose last bit depends on the processor (glibc picks
+  // its code by the processor too).
+  std::array<double, 3 * kRosetta3Powers> powers = {
+      -r.mean[kRosetta3Log10Alpha], -r.high[kRosetta3Log10Alpha], -r.low[kRosetta3Log10Alpha],
+      r.mean[kRosetta3Log10N],      r.low[kRosetta3Log10N],       r.high[kRosetta3Log10N],
+      r.mean[kRosetta3Log10Ks],     r.low[kRosetta3Log10Ks],      r.high[kRosetta3Log10Ks]};
+  Rosetta3PowersOfTen(powers.data(), powers.size());
+  for (std::size_t j = kRosetta3FirstPower; j < kRosetta3Outputs; ++j) {
+    const std::size_t k = 3 * (j - kRosetta3FirstPower);
+    // Ks in cm/s, the networks' in cm/day.
+    const double unit = j == kRosetta3Log10Ks ? kSecondsPerDay : 1.0;
+    r.value[j] = powers[k] / unit;
+    r.value_deviation[j] = power_deviation(j) / unit;
+    r.value_low[j] = powers[k + 1] / unit;
+    r.value_high[j] = powers[k + 2] / unit;
+  }
   return r;
 }
 

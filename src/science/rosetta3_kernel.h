@@ -49,6 +49,12 @@ struct Rosetta3KernelOutput {
 void Rosetta3KernelPortable(const Rosetta3KernelInput& in, Rosetta3KernelOutput& out);
 void Rosetta3KernelAvx2(const Rosetta3KernelInput& in, Rosetta3KernelOutput& out);
 
+/// 10^x of each of the `count` values at `x`, in place, by the kernel's
+/// exp, as the members' powers are (the same bits on every processor).
+void Rosetta3PowersOfTen(double* x, std::size_t count);
+
+inline constexpr double kRosetta3Ln10 = 0x1.26bb1bbb55516p+1; // ln 10, correctly rounded
+
 namespace rosetta3_kernel {
 
 // The sum of the four lanes, always in the same order.
@@ -78,9 +84,9 @@ void Evaluate(const Rosetta3KernelInput& in, Rosetta3KernelOutput& out) {
   const Lanes one = Lanes::Broadcast(1.0);
   const Lanes two = Lanes::Broadcast(2.0);
   const Lanes zero = Lanes::Broadcast(0.0);
-  constexpr double kLn10 = 0x1.26bb1bbb55516p+1;
-  const Lanes power_factor[kRosetta3Powers] = {Lanes::Broadcast(-kLn10), Lanes::Broadcast(kLn10),
-                                               Lanes::Broadcast(kLn10)};
+  const Lanes power_factor[kRosetta3Powers] = {Lanes::Broadcast(-kRosetta3Ln10),
+                                               Lanes::Broadcast(kRosetta3Ln10),
+                                               Lanes::Broadcast(kRosetta3Ln10)};
   Lanes sum[kRosetta3Outputs];
   for (Lanes& s : sum)
     s = zero;
