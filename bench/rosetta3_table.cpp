@@ -6,7 +6,6 @@
 //
 // usage: rosetta3_table COUNT > table.csv
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,15 +16,12 @@
 
 namespace {
 
-// `units` of 10^-decimals, as a decimal.
-std::string Text(long long units, int decimals) {
-  char digits[32];
-  auto [end, error] = std::to_chars(digits, digits + sizeof digits, units);
-  std::string text = error == std::errc() ? std::string(digits, end) : std::string();
-  text.insert(
-      0, static_cast<std::size_t>(std::max(0, decimals + 1 - static_cast<int>(text.size()))), '0');
-  text.insert(text.size() - static_cast<std::size_t>(decimals), ".");
-  return text;
+// `units` (not negative) of 10^-decimals, as a decimal.
+std::string Text(long long units, std::size_t decimals) {
+  std::string digits = std::to_string(units);
+  if (digits.size() <= decimals) digits = std::string(decimals + 1 - digits.size(), '0') + digits;
+  const std::size_t point = digits.size() - decimals;
+  return digits.substr(0, point) + "." + digits.substr(point);
 }
 
 // Four characters in base 36 from 0000.
@@ -52,7 +48,7 @@ int main(int argc, char** argv) {
       out += Name(row++);
       // Ten-thousandths of the whole (the sample's percent times 100).
       const long long sand = std::llround(sample[0] * 100);
-      const long long silt = std::llround(sample[1] * 100);
+      const long long silt = std::min(std::llround(sample[1] * 100), 10000 - sand);
       for (long long part : {sand, silt, 10000 - sand - silt})
         out += ',' + Text(part, 4);
       for (std::size_t i = 3; i < 6; ++i) {
