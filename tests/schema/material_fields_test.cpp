@@ -130,8 +130,8 @@ bool ShowsAsUnknown(double value, int decimals) {
                                     static_cast<float>(value), std::chars_format::fixed, decimals);
   if (error != std::errc()) return false;
   const std::string_view text(digits.data(), static_cast<std::size_t>(end - digits.data()));
-  return text == "999" || (text.starts_with("999.") && text.find_first_not_of('0', 4) ==
-                                                            std::string_view::npos);
+  return text == "999" ||
+         (text.starts_with("999.") && text.find_first_not_of('0', 4) == std::string_view::npos);
 }
 
 // Every real field against the rule, across 998 to 1000 in steps of 1e-5
