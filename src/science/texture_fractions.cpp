@@ -92,4 +92,14 @@ std::variant<Texture, TextureError> ReadTexture(const std::array<std::string_vie
   return texture;
 }
 
+const std::variant<Texture, TextureError>&
+LastTextureReading::Read(const std::array<std::string_view, 3>& texts) {
+  if (!reading_ || texts_[0] != texts[0] || texts_[1] != texts[1] || texts_[2] != texts[2]) {
+    reading_ = ReadTexture(texts, scale_, sum_);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      texts_[i].assign(texts[i]);
+  }
+  return *reading_;
+}
+
 } // namespace soil

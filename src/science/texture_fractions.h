@@ -73,4 +73,19 @@ inline constexpr std::array<std::string_view, 3> kTexturePartNames = {"sand", "s
 std::variant<Texture, TextureError> ReadTexture(const std::array<std::string_view, 3>& texts,
                                                 TextureScale scale, TextureSum sum);
 
+/// ReadTexture that remembers the texts it read last: the same three texts
+/// again give the same reading without being read again (a file of
+/// repeated blocks reads its texture once).
+class LastTextureReading {
+public:
+  LastTextureReading(TextureScale scale, TextureSum sum) : scale_(scale), sum_(sum) {}
+  const std::variant<Texture, TextureError>& Read(const std::array<std::string_view, 3>& texts);
+
+private:
+  TextureScale scale_;
+  TextureSum sum_;
+  std::array<std::string, 3> texts_;
+  std::optional<std::variant<Texture, TextureError>> reading_;
+};
+
 } // namespace soil

@@ -133,10 +133,9 @@ void CheckRangesAndUnknowns(const Material& material, std::vector<Diagnostic>& o
 // The sum exactly on the decimals the fields show, by the rule replies
 // reads them back with.
 void CheckTextureSum(const Material& material, const CheckedFields& fields, const Values& values,
-                     std::vector<Diagnostic>& out) {
-  auto texture = ReadTexture(
-      {material[fields.sand].text, material[fields.silt].text, material[fields.clay].text},
-      TextureScale::kFraction, TextureSum::kNormalize);
+                     LastTextureReading& last, std::vector<Diagnostic>& out) {
+  const auto& texture = last.Read(
+      {material[fields.sand].text, material[fields.silt].text, material[fields.clay].text});
   const auto* read = std::get_if<Texture>(&texture);
   if (read == nullptr || SumWithinRule(read->sum, TextureScale::kFraction)) return;
   values.Warn(out, fields.sand, DiagnosticKind::kTextureSum,
@@ -144,7 +143,8 @@ void CheckTextureSum(const Material& material, const CheckedFields& fields, cons
                FormatExactDecimal(kFractionSumRule.tolerance)});
 }
 
-void CheckConsistency(const Material& material, std::vector<Diagnostic>& out) {
+void CheckConsistency(const Material& material, LastTextureReading& last,
+                      std::vector<Diagnostic>& out) {
   static const CheckedFields fields;
   const Values values(material);
   auto bulk = values.Known(fields.bulk);
@@ -176,7 +176,7 @@ void CheckConsistency(const Material& material, std::vector<Diagnostic>& out) {
     values.Warn(out, fields.maximum, DiagnosticKind::kMaximumWater,
                 {MessageNumber(*maximum), MessageNumber(*porosity), VolumeTolerance()});
   }
-  if (sand && silt && clay) CheckTextureSum(material, fields, values, out);
+  if (sand && silt && clay) CheckTextureSum(material, fields, values, last, out);
 }
 
 // "D6 4C 20 20"
@@ -227,7 +227,7 @@ void MaterialChecks::Check(const Material& material, std::vector<Diagnostic>& ou
     out.push_back(Diagnose(code.line, static_cast<std::uint64_t>(classification.first_column()),
                            DiagnosticKind::kUnlistedClassification, {MessageNumber(*code.number)}));
   }
-  CheckConsistency(material, out);
+  CheckConsistency(material, texture_, out);
   if (material.fields[0].present && !NameNeverGiven(material.name)) {
     // A name that replies would refuse cannot be given back.
     try {

@@ -253,5 +253,27 @@ TEST(ReadTexture, ErrorsNameThePartOrTheSum) {
   EXPECT_EQ(std::get<TextureError>(quoted).message.find('\x1b'), std::string::npos);
 }
 
+// The texts read last give their reading again; any other texts are read,
+// a valid texture after an invalid one and the reverse.
+TEST(LastTextureReading, ReadsWhatReadTextureReads) {
+  LastTextureReading last(TextureScale::kFraction, TextureSum::kCheck);
+  const std::array<std::array<std::string_view, 3>, 5> texts = {{{"0.4", "0.4", "0.2"},
+                                                                 {"0.4", "0.4", "0.2"},
+                                                                 {"0.4", "0.4", "0.3"},
+                                                                 {"0.4", "0.4", "0.2"},
+                                                                 {"0.5", "0.3", "0.2"}}};
+  for (const auto& parts : texts) {
+    const auto expected = ReadTexture(parts, TextureScale::kFraction, TextureSum::kCheck);
+    const auto& read = last.Read(parts);
+    ASSERT_EQ(read.index(), expected.index()) << parts[2];
+    if (const auto* texture = std::get_if<Texture>(&expected)) {
+      EXPECT_EQ(std::get<Texture>(read).texture, texture->texture);
+      EXPECT_EQ(FormatDecimalSum(std::get<Texture>(read).sum), FormatDecimalSum(texture->sum));
+    } else {
+      EXPECT_EQ(std::get<TextureError>(read).message, std::get<TextureError>(expected).message);
+    }
+  }
+}
+
 } // namespace
 } // namespace soil
