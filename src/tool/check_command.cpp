@@ -26,8 +26,8 @@ public:
 
   void OnMaterial(const Material& /*material*/) override { ++materials_; }
   void OnDiagnostic(const Diagnostic& diagnostic) override {
-    held_.out += MessageLine(shown_, diagnostic.line, diagnostic.column, diagnostic.severity,
-                             diagnostic.message);
+    AppendMessageLine(held_.out, shown_, diagnostic.line, diagnostic.column, diagnostic.severity,
+                      diagnostic.message);
     ++counts_[static_cast<std::size_t>(diagnostic.severity)];
   }
 

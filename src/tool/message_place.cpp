@@ -1,16 +1,39 @@
 #include "tool/message_place.h"
 
+#include <charconv>
+#include <iterator>
+
 namespace soil::tool {
 
 std::string ShownName(const std::string& name) {
   return name == "-" ? "<stdin>" : name;
 }
 
+namespace {
+
+void AppendNumber(std::string& out, std::uint64_t number) {
+  char digits[24];
+  const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), number);
+  (void)error; // 20 digits at most
+  out.append(digits, end);
+}
+
+void AppendPlace(std::string& out, std::string_view shown, std::uint64_t line,
+                 std::uint64_t column) {
+  out += shown;
+  if (line == 0) return;
+  out += ':';
+  AppendNumber(out, line);
+  if (column == 0) return;
+  out += ':';
+  AppendNumber(out, column);
+}
+
+} // namespace
+
 std::string Place(const std::string& shown, std::uint64_t line, std::uint64_t column) {
-  std::string place = shown;
-  if (line == 0) return place;
-  place += ":" + std::to_string(line);
-  if (column != 0) place += ":" + std::to_string(column);
+  std::string place;
+  AppendPlace(place, shown, line, column);
   return place;
 }
 
@@ -26,14 +49,20 @@ std::string_view SeverityName(Severity severity) {
   return "error";
 }
 
+void AppendMessageLine(std::string& out, std::string_view shown, std::uint64_t line,
+                       std::uint64_t column, Severity severity, std::string_view text) {
+  AppendPlace(out, shown, line, column);
+  out += ": ";
+  out += SeverityName(severity);
+  out += ": ";
+  out += text;
+  out += '\n';
+}
+
 std::string MessageLine(const std::string& name, std::uint64_t line, std::uint64_t column,
                         Severity severity, std::string_view text) {
-  std::string message = Place(ShownName(name), line, column);
-  message += ": ";
-  message += SeverityName(severity);
-  message += ": ";
-  message += text;
-  message += '\n';
+  std::string message;
+  AppendMessageLine(message, ShownName(name), line, column, severity, text);
   return message;
 }
 

@@ -27,6 +27,11 @@ std::string_view SeverityName(Severity severity);
 std::string MessageLine(const std::string& name, std::uint64_t line, std::uint64_t column,
                         Severity severity, std::string_view text);
 
+/// MessageLine's line appended to `out`, for an input already shown by
+/// ShownName: a report of many lines builds them without a string each.
+void AppendMessageLine(std::string& out, std::string_view shown, std::uint64_t line,
+                       std::uint64_t column, Severity severity, std::string_view text);
+
 /// Text from the command line for a message: printable ASCII as it is, any
 /// other byte as \xNN, cut after 40 characters with "...".
 std::string ShownArgument(std::string_view text);
