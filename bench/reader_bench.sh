@@ -8,12 +8,15 @@
 #    resident memory (/usr/bin/time -v);
 #  - bench/reader_bench: how much slower the reading is with each of the
 #    reader's speed tricks switched off in turn.
+# The first table is written into the README too, between its marker lines
+# (<!-- bench reader: begin --> and <!-- bench reader: end -->), under a
+# line naming the machine and the date, unless --print is given.
 # Nothing is pinned to a core: the read-ahead thread gains only with a core
 # of its own (pinned to two of a virtual machine's cores it gained nothing),
 # so the rounds take turns instead, to spread the machine's load over all.
 # Not a test: the figures depend on the machine and its load.
 #
-# usage: bench/reader_bench.sh [ROUNDS]
+# usage: bench/reader_bench.sh [--print] [ROUNDS]
 #   SOIL_BENCH_BUILD: a Release build with -DSOIL_BUILD_BENCHMARKS=ON to use
 #     (default: build one in build-bench/);
 #   SOIL_BENCH_DATA: a folder to keep the two files in between runs
@@ -21,6 +24,11 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+print_only=0
+if [ "${1:-}" = --print ]; then
+  print_only=1
+  shift
+fi
 rounds=${1:-5}
 gib=$((1024 * 1024 * 1024))
 
@@ -54,15 +62,16 @@ for file in "$repeated" "$random"; do
 done
 
 calc() { awk "BEGIN { printf \"$1\", $2 }"; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+figures() { python3 "$root/bench/figures.py" "$@"; }
 
 log "check --no-texture-notes against wc -l, $rounds rounds"
-echo "| File | check --no-texture-notes | MB/s | wc -l | Ratio to wc -l | Peak resident memory |"
-echo "|---|---|---|---|---|---|"
+table=$data/reader.table
+echo "| File | check --no-texture-notes | MB/s | wc -l | Ratio to wc -l | Peak resident memory |" >"$table"
+echo "|---|---|---|---|---|---|" >>"$table"
 for file in "$repeated" "$random"; do
   checks=()
   wcs=()
-  ratios=()
+  pairs=()
   for ((r = 0; r < rounds; r++)); do
     # Each round starts with the other command.
     cmds=("$tool check --no-texture-notes $file" "wc -l $file")
@@ -72,18 +81,19 @@ for file in "$repeated" "$random"; do
     w=$(grep -F "wc -l" "$data/round.csv" | awk -F, '{ print $(NF - 4) }')
     checks+=("$c")
     wcs+=("$w")
-    ratios+=("$(calc "%.6f" "$c / $w")")
+    pairs+=("$c $w")
   done
-  check_s=$(printf '%s\n' "${checks[@]}" | median)
-  wc_s=$(printf '%s\n' "${wcs[@]}" | median)
-  sorted=$(printf '%s\n' "${ratios[@]}" | sort -g)
+  check_s=$(printf '%s\n' "${checks[@]}" | figures median)
+  wc_s=$(printf '%s\n' "${wcs[@]}" | figures median)
   /usr/bin/time -v -o "$data/check.time" "$tool" check --no-texture-notes "$file" >/dev/null
   rss=$(awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$data/check.time")
   size=$(stat -c %s "$file")
   echo "| $(basename "$file") | $(calc "%.3f s" "$check_s") | $(calc "%.0f" "$size / $check_s / 1e6") |" \
-    "$(calc "%.3f s" "$wc_s") | $(calc "%.2f (%.2f-%.2f)" "$(median <<<"$sorted"), $(head -1 <<<"$sorted"), $(tail -1 <<<"$sorted")") |" \
-    "$(calc "%.2f MiB" "$rss / 1024") |"
+    "$(calc "%.3f s" "$wc_s") | $(printf '%s\n' "${pairs[@]}" | figures ratios) |" \
+    "$(calc "%.2f MiB" "$rss / 1024") |" >>"$table"
 done
+cat "$table"
+[ "$print_only" -eq 1 ] || figures readme "$root/README.md" reader <"$table"
 echo
 
 log "the reader's tricks, $rounds rounds"

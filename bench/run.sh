@@ -31,14 +31,23 @@
 #    kind of interval;
 #  - the Rosetta 3 estimate's mean time per sample for each model over
 #    100,000 seeded samples, on one core (bench/rosetta3_bench);
-# and prints a table: each figure beside its reference, as a ratio measured
-# in the same run. Timings run in rounds that take turns between a figure
-# and its reference, so that a change in the machine's load during the run
-# falls on both; a ratio is the median of the rounds' ratios, shown with
-# their range. Large files live in a temporary folder removed on exit.
-# Not a test: the figures depend on the machine and its load.
+# and prints a table for each part: each figure beside its reference, as a
+# ratio measured in the same run, and writes it into the README between the
+# part's marker lines (<!-- bench PART: begin --> and <!-- bench PART: end
+# -->), under a line naming the machine and the date. Timings run in rounds
+# that take turns between a figure and its reference, so that a change in
+# the machine's load during the run falls on both; a ratio is the median of
+# the rounds' ratios, shown with their range (bench/figures.py). Large files
+# live in a temporary folder removed on exit. Not a test: the figures
+# depend on the machine and its load.
 #
-# usage: bench/run.sh
+# usage: bench/run.sh [--before REV] [--print] [PART...]
+#   PART: opening, batch, memory, check, tables, plot, fit, rosetta (all of
+#     them unless named);
+#   --before REV: the check, fit and rosetta parts against a Release build
+#     of the commit REV too, in rounds that take turns with it (this
+#     checkout's fit_bench.cpp built against that code);
+#   --print: print the tables only, leaving the README as it is.
 
 # The replies go through a pipe on purpose, as they do from a generator.
 # shellcheck disable=SC2002
@@ -50,6 +59,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-bench
 materials=10000
 gib=$((1024 * 1024 * 1024))
+all_parts=(opening batch memory check tables plot fit rosetta)
 
 log() { echo "== $*" >&2; }
 die() {
@@ -57,9 +67,36 @@ die() {
   exit 1
 }
 
+before=""
+print_only=0
+parts=()
+while [ $# -gt 0 ]; do
+  case $1 in
+  --before)
+    [ $# -ge 2 ] || die "--before needs a commit"
+    before=$2
+    shift 2
+    ;;
+  --print)
+    print_only=1
+    shift
+    ;;
+  -*) die "unknown option $1 (usage: bench/run.sh [--before REV] [--print] [PART...])" ;;
+  *)
+    [[ " ${all_parts[*]} " == *" $1 "* ]] || die "no part $1 (the parts: ${all_parts[*]})"
+    parts+=("$1")
+    shift
+    ;;
+  esac
+done
+[ ${#parts[@]} -gt 0 ] || parts=("${all_parts[@]}")
+if [ -n "$before" ]; then
+  before_label=$(git -C "$root" rev-parse --short "$before^{commit}") || die "no commit $before"
+fi
+
 # --- Tools ------------------------------------------------------------------
 . "$root/.ci/packages.sh"
-install_missing cmake g++ hyperfine strace time libbenchmark-dev
+install_missing cmake g++ python3 hyperfine strace time libbenchmark-dev
 
 # --- Build ------------------------------------------------------------------
 log "building in $build"
@@ -80,9 +117,9 @@ free_kib=$(df -Pk "$work" | awk 'NR == 2 { print $4 }')
 # --- Helpers ----------------------------------------------------------------
 calc() { awk "BEGIN { printf \"$1\", $2 }"; }
 
-median() { # the median of the numbers on standard input
-  sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
+figures() { python3 "$root/bench/figures.py" "$@"; }
+median() { figures median; }   # of the numbers on standard input
+spread() { figures spread; } # "median (lowest-highest)" of them
 
 # Runs hyperfine ROUNDS times on the commands in CMDS, each with the
 # prepare command of the same place in PREPS. Every round starts the list
@@ -138,11 +175,9 @@ time_of() { # NAME K
 # The median of the rounds' ratios of one command's time to another's, and
 # their range: "median (lowest-highest)".
 ratio_of() { # NAME K REFERENCE_K
-  local all
-  all=$(for r in $(each_round "$1"); do
-    calc "%.6f\n" "$(median_in_round "$1" "$r" "$2") / $(median_in_round "$1" "$r" "$3")"
-  done | sort -g)
-  calc "%.2f (%.2f-%.2f)" "$(median <<<"$all"), $(head -1 <<<"$all"), $(tail -1 <<<"$all")"
+  for r in $(each_round "$1"); do
+    echo "$(median_in_round "$1" "$r" "$2") $(median_in_round "$1" "$r" "$3")"
+  done | figures ratios
 }
 
 # strace -c summary: the calls of one system call, or of all ("total").
@@ -154,8 +189,25 @@ peak_kib() { # FILE written by /usr/bin/time -v
   awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$1"
 }
 
-rows=()
-row() { rows+=("| $1 | $2 | $3 | $4 | $5 |"); }
+# The rows of the part being run, in $work/rows.PART.
+part=""
+row() { echo "| $1 | $2 | $3 | $4 | $5 |" >>"$work/rows.$part"; }
+
+# The build of --before's commit, in $work/before-build, made on first use:
+# its code with this checkout's fit_bench.cpp, whose arguments choose rows.
+before_build=""
+build_before() {
+  [ -z "$before_build" ] || return 0
+  log "building $before_label in $work/before-build"
+  mkdir -p "$work/before-src"
+  git -C "$root" archive "$before" | tar -x -C "$work/before-src"
+  cp "$root/bench/fit_bench.cpp" "$work/before-src/bench/fit_bench.cpp"
+  cmake -S "$work/before-src" -B "$work/before-build" -DCMAKE_BUILD_TYPE=Release \
+    -DSOIL_BUILD_TESTS=OFF -DSOIL_BUILD_BENCHMARKS=ON >/dev/null
+  cmake --build "$work/before-build" --parallel --target user_soil_file fit_bench rosetta3_bench \
+    >/dev/null || die "the build of $before_label failed"
+  before_build=$work/before-build
+}
 
 # --- Micro-benchmarks -----------------------------------------------------------
 # One repetition of each after every round of the batch (below), so that
@@ -186,88 +238,114 @@ material_ns() { # R
     21 * $(micro_ns "$1" BM_ReadReal) + $(micro_ns "$1" BM_RenderAllLayouts)"
 }
 
+# The empty file's reply, $work/open-0.reply: its name, then the end.
+empty_reply() {
+  [ -f "$work/open-0.reply" ] && return 0
+  : >"$work/open-0.txt"
+  printf '%s\n' "$work/open-0.txt" >"$work/open-0.reply"
+}
+
+# The peak resident memory of make_user_soil_file at the empty file's
+# first question, in KiB: the reference of the memory rows.
+rss_ref=""
+reference_rss() {
+  [ -z "$rss_ref" ] || return 0
+  empty_reply
+  /usr/bin/time -v -o "$work/empty.time" "$program" <"$work/open-0.reply" >/dev/null 2>&1 || true
+  truncate -s 0 "$work/open-0.txt"
+  rss_ref=$(peak_kib "$work/empty.time")
+}
+
 # --- Opening an existing file ---------------------------------------------------
-log "opening existing files"
-sizes=(0 1024 "$gib" "$((8 * gib))")
-labels=("empty" "1 KiB" "1 GiB" "8 GiB")
-CMDS=()
-PREPS=()
-for i in "${!sizes[@]}"; do
-  file=$work/open-$i.txt
-  if [ "${sizes[$i]}" -eq 1024 ]; then
-    head -c 1024 <(yes '      1.490           !bulk density of dry material (g/cm^3)        ') >"$file"
-  else
-    truncate -s "${sizes[$i]}" "$file"
-  fi
-  printf '%s\n' "$file" >"$work/open-$i.reply"
-  # No shell of hyperfine's own, whose start-up it cannot subtract
-  # precisely at this scale; the same sh runs for every file.
-  CMDS+=("sh -c 'exec $program < $work/open-$i.reply'")
-  # Each run adds the separator line to a file that held lines: cut it off.
-  PREPS+=("truncate -s ${sizes[$i]} $file")
-done
-[ "$(du -k "$work/open-3.txt" | cut -f1)" -lt 1024 ] || die "the file system made the 8 GiB file real"
-rounds open 12 --shell=none --ignore-failure --warmup 5 --runs 40
-for i in "${!sizes[@]}"; do
-  truncate -s "${sizes[$i]}" "$work/open-$i.txt"
-  strace -c -o "$work/open-$i.strace" "$program" <"$work/open-$i.reply" >/dev/null 2>&1 || true
-  truncate -s "${sizes[$i]}" "$work/open-$i.txt"
-done
-open_ref=$(time_of open 0)
-open_ref_calls=$(syscalls "$work/open-0.strace" total)
-for i in 1 2 3; do
-  row "Opening a ${labels[$i]} file, to the first question: wall time" \
-    "$(calc "%.3f ms" "$(time_of open $i) * 1e3")" \
-    "$(calc "%.3f ms" "$open_ref * 1e3") (empty file)" "$(ratio_of open $i 0)" "1.00 within noise"
-  calls=$(syscalls "$work/open-$i.strace" total)
-  row "Opening a ${labels[$i]} file: system calls" "$calls" "$open_ref_calls (empty file)" \
-    "$(calc "%.2f" "$calls / $open_ref_calls")" "1 more (the separator line)"
-done
+part_opening() {
+  log "opening existing files"
+  sizes=(0 1024 "$gib" "$((8 * gib))")
+  labels=("empty" "1 KiB" "1 GiB" "8 GiB")
+  CMDS=()
+  PREPS=()
+  for i in "${!sizes[@]}"; do
+    file=$work/open-$i.txt
+    if [ "${sizes[$i]}" -eq 1024 ]; then
+      head -c 1024 <(yes '      1.490           !bulk density of dry material (g/cm^3)        ') >"$file"
+    else
+      truncate -s "${sizes[$i]}" "$file"
+    fi
+    printf '%s\n' "$file" >"$work/open-$i.reply"
+    # No shell of hyperfine's own, whose start-up it cannot subtract
+    # precisely at this scale; the same sh runs for every file.
+    CMDS+=("sh -c 'exec $program < $work/open-$i.reply'")
+    # Each run adds the separator line to a file that held lines: cut it off.
+    PREPS+=("truncate -s ${sizes[$i]} $file")
+  done
+  [ "$(du -k "$work/open-3.txt" | cut -f1)" -lt 1024 ] || die "the file system made the 8 GiB file real"
+  rounds open 12 --shell=none --ignore-failure --warmup 5 --runs 40
+  for i in "${!sizes[@]}"; do
+    truncate -s "${sizes[$i]}" "$work/open-$i.txt"
+    strace -c -o "$work/open-$i.strace" "$program" <"$work/open-$i.reply" >/dev/null 2>&1 || true
+    truncate -s "${sizes[$i]}" "$work/open-$i.txt"
+  done
+  open_ref=$(time_of open 0)
+  open_ref_calls=$(syscalls "$work/open-0.strace" total)
+  for i in 1 2 3; do
+    row "Opening a ${labels[$i]} file, to the first question: wall time" \
+      "$(calc "%.3f ms" "$(time_of open $i) * 1e3")" \
+      "$(calc "%.3f ms" "$open_ref * 1e3") (empty file)" "$(ratio_of open $i 0)" "1.00 within noise"
+    calls=$(syscalls "$work/open-$i.strace" total)
+    row "Opening a ${labels[$i]} file: system calls" "$calls" "$open_ref_calls (empty file)" \
+      "$(calc "%.2f" "$calls / $open_ref_calls")" "1 more (the separator line)"
+  done
+  rm -f "$work"/open-[123].txt
+}
 
 # --- A batch of materials ----------------------------------------------------------
-log "batch of $materials materials"
 out=$work/batch.txt
 replies=$work/batch.reply
-"$root/bench/make_batch.sh" "$materials" "$out" >"$replies"
-"$build/bench/record_transcript" "$work/batch.transcript" <"$replies"
-# The reference must write what the program writes, byte for byte.
-cat "$replies" | "$program" >"$work/program.out"
-mv "$out" "$work/program.file"
-cat "$replies" | "$minimal" "$work/batch.transcript" >"$work/minimal.out"
-mv "$out" "$work/minimal.file"
-cmp -s "$work/program.out" "$work/minimal.out" || die "minimal_batch does not write the program's console output"
-cmp -s "$work/program.file" "$work/minimal.file" || die "minimal_batch does not write the program's file"
-[ "$(wc -l <"$work/program.file")" -eq $((materials * 24)) ] || die "the batch file does not hold $materials blocks"
-rm -f "$work/program.out" "$work/minimal.out" "$work/program.file" "$work/minimal.file"
+batch_replies() {
+  [ -f "$replies" ] || "$root/bench/make_batch.sh" "$materials" "$out" >"$replies"
+}
 
-# The replies through cat and a pipe (0 to 2), and from the regular file (3
-# and 4); standard output to /dev/null.
-CMDS=("cat $replies | $program > /dev/null"
-  "cat $replies | $minimal $work/batch.transcript > /dev/null"
-  "cat $replies | $minimal $work/batch.transcript --poll > /dev/null"
-  "$program < $replies > /dev/null"
-  "$minimal $work/batch.transcript < $replies > /dev/null")
-PREPS=("rm -f $out" "rm -f $out" "rm -f $out" "rm -f $out" "rm -f $out")
-AFTER_ROUND=micro_round rounds batch 12 --warmup 1 --runs 5
-batch=$(time_of batch 0)
-least=$(time_of batch 1)
-row "Batch of $materials materials into a new file, replies through a pipe: wall time" \
-  "$(calc "%.3f s" "$batch")" "$(calc "%.3f s" "$least") (minimal_batch)" "$(ratio_of batch 0 1)" \
-  "at most 1.30"
-row "Batch of $materials materials into a new file, replies from a regular file: wall time" \
-  "$(calc "%.3f s" "$(time_of batch 3)")" "$(calc "%.3f s" "$(time_of batch 4)") (minimal_batch)" \
-  "$(ratio_of batch 3 4)" "at most 1.30"
-# CPU time per material, user and system, with the replies from the file:
-# the median over the rounds, and the range of the rounds' differences.
-cpu_per_material() { # K: microseconds per material in each round
-  for r in $(each_round batch); do calc "%.3f\n" "$(cpu_in_round batch "$r" "$1") * 1e6 / $materials"; done
+part_batch() {
+  log "batch of $materials materials"
+  batch_replies
+  "$build/bench/record_transcript" "$work/batch.transcript" <"$replies"
+  # The reference must write what the program writes, byte for byte.
+  cat "$replies" | "$program" >"$work/program.out"
+  mv "$out" "$work/program.file"
+  cat "$replies" | "$minimal" "$work/batch.transcript" >"$work/minimal.out"
+  mv "$out" "$work/minimal.file"
+  cmp -s "$work/program.out" "$work/minimal.out" || die "minimal_batch does not write the program's console output"
+  cmp -s "$work/program.file" "$work/minimal.file" || die "minimal_batch does not write the program's file"
+  [ "$(wc -l <"$work/program.file")" -eq $((materials * 24)) ] || die "the batch file does not hold $materials blocks"
+  rm -f "$work/program.out" "$work/minimal.out" "$work/program.file" "$work/minimal.file"
+
+  # The replies through cat and a pipe (0 to 2), and from the regular file (3
+  # and 4); standard output to /dev/null.
+  CMDS=("cat $replies | $program > /dev/null"
+    "cat $replies | $minimal $work/batch.transcript > /dev/null"
+    "cat $replies | $minimal $work/batch.transcript --poll > /dev/null"
+    "$program < $replies > /dev/null"
+    "$minimal $work/batch.transcript < $replies > /dev/null")
+  PREPS=("rm -f $out" "rm -f $out" "rm -f $out" "rm -f $out" "rm -f $out")
+  AFTER_ROUND=micro_round rounds batch 12 --warmup 1 --runs 5
+  batch=$(time_of batch 0)
+  least=$(time_of batch 1)
+  row "Batch of $materials materials into a new file, replies through a pipe: wall time" \
+    "$(calc "%.3f s" "$batch")" "$(calc "%.3f s" "$least") (minimal_batch)" "$(ratio_of batch 0 1)" \
+    "at most 1.30"
+  row "Batch of $materials materials into a new file, replies from a regular file: wall time" \
+    "$(calc "%.3f s" "$(time_of batch 3)")" "$(calc "%.3f s" "$(time_of batch 4)") (minimal_batch)" \
+    "$(ratio_of batch 3 4)" "at most 1.30"
+  # CPU time per material, user and system, with the replies from the file:
+  # the median over the rounds, and the range of the rounds' differences.
+  cpu_per_material() { # K: microseconds per material in each round
+    for r in $(each_round batch); do calc "%.3f\n" "$(cpu_in_round batch "$r" "$1") * 1e6 / $materials"; done
 }
 cpu_program=$(cpu_per_material 3 | median)
 cpu_least=$(cpu_per_material 4 | median)
-cpu_above=$(paste <(cpu_per_material 3) <(cpu_per_material 4) | awk '{ print $1 - $2 }' | sort -g)
+cpu_above=$(paste <(cpu_per_material 3) <(cpu_per_material 4) | awk '{ print $1 - $2 }')
 row "CPU time per material (user and system), replies from a regular file" \
   "$(calc "%.2f µs" "$cpu_program")" "$(calc "%.2f µs" "$cpu_least") (minimal_batch)" \
-  "$(calc "+%.2f µs (%.2f-%.2f)" "$(median <<<"$cpu_above"), $(head -1 <<<"$cpu_above"), $(tail -1 <<<"$cpu_above")")" \
+  "+$(spread <<<"$cpu_above") µs" \
   "at most 8 µs above"
 
 rm -f "$out"
@@ -290,15 +368,35 @@ row "Batch with a poll() before each block read of the pipe: wall time" \
   "$(calc "%.3f s" "$(time_of batch 2)")" "$(calc "%.3f s" "$least") (minimal_batch)" \
   "$(ratio_of batch 2 1)" "1.00 within noise"
 
+# Reading and rendering against the batch.
+material=$(for r in $(each_round batch); do material_ns "$r"; done | median)
+row "Reading 23 replies and rendering 23 records (micro-benchmarks), per material" \
+  "$(calc "%.2f µs" "$material / 1e3")" "$(calc "%.2f µs" "$batch * 1e6 / $materials") (batch wall time per material)" \
+  "$(for r in $(each_round batch); do
+    echo "$(calc "%.6f" "100 * $(material_ns "$r")") $(calc "%.6f" "$(median_in_round batch "$r" 0) * 1e9 / $materials")"
+  done | figures ratios "%.1f%%")" "under 5%"
+{
+  echo
+  echo '```'
+  echo "Micro-benchmarks (median of the rounds):"
+  for name in $(cut -d, -f1 "$work/micro.0.csv" | tr -d '"'); do
+    per_iteration=$(for r in $(each_round batch); do micro_ns "$r" "$name"; done | median)
+    printf '  %-28s %10.1f ns per iteration\n' "$name" "$per_iteration"
+  done
+  echo '```'
+} >"$work/after.$part"
+}
+
 # --- Peak resident memory -----------------------------------------------------------
-log "peak resident memory"
-/usr/bin/time -v -o "$work/empty.time" "$program" <"$work/open-0.reply" >/dev/null 2>&1 || true
-rss_ref=$(peak_kib "$work/empty.time")
-memory_row() { # LABEL TIME_FILE
-  local rss
-  rss=$(peak_kib "$2")
-  row "Peak resident memory: $1" "$(calc "%.2f MiB" "$rss / 1024")" \
-    "$(calc "%.2f MiB" "$rss_ref / 1024") (empty file, first question)" "$(calc "%.2f" "$rss / $rss_ref")" "under 8 MiB"
+part_memory() {
+  log "peak resident memory"
+  reference_rss
+  batch_replies
+  memory_row() { # LABEL TIME_FILE
+    local rss
+    rss=$(peak_kib "$2")
+    row "Peak resident memory: $1" "$(calc "%.2f MiB" "$rss / 1024")" \
+      "$(calc "%.2f MiB" "$rss_ref / 1024") (empty file, first question)" "$(calc "%.2f" "$rss / $rss_ref")" "under 8 MiB"
 }
 rm -f "$out"
 cat "$replies" | /usr/bin/time -v -o "$work/batch.time" "$program" >/dev/null
@@ -336,6 +434,8 @@ row "Reply line of 1 GiB through a pipe: reads, and polls before them" \
   "$long_reads reads, $(syscalls "$work/long-reply.strace" poll) polls" \
   "$((gib / 65536)) (1 GiB in 64 KiB blocks)" "$(calc "%.2f" "$long_reads / ($gib / 65536)")" \
   "blocks as large as the pipe delivers"
+rm -f "$long_reply_file"
+}
 
 # --- user_soil_file check on 1 GiB ----------------------------------------------------
 # The silty sand of examples/silty-sand.txt as make_user_soil_file writes
@@ -343,33 +443,51 @@ row "Reply line of 1 GiB through a pipe: reads, and polls before them" \
 # 0000), so that check finds no error or warning and one note per block
 # (its curve against the Rosetta 3 estimate for its texture; the estimate
 # is evaluated once and remembered); read once before the timing, so that
-# the file is in the page cache.
-log "user_soil_file check on 1 GiB"
+# the file is in the page cache. With --before, the same two runs of that
+# commit's build take turns with them.
 tool=$build/user_soil_file
-[ -x "$tool" ] || die "no user_soil_file in $build"
-big=$work/check-1gib.txt
-"$root/bench/repeated_soil_file.sh" "$program" "$big" "$gib"
-cat "$big" >/dev/null
-"$tool" check "$big" | tail -n 1 >"$work/check.out" || die "check found problems in the 1 GiB file: $(cat "$work/check.out")"
-awk '{ n = $2 } END { exit !($0 ~ " " n " materials, 0 errors, 0 warnings, " n " notes$") }' "$work/check.out" ||
-  die "check: not one note per block: $(cat "$work/check.out")"
-"$tool" check --no-texture-notes "$big" >"$work/check.out" || die "check --no-texture-notes found problems"
-grep -q ' 0 errors, 0 warnings, 0 notes$' "$work/check.out" || die "check --no-texture-notes: $(cat "$work/check.out")"
-CMDS=("$tool check $big > /dev/null" "wc -l $big > /dev/null" "$tool check --no-texture-notes $big > /dev/null")
-PREPS=("true" "true" "true")
-rounds check 5 --warmup 1 --runs 3
-row "user_soil_file check on a 1 GiB file of valid blocks, texture notes on (one per block): wall time" \
-  "$(calc "%.3f s" "$(time_of check 0)")" "$(calc "%.3f s" "$(time_of check 1)") (wc -l)" \
-  "$(ratio_of check 0 1)" "at most 4"
-row "user_soil_file check on the same file, --no-texture-notes: wall time" \
-  "$(calc "%.3f s" "$(time_of check 2)")" "$(calc "%.3f s" "$(time_of check 1)") (wc -l)" \
-  "$(ratio_of check 2 1)" "at most 4"
-/usr/bin/time -v -o "$work/check.time" "$tool" check "$big" >/dev/null
-check_rss=$(peak_kib "$work/check.time")
-row "Peak resident memory: user_soil_file check on the 1 GiB file, texture notes on" \
-  "$(calc "%.2f MiB" "$check_rss / 1024")" "$(calc "%.2f MiB" "$rss_ref / 1024") (make_user_soil_file, first question)" \
-  "$(calc "%.2f" "$check_rss / $rss_ref")" "under 16 MiB"
-rm -f "$big"
+part_check() {
+  log "user_soil_file check on 1 GiB"
+  reference_rss
+  [ -x "$tool" ] || die "no user_soil_file in $build"
+  big=$work/check-1gib.txt
+  "$root/bench/repeated_soil_file.sh" "$program" "$big" "$gib"
+  cat "$big" >/dev/null
+  "$tool" check "$big" | tail -n 1 >"$work/check.out" || die "check found problems in the 1 GiB file: $(cat "$work/check.out")"
+  awk '{ n = $2 } END { exit !($0 ~ " " n " materials, 0 errors, 0 warnings, " n " notes$") }' "$work/check.out" ||
+    die "check: not one note per block: $(cat "$work/check.out")"
+  "$tool" check --no-texture-notes "$big" >"$work/check.out" || die "check --no-texture-notes found problems"
+  grep -q ' 0 errors, 0 warnings, 0 notes$' "$work/check.out" || die "check --no-texture-notes: $(cat "$work/check.out")"
+  CMDS=("$tool check $big > /dev/null" "wc -l $big > /dev/null" "$tool check --no-texture-notes $big > /dev/null")
+  PREPS=("true" "true" "true")
+  if [ -n "$before" ]; then
+    build_before
+    CMDS+=("$before_build/user_soil_file check $big > /dev/null"
+      "$before_build/user_soil_file check --no-texture-notes $big > /dev/null")
+    PREPS+=("true" "true")
+  fi
+  rounds check 5 --warmup 1 --runs 3
+  row "user_soil_file check on a 1 GiB file of valid blocks, texture notes on (one per block): wall time" \
+    "$(calc "%.3f s" "$(time_of check 0)")" "$(calc "%.3f s" "$(time_of check 1)") (wc -l)" \
+    "$(ratio_of check 0 1)" "at most 4"
+  row "user_soil_file check on the same file, --no-texture-notes: wall time" \
+    "$(calc "%.3f s" "$(time_of check 2)")" "$(calc "%.3f s" "$(time_of check 1)") (wc -l)" \
+    "$(ratio_of check 2 1)" "at most 4"
+  if [ -n "$before" ]; then
+    row "user_soil_file check on the same file, texture notes on: wall time against $before_label" \
+      "$(calc "%.3f s" "$(time_of check 0)")" "$(calc "%.3f s" "$(time_of check 3)") ($before_label)" \
+      "$(ratio_of check 0 3)" "-"
+    row "user_soil_file check on the same file, --no-texture-notes: wall time against $before_label" \
+      "$(calc "%.3f s" "$(time_of check 2)")" "$(calc "%.3f s" "$(time_of check 4)") ($before_label)" \
+      "$(ratio_of check 2 4)" "-"
+  fi
+  /usr/bin/time -v -o "$work/check.time" "$tool" check "$big" >/dev/null
+  check_rss=$(peak_kib "$work/check.time")
+  row "Peak resident memory: user_soil_file check on the 1 GiB file, texture notes on" \
+    "$(calc "%.2f MiB" "$check_rss / 1024")" "$(calc "%.2f MiB" "$rss_ref / 1024") (make_user_soil_file, first question)" \
+    "$(calc "%.2f" "$check_rss / $rss_ref")" "under 16 MiB"
+  rm -f "$big"
+}
 
 # --- Tables of user_soil_file ----------------------------------------------------------
 # A table of 1,000,000 materials (names of four characters in base 36,
@@ -378,35 +496,36 @@ rm -f "$big"
 # with a bad last row, which must give no stream at all; fit on
 # 100,000 samples of 12 water contents each in every output format. Peak
 # resident memory against the table's size.
-log "user_soil_file tables: replies and estimate on 1,000,000 rows, fit on 100,000 samples"
-perl -e '
-  my @digits = (0 .. 9, "A" .. "Z");
-  print "name,sand,silt,clay,bulk_density\n";
-  for my $n (0 .. 999999) {
-    my ($i, $name) = ($n, "");
-    for (1 .. 4) { $name = $digits[$i % 36] . $name; $i = int($i / 36); }
-    print "$name,0.4,0.4,0.2,1.45\n";
-  }' >"$work/materials.csv"
-perl -e '
-  srand(1);
-  my @digits = (0 .. 9, "A" .. "Z");
-  my @heads = (0, 1, 3, 10, 30, 100, 330, 1000, 3300, 10000, 33000, 150000);
-  print "name,head,theta\n";
-  for my $n (0 .. 99999) {
-    my ($i, $name) = ($n, "");
-    for (1 .. 4) { $name = $digits[$i % 36] . $name; $i = int($i / 36); }
-    my ($alpha, $shape) = (0.02 * (1 + rand()), 1.3 + rand());
-    for my $h (@heads) {
-      my $theta = 0.05 + 0.40 * (1 + ($alpha * $h) ** $shape) ** (1 / $shape - 1) + 0.004 * (rand() - 0.5);
-      printf "%s,%s,%.4f\n", $name, $h, $theta;
-    }
-  }' >"$work/points.csv"
-table_row() { # LABEL TIME_FILE TABLE
-  local rss size
-  rss=$(peak_kib "$2")
-  size=$(stat -c %s "$3")
-  row "Peak resident memory: $1" "$(calc "%.2f MiB" "$rss / 1024")" \
-    "$(calc "%.2f MiB" "$size / 1048576") (the table)" "$(calc "%.2f" "$rss * 1024 / $size")" "under 64 MiB"
+part_tables() {
+  log "user_soil_file tables: replies and estimate on 1,000,000 rows, fit on 100,000 samples"
+  perl -e '
+    my @digits = (0 .. 9, "A" .. "Z");
+    print "name,sand,silt,clay,bulk_density\n";
+    for my $n (0 .. 999999) {
+      my ($i, $name) = ($n, "");
+      for (1 .. 4) { $name = $digits[$i % 36] . $name; $i = int($i / 36); }
+      print "$name,0.4,0.4,0.2,1.45\n";
+    }' >"$work/materials.csv"
+  perl -e '
+    srand(1);
+    my @digits = (0 .. 9, "A" .. "Z");
+    my @heads = (0, 1, 3, 10, 30, 100, 330, 1000, 3300, 10000, 33000, 150000);
+    print "name,head,theta\n";
+    for my $n (0 .. 99999) {
+      my ($i, $name) = ($n, "");
+      for (1 .. 4) { $name = $digits[$i % 36] . $name; $i = int($i / 36); }
+      my ($alpha, $shape) = (0.02 * (1 + rand()), 1.3 + rand());
+      for my $h (@heads) {
+        my $theta = 0.05 + 0.40 * (1 + ($alpha * $h) ** $shape) ** (1 / $shape - 1) + 0.004 * (rand() - 0.5);
+        printf "%s,%s,%.4f\n", $name, $h, $theta;
+      }
+    }' >"$work/points.csv"
+  table_row() { # LABEL TIME_FILE TABLE
+    local rss size
+    rss=$(peak_kib "$2")
+    size=$(stat -c %s "$3")
+    row "Peak resident memory: $1" "$(calc "%.2f MiB" "$rss / 1024")" \
+      "$(calc "%.2f MiB" "$size / 1048576") (the table)" "$(calc "%.2f" "$rss * 1024 / $size")" "under 64 MiB"
 }
 /usr/bin/time -v -o "$work/replies.time" "$tool" replies --from "$work/materials.csv" --file t.txt >/dev/null
 table_row "user_soil_file replies on a table of 1,000,000 materials" "$work/replies.time" "$work/materials.csv"
@@ -441,61 +560,83 @@ for format in table csv json; do
   table_row "user_soil_file fit on 100,000 samples of 12 points, --format $format" "$work/fit-$format.time" "$work/points.csv"
 done
 rm -f "$work/materials.csv" "$work/points.csv"
+}
 
 # --- plot of materials of one texture ------------------------------------------------
 # The silty sand repeated, each block with a name of its own: every point,
 # and so every name, crowds one spot of the triangle, the worst case of the
 # names' placement. The time against the 1,000's, beside the growth of
 # n log n; the files above 1,000 materials need --max-materials.
-log "user_soil_file plot of 1,000 to 20,000 materials of one texture"
-(cd "$work" && "$program" <"$root/examples/silty-sand.txt" >/dev/null)
-block_bytes=$(stat -c %s "$work/silty-sand-soils.txt")
-rm -f "$work/silty-sand-soils.txt"
-crowds=(1000 2500 5000 10000 20000)
-crowd_labels=("1,000" "2,500" "5,000" "10,000" "20,000")
-CMDS=()
-PREPS=()
-for n in "${crowds[@]}"; do
-  "$root/bench/repeated_soil_file.sh" "$program" "$work/one-texture-$n.txt" $((n * block_bytes))
-  CMDS+=("$tool plot $work/one-texture-$n.txt --max-materials 20000 --out /dev/null")
-  PREPS+=("true")
-done
-"$tool" plot "$work/one-texture-1000.txt" --out /dev/null || die "plot of 1,000 materials failed"
-rounds plot 5 --warmup 1 --runs 3
-row "user_soil_file plot of 1,000 materials of one texture: wall time" \
-  "$(calc "%.3f s" "$(time_of plot 0)")" "-" "-" "under 1 s"
-for k in 1 2 3 4; do
-  n=${crowds[$k]}
-  row "user_soil_file plot of ${crowd_labels[$k]} materials of one texture: wall time" \
-    "$(calc "%.3f s" "$(time_of plot $k)")" "$(calc "%.3f s" "$(time_of plot 0)") (1,000 materials)" \
-    "$(ratio_of plot $k 0)" "$(calc "at most %.2f (n log n)" "$n * log($n) / (1000 * log(1000))")"
-done
-rm -f "$work"/one-texture-*.txt
-
-# --- Reading and rendering against the batch -------------------------------------------
-shares=$(for r in $(each_round batch); do
-  calc "%.6f\n" "100 * $(material_ns "$r") / ($(median_in_round batch "$r" 0) * 1e9 / $materials)"
-done | sort -g)
-material=$(for r in $(each_round batch); do material_ns "$r"; done | median)
-row "Reading 23 replies and rendering 23 records (micro-benchmarks), per material" \
-  "$(calc "%.2f µs" "$material / 1e3")" "$(calc "%.2f µs" "$batch * 1e6 / $materials") (batch wall time per material)" \
-  "$(calc "%.1f%% (%.1f-%.1f)" "$(median <<<"$shares"), $(head -1 <<<"$shares"), $(tail -1 <<<"$shares")")" "under 5%"
+part_plot() {
+  log "user_soil_file plot of 1,000 to 20,000 materials of one texture"
+  (cd "$work" && "$program" <"$root/examples/silty-sand.txt" >/dev/null)
+  block_bytes=$(stat -c %s "$work/silty-sand-soils.txt")
+  rm -f "$work/silty-sand-soils.txt"
+  crowds=(1000 2500 5000 10000 20000)
+  crowd_labels=("1,000" "2,500" "5,000" "10,000" "20,000")
+  CMDS=()
+  PREPS=()
+  for n in "${crowds[@]}"; do
+    "$root/bench/repeated_soil_file.sh" "$program" "$work/one-texture-$n.txt" $((n * block_bytes))
+    CMDS+=("$tool plot $work/one-texture-$n.txt --max-materials 20000 --out /dev/null")
+    PREPS+=("true")
+  done
+  "$tool" plot "$work/one-texture-1000.txt" --out /dev/null || die "plot of 1,000 materials failed"
+  rounds plot 5 --warmup 1 --runs 3
+  row "user_soil_file plot of 1,000 materials of one texture: wall time" \
+    "$(calc "%.3f s" "$(time_of plot 0)")" "-" "-" "under 1 s"
+  for k in 1 2 3 4; do
+    n=${crowds[$k]}
+    row "user_soil_file plot of ${crowd_labels[$k]} materials of one texture: wall time" \
+      "$(calc "%.3f s" "$(time_of plot $k)")" "$(calc "%.3f s" "$(time_of plot 0)") (1,000 materials)" \
+      "$(ratio_of plot $k 0)" "$(calc "at most %.2f (n log n)" "$n * log($n) / (1000 * log(1000))")"
+  done
+  rm -f "$work"/one-texture-*.txt
+}
 
 # --- Fitting curves ------------------------------------------------------------------
-log "fitting curves to 10,000 samples twice (Wald) and 1,200 twice (profile), and large samples"
+# bench/fit_bench on one core: the mean and 99th percentile time per
+# sample of the four kinds of plain samples, in rounds that take turns with
+# --before's build where there is one; then the large samples, once.
 one_core=()
 command -v taskset >/dev/null && one_core=(taskset -c 0)
-fit_times=$("${one_core[@]}" "$build/bench/fit_bench")
+part_fit() {
+  local kinds=(retention conductivity retention-profile conductivity-profile) rounds_count=1 r
+  [ -z "$before" ] || { build_before; rounds_count=5; }
+  log "fitting curves to 10,000 samples (Wald) and 1,200 (profile), $rounds_count rounds, and large samples"
+  for ((r = 0; r < rounds_count; r++)); do
+    # Each round starts with the other build.
+    if [ -n "$before" ] && [ $((r % 2)) -eq 1 ]; then
+      "${one_core[@]}" "$before_build/bench/fit_bench" "${kinds[@]}" >"$work/fit-before.$r"
+    fi
+    "${one_core[@]}" "$build/bench/fit_bench" "${kinds[@]}" >"$work/fit.$r"
+    if [ -n "$before" ] && [ $((r % 2)) -eq 0 ]; then
+      "${one_core[@]}" "$before_build/bench/fit_bench" "${kinds[@]}" >"$work/fit-before.$r"
+    fi
+  done
+  fit_column() { # FILE_PREFIX KIND COLUMN: the column of KIND's row in each round
+    for ((r = 0; r < rounds_count; r++)); do
+      awk -v kind="$2" -v column="$3" '$1 == kind { print $column }' "$work/$1.$r"
+    done
+}
 fit_row() { # LABEL KIND TARGET
-  local mean p99
-  read -r mean p99 < <(awk -v kind="$2" '$1 == kind { print $2, $3 }' <<<"$fit_times")
-  row "Fit of one sample, $1: time per sample" "mean $mean µs, 99th percentile $p99 µs" \
-    "-" "-" "$3"
+  local mean p99 reference="-" ratio="-"
+  mean=$(fit_column fit "$2" 2 | median)
+  p99=$(fit_column fit "$2" 3 | median)
+  if [ -n "$before" ]; then
+    reference="mean $(calc "%.1f" "$(fit_column fit-before "$2" 2 | median)") µs, 99th percentile"
+    reference="$reference $(calc "%.1f" "$(fit_column fit-before "$2" 3 | median)") µs ($before_label)"
+    ratio=$(paste -d' ' <(fit_column fit "$2" 2) <(fit_column fit-before "$2" 2) | figures ratios)
+  fi
+  row "Fit of one sample, $1: time per sample" \
+    "mean $(calc "%.1f" "$mean") µs, 99th percentile $(calc "%.1f" "$p99") µs" "$reference" "$ratio" "$3"
 }
 fit_row "12 water contents, Wald intervals" retention "mean under 50 µs"
 fit_row "12 water contents and 6 conductivities, Wald intervals" conductivity "mean under 50 µs"
 fit_row "12 water contents, profile intervals" retention-profile "mean under 10 ms"
 fit_row "12 water contents and 6 conductivities, profile intervals" conductivity-profile "mean under 10 ms"
+local fit_times
+fit_times=$("${one_core[@]}" "$build/bench/fit_bench" large)
 large_time() { # HEADS KINDS POINTS METHOD: seconds
   awk -v heads="$1" -v kinds="$2" -v points="$3" -v method="$4" \
     '$1 == "large" && $2 == heads && $3 == kinds && $4 == points && $5 == method { print $6 }' \
@@ -523,29 +664,73 @@ large_row random theta-k wald \
 large_row random theta-k profile \
   "water contents and conductivities each at a head of its own, profile intervals" \
   "ratio at most 12"
+}
 
 # --- Rosetta 3 ------------------------------------------------------------------------
-log "Rosetta 3 estimates of 100,000 samples per model"
-rosetta_times=$("${one_core[@]}" "$build/bench/rosetta3_bench" --benchmark_filter='BM_Rosetta3Estimate/' \
-  --benchmark_format=csv 2>/dev/null | grep '^"')
-for model in 2 3 4 5; do
-  mean=$(awk -F, -v name="\"BM_Rosetta3Estimate/$model/iterations:100000\"" \
-    '$1 == name { print $3 }' <<<"$rosetta_times")
-  target="at most 50 µs"
-  row "Rosetta 3 model $model estimate (1000 networks, statistics, file's units): time per sample" \
-    "$(calc "%.1f µs" "$mean")" "-" "-" "$target"
+# bench/rosetta3_bench on one core: the mean time of one estimate over
+# 100,000 seeded samples of each model; and estimate on 100,000 samples as
+# a lab table (bench/rosetta3_table). Both in rounds that take turns with
+# --before's build where there is one.
+part_rosetta() {
+  local rounds_count=1 r model
+  [ -z "$before" ] || { build_before; rounds_count=5; }
+  log "Rosetta 3 estimates of 100,000 samples per model, $rounds_count rounds"
+  rosetta_round() { # BUILD OUT
+    "${one_core[@]}" "$1/bench/rosetta3_bench" --benchmark_filter='BM_Rosetta3Estimate/' \
+      --benchmark_format=csv 2>/dev/null | grep '^"' >"$2"
+}
+for ((r = 0; r < rounds_count; r++)); do
+  if [ -n "$before" ] && [ $((r % 2)) -eq 1 ]; then rosetta_round "$before_build" "$work/rosetta-before.$r"; fi
+  rosetta_round "$build" "$work/rosetta.$r"
+  if [ -n "$before" ] && [ $((r % 2)) -eq 0 ]; then rosetta_round "$before_build" "$work/rosetta-before.$r"; fi
 done
+rosetta_column() { # FILE_PREFIX MODEL: microseconds a sample in each round
+  for ((r = 0; r < rounds_count; r++)); do
+    awk -F, -v name="\"BM_Rosetta3Estimate/$2/iterations:100000\"" '$1 == name { print $3 }' "$work/$1.$r"
+  done
+}
+for model in 2 3 4 5; do
+  local reference="-" ratio="-"
+  if [ -n "$before" ]; then
+    reference="$(calc "%.1f µs" "$(rosetta_column rosetta-before $model | median)") ($before_label)"
+    ratio=$(paste -d' ' <(rosetta_column rosetta $model) <(rosetta_column rosetta-before $model) | figures ratios)
+  fi
+  row "Rosetta 3 model $model estimate (1000 networks, statistics, file's units): time per sample" \
+    "$(calc "%.1f µs" "$(rosetta_column rosetta $model | median)")" "$reference" "$ratio" "at most 50 µs"
+done
+"$build/bench/rosetta3_table" 25000 >"$work/rosetta-table.csv"
+CMDS=("$tool estimate $work/rosetta-table.csv > /dev/null")
+PREPS=("true")
+if [ -n "$before" ]; then
+  CMDS+=("$before_build/user_soil_file estimate $work/rosetta-table.csv > /dev/null")
+  PREPS+=("true")
+fi
+rounds estimate 8 --warmup 1 --runs 1
+local reference="-" ratio="-"
+if [ -n "$before" ]; then
+  reference="$(calc "%.2f s" "$(time_of estimate 1)") ($before_label)"
+  ratio=$(ratio_of estimate 0 1)
+fi
+row "user_soil_file estimate on 100,000 samples as a lab table (25,000 of each model): wall time" \
+  "$(calc "%.2f s" "$(time_of estimate 0)")" "$reference" "$ratio" "half the time before"
+rm -f "$work/rosetta-table.csv"
+}
 
-# --- The table ------------------------------------------------------------------------
-echo
-echo "make_user_soil_file benchmarks: $(nproc) cores, $(uname -sr)"
-echo
-echo "| Figure | Measured | Reference | Ratio | Target |"
-echo "|---|---|---|---|---|"
-printf '%s\n' "${rows[@]}"
-echo
-echo "Micro-benchmarks (median of the rounds):"
-for name in $(cut -d, -f1 "$work/micro.0.csv" | tr -d '"'); do
-  per_iteration=$(for r in $(each_round batch); do micro_ns "$r" "$name"; done | median)
-  printf '  %-28s %10.1f ns per iteration\n' "$name" "$per_iteration"
+# --- The tables -----------------------------------------------------------------------
+# Each part run in turn; its table printed, and written into the README
+# between its marker lines.
+for part in "${all_parts[@]}"; do
+  [[ " ${parts[*]} " == *" $part "* ]] || continue
+  : >"$work/rows.$part"
+  "part_$part"
+  {
+    echo "| Figure | Measured | Reference | Ratio | Target |"
+    echo "|---|---|---|---|---|"
+    cat "$work/rows.$part"
+    [ ! -f "$work/after.$part" ] || cat "$work/after.$part"
+  } >"$work/table.$part"
+  echo
+  echo "$part:"
+  cat "$work/table.$part"
+  [ "$print_only" -eq 1 ] || figures readme "$root/README.md" "$part" <"$work/table.$part"
 done
