@@ -8,6 +8,8 @@
 #    resident memory (/usr/bin/time -v);
 #  - bench/reader_bench: how much slower the reading is with each of the
 #    reader's speed tricks switched off in turn.
+# With --before REV, check runs in the same rounds with a Release build of
+# the commit REV too, and the table gains its time and the ratio to it.
 # The first table is written into the README too, between its marker lines
 # (<!-- bench reader: begin --> and <!-- bench reader: end -->), under a
 # line naming the machine and the date, unless --print is given.
@@ -16,7 +18,7 @@
 # so the rounds take turns instead, to spread the machine's load over all.
 # Not a test: the figures depend on the machine and its load.
 #
-# usage: bench/reader_bench.sh [--print] [ROUNDS]
+# usage: bench/reader_bench.sh [--before REV] [--print] [ROUNDS]
 #   SOIL_BENCH_BUILD: a Release build with -DSOIL_BUILD_BENCHMARKS=ON to use
 #     (default: build one in build-bench/);
 #   SOIL_BENCH_DATA: a folder to keep the two files in between runs
@@ -25,10 +27,21 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 print_only=0
-if [ "${1:-}" = --print ]; then
-  print_only=1
-  shift
-fi
+before=""
+while [ $# -gt 0 ]; do
+  case $1 in
+  --print)
+    print_only=1
+    shift
+    ;;
+  --before)
+    [ $# -ge 2 ] || { echo "bench/reader_bench.sh: --before needs a commit" >&2; exit 1; }
+    before=$2
+    shift 2
+    ;;
+  *) break ;;
+  esac
+done
 rounds=${1:-5}
 gib=$((1024 * 1024 * 1024))
 
@@ -64,32 +77,59 @@ done
 calc() { awk "BEGIN { printf \"$1\", $2 }"; }
 figures() { python3 "$root/bench/figures.py" "$@"; }
 
+before_tool=""
+if [ -n "$before" ]; then
+  . "$root/bench/before_build.sh"
+  label=$(git -C "$root" rev-parse --short "$before^{commit}")
+  log "building $label in $data/before-$label"
+  before_tool=$(before_build "$root" "$before" "$data/before-$label" user_soil_file)/user_soil_file
+fi
+
 log "check --no-texture-notes against wc -l, $rounds rounds"
 table=$data/reader.table
-echo "| File | check --no-texture-notes | MB/s | wc -l | Ratio to wc -l | Peak resident memory |" >"$table"
-echo "|---|---|---|---|---|---|" >>"$table"
+if [ -n "$before" ]; then
+  echo "| File | check --no-texture-notes | MB/s | wc -l | Ratio to wc -l | $label | Ratio to $label | Peak resident memory |" >"$table"
+  echo "|---|---|---|---|---|---|---|---|" >>"$table"
+else
+  echo "| File | check --no-texture-notes | MB/s | wc -l | Ratio to wc -l | Peak resident memory |" >"$table"
+  echo "|---|---|---|---|---|---|" >>"$table"
+fi
 for file in "$repeated" "$random"; do
   checks=()
   wcs=()
   pairs=()
+  befores=()
+  before_pairs=()
   for ((r = 0; r < rounds; r++)); do
-    # Each round starts with the other command.
+    # Each round starts with the next command.
     cmds=("$tool check --no-texture-notes $file" "wc -l $file")
-    [ $((r % 2)) -eq 0 ] || cmds=("${cmds[1]}" "${cmds[0]}")
+    [ -z "$before" ] || cmds+=("$before_tool check --no-texture-notes $file")
+    for ((k = 0; k < r % ${#cmds[@]}; k++)); do cmds=("${cmds[@]:1}" "${cmds[0]}"); done
     hyperfine -N --style none --warmup 1 --runs 3 --export-csv "$data/round.csv" "${cmds[@]}" >/dev/null 2>&1
-    c=$(grep -F "check --no-texture-notes" "$data/round.csv" | awk -F, '{ print $(NF - 4) }')
-    w=$(grep -F "wc -l" "$data/round.csv" | awk -F, '{ print $(NF - 4) }')
+    median_of() { grep -F "$1" "$data/round.csv" | awk -F, '{ print $(NF - 4) }'; }
+    c=$(median_of "$tool check --no-texture-notes")
+    w=$(median_of "wc -l")
     checks+=("$c")
     wcs+=("$w")
     pairs+=("$c $w")
+    if [ -n "$before" ]; then
+      b=$(median_of "$before_tool check --no-texture-notes")
+      befores+=("$b")
+      before_pairs+=("$c $b")
+    fi
   done
   check_s=$(printf '%s\n' "${checks[@]}" | figures median)
   wc_s=$(printf '%s\n' "${wcs[@]}" | figures median)
   /usr/bin/time -v -o "$data/check.time" "$tool" check --no-texture-notes "$file" >/dev/null
   rss=$(awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$data/check.time")
   size=$(stat -c %s "$file")
+  versus=""
+  if [ -n "$before" ]; then
+    versus=" $(calc "%.3f s" "$(printf '%s\n' "${befores[@]}" | figures median)") |"
+    versus="$versus $(printf '%s\n' "${before_pairs[@]}" | figures ratios) |"
+  fi
   echo "| $(basename "$file") | $(calc "%.3f s" "$check_s") | $(calc "%.0f" "$size / $check_s / 1e6") |" \
-    "$(calc "%.3f s" "$wc_s") | $(printf '%s\n' "${pairs[@]}" | figures ratios) |" \
+    "$(calc "%.3f s" "$wc_s") | $(printf '%s\n' "${pairs[@]}" | figures ratios) |$versus" \
     "$(calc "%.2f MiB" "$rss / 1024") |" >>"$table"
 done
 cat "$table"

@@ -193,20 +193,14 @@ peak_kib() { # FILE written by /usr/bin/time -v
 part=""
 row() { echo "| $1 | $2 | $3 | $4 | $5 |" >>"$work/rows.$part"; }
 
-# The build of --before's commit, in $work/before-build, made on first use:
-# its code with this checkout's fit_bench.cpp, whose arguments choose rows.
+# The build of --before's commit, in $work/before/build, made on first use.
+. "$root/bench/before_build.sh"
 before_build=""
 build_before() {
   [ -z "$before_build" ] || return 0
-  log "building $before_label in $work/before-build"
-  mkdir -p "$work/before-src"
-  git -C "$root" archive "$before" | tar -x -C "$work/before-src"
-  cp "$root/bench/fit_bench.cpp" "$work/before-src/bench/fit_bench.cpp"
-  cmake -S "$work/before-src" -B "$work/before-build" -DCMAKE_BUILD_TYPE=Release \
-    -DSOIL_BUILD_TESTS=OFF -DSOIL_BUILD_BENCHMARKS=ON >/dev/null
-  cmake --build "$work/before-build" --parallel --target user_soil_file fit_bench rosetta3_bench \
-    >/dev/null || die "the build of $before_label failed"
-  before_build=$work/before-build
+  log "building $before_label in $work/before"
+  before_build=$(before_build "$root" "$before" "$work/before" user_soil_file fit_bench \
+    rosetta3_bench) || die "the build of $before_label failed"
 }
 
 # --- Micro-benchmarks -----------------------------------------------------------
