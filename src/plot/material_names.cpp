@@ -56,6 +56,11 @@ constexpr double kNear = 24;
 // against a budget of this many per group.
 constexpr double kRepairReach = 60;
 constexpr std::size_t kRepairBudget = 4;
+// A group left without a label joins the label of a group whose dots are
+// within this many pixels of its own, the nearest of at most this many
+// first: near enough that the label still names one part of the triangle.
+constexpr double kJoinReach = 90;
+constexpr std::size_t kJoinTries = 100;
 // The places tried for the names, at most, over all the placing and placing
 // again, by the spots: enough for a crowd to be tried in full, and the time
 // of the whole bounded by the number of spots.
@@ -131,6 +136,7 @@ struct Group {
   PixelPoint at{};
   PixelExtent extent{};
   std::vector<std::size_t> points;
+  bool apart = false; // spots joined that do not cover one another: named by numbers
 
   // How far the dots reach beyond `at` in the direction `u`.
   double Reach(PixelPoint u) const {
@@ -141,10 +147,22 @@ struct Group {
   }
 };
 
+// A group's materials in order, and the middle and extent of its dots.
+void Settle(Group& group) {
+  std::sort(group.points.begin(), group.points.end());
+  group.extent = ExtentOf(group.dots);
+  PixelPoint sum{0, 0};
+  for (const PixelPoint& dot : group.dots)
+    sum = {sum.x + dot.x, sum.y + dot.y};
+  group.at = {sum.x / static_cast<double>(group.dots.size()),
+              sum.y / static_cast<double>(group.dots.size())};
+}
+
 // The groups of the spots, each set of spots under one root of `roots` (a
 // union-find forest over the spots) one group, in the order of their first
 // material.
-std::vector<Group> GroupsOf(std::span<const Spot> spots, std::vector<std::size_t>& roots) {
+std::vector<Group> GroupsOf(std::span<const Spot> spots, std::vector<std::size_t>& roots,
+                            const std::vector<bool>& apart) {
   auto root = [&](std::size_t s) {
     while (roots[s] != s)
       s = roots[s] = roots[roots[s]];
@@ -156,18 +174,12 @@ std::vector<Group> GroupsOf(std::span<const Spot> spots, std::vector<std::size_t
     auto [at, added] = group_of_root.emplace(root(s), groups.size());
     if (added) groups.emplace_back();
     Group& group = groups[at->second];
+    group.apart = group.apart || apart[root(s)];
     group.dots.push_back(spots[s].at);
     group.points.insert(group.points.end(), spots[s].points.begin(), spots[s].points.end());
   }
-  for (Group& group : groups) {
-    std::sort(group.points.begin(), group.points.end());
-    group.extent = ExtentOf(group.dots);
-    PixelPoint sum{0, 0};
-    for (const PixelPoint& dot : group.dots)
-      sum = {sum.x + dot.x, sum.y + dot.y};
-    group.at = {sum.x / static_cast<double>(group.dots.size()),
-                sum.y / static_cast<double>(group.dots.size())};
-  }
+  for (Group& group : groups)
+    Settle(group);
   std::sort(groups.begin(), groups.end(),
             [](const Group& a, const Group& b) { return a.points.front() < b.points.front(); });
   return groups;
@@ -445,7 +457,7 @@ public:
     if (kept.leader) leaders_.Remove(*kept.leader);
     if (kept.blocked_leader) blocked_.Remove(*kept.blocked_leader);
   }
-  void Restore(const Kept& kept) { Keep(kept.label); }
+  Kept Restore(const Kept& kept) { return Keep(kept.label); }
 
 private:
   Kept Keep(TriangleLabel label) {
@@ -592,19 +604,31 @@ private:
   std::size_t budget_;
 };
 
+// The first number each group's dots could be given at most: that of the
+// first of them were every dot before them numbered.
+std::vector<std::size_t> MostNumbers(std::span<const Group> groups) {
+  std::vector<std::size_t> first(groups.size());
+  std::size_t next = 1;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    first[g] = next;
+    next += groups[g].points.size();
+  }
+  return first;
+}
+
 Placing PlaceGroups(std::span<const Group> groups, std::span<const Spot> spots,
                     std::span<const std::string> names, std::span<const ClassLabel> classes,
                     std::size_t& work) {
   GroupPlacer placer(groups, spots, classes, work);
-  placer.PlaceAll([&](std::size_t g) { return JoinedNames(groups[g].points, names); }, false);
-  // The numbers as they would be given; closed up once placed.
-  std::vector<std::size_t> first_number(groups.size());
-  std::size_t next = 1;
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    if (placer.Labelled(g)) continue;
-    first_number[g] = next;
-    next += groups[g].points.size();
-  }
+  placer.PlaceAll(
+      [&](std::size_t g) -> std::optional<std::string> {
+        if (groups[g].apart) return std::nullopt;
+        return JoinedNames(groups[g].points, names);
+      },
+      false);
+  // The numbers as large as they could be given, every dot before counted:
+  // closed up once placed, into no more room than these took.
+  const std::vector<std::size_t> first_number = MostNumbers(groups);
   auto numbers = [&](std::size_t g) {
     return NumbersText(first_number[g], groups[g].points.size());
   };
@@ -622,6 +646,148 @@ std::size_t NamedPoints(std::span<const Group> groups, const Placing& placing) {
   return named;
 }
 
+// The nearest distance between a dot of `a` and one of `b`.
+double DotsApart(const Group& a, const Group& b) {
+  double nearest = std::numeric_limits<double>::infinity();
+  for (const PixelPoint& p : a.dots)
+    for (const PixelPoint& q : b.dots)
+      nearest = std::min(nearest, PixelDistance(p, q));
+  return nearest;
+}
+
+// The numbers of a label, ascending: runs of three or more as ranges.
+std::string RunsText(std::span<const std::size_t> numbers) {
+  std::string text;
+  for (std::size_t first = 0; first < numbers.size();) {
+    std::size_t end = first + 1;
+    while (end < numbers.size() && numbers[end] == numbers[end - 1] + 1)
+      ++end;
+    if (!text.empty()) text += ", ";
+    text += NumbersText(numbers[first], end - first);
+    first = end;
+  }
+  return text;
+}
+
+// Which labels name which groups: each label those of its own group and of
+// the groups joined to it, and the numbers that gives.
+class Naming {
+public:
+  Naming(std::span<const Group> groups, Placing& placing)
+      : groups_(groups), placing_(placing), members_(groups.size()), most_(MostNumbers(groups)) {
+    for (std::size_t g = 0; g < groups.size(); ++g)
+      if (placing.labels[g]) members_[g] = {g};
+  }
+
+  // The groups label `h` names, in their order.
+  const std::vector<std::size_t>& Members(std::size_t h) const { return members_[h]; }
+
+  // The first number of each group whose label is numbered: in the groups'
+  // order, from 1.
+  std::vector<std::size_t> FirstNumbers() const {
+    std::vector<bool> numbered(groups_.size(), false);
+    for (std::size_t h = 0; h < groups_.size(); ++h)
+      if (placing_.labels[h] && placing_.numbered[h])
+        for (std::size_t m : members_[h])
+          numbered[m] = true;
+    std::vector<std::size_t> first(groups_.size(), 0);
+    std::size_t next = 1;
+    for (std::size_t g = 0; g < groups_.size(); ++g)
+      if (numbered[g]) {
+        first[g] = next;
+        next += groups_[g].points.size();
+      }
+    return first;
+  }
+
+  // The numbers label `h` shows.
+  std::string Text(std::size_t h, std::span<const std::size_t> first) const {
+    std::vector<std::size_t> numbers;
+    for (std::size_t m : members_[h])
+      for (std::size_t i = 0; i < groups_[m].points.size(); ++i)
+        numbers.push_back(first[m] + i);
+    return RunsText(numbers);
+  }
+
+  // Names group `g`, left without a label: by its numbers where they find
+  // a place, else by the label of a group near it, the nearest first
+  // (kJoinTries of them, within kJoinReach pixels), its numbers added to that label's, which is
+  // numbered if it was not and placed again for the dots of all (or kept where it was, where the
+  // numbers fit its room). Each number takes the room of the largest it
+  // could be given, so that every label keeps within its room whichever
+  // groups are numbered after.
+  bool Join(std::size_t g, NamePlacer& placer) {
+    if (std::optional<Kept> alone =
+            placer.Place(NumbersText(most_[g], groups_[g].points.size()), groups_[g])) {
+      placing_.labels[g] = std::move(alone);
+      placing_.numbered[g] = true;
+      members_[g] = {g};
+      return true;
+    }
+    std::vector<std::pair<double, std::size_t>> hosts;
+    for (std::size_t h = 0; h < groups_.size(); ++h) {
+      if (!placing_.labels[h]) continue;
+      const double apart = DotsApart(groups_[g], groups_[h]);
+      if (apart <= kJoinReach) hosts.emplace_back(apart, h);
+    }
+    std::sort(hosts.begin(), hosts.end());
+    if (hosts.size() > kJoinTries) hosts.resize(kJoinTries);
+    for (const auto& host : hosts) {
+      const std::size_t h = host.second;
+      Kept before = *placing_.labels[h];
+      const bool was_numbered = placing_.numbered[h];
+      std::vector<std::size_t> alone = members_[h];
+      members_[h].insert(std::upper_bound(members_[h].begin(), members_[h].end(), g), g);
+      placing_.numbered[h] = true;
+      Group all;
+      for (std::size_t m : members_[h]) {
+        all.dots.insert(all.dots.end(), groups_[m].dots.begin(), groups_[m].dots.end());
+        all.points.insert(all.points.end(), groups_[m].points.begin(), groups_[m].points.end());
+      }
+      Settle(all);
+      placer.Remove(before);
+      const std::string text = Text(h, most_);
+      std::optional<Kept> kept = placer.Place(text, all);
+      if (!kept && TextRoom(text, kMaterialFontSize) <= before.label.box.width) {
+        Kept same = before;
+        same.label.text = text;
+        kept = placer.Restore(same);
+      }
+      if (kept) {
+        placing_.labels[h] = std::move(kept);
+        return true;
+      }
+      placing_.labels[h] = placer.Restore(before);
+      placing_.numbered[h] = was_numbered;
+      members_[h] = std::move(alone);
+    }
+    return false;
+  }
+
+private:
+  std::span<const Group> groups_;
+  Placing& placing_;
+  std::vector<std::vector<std::size_t>> members_;
+  std::vector<std::size_t> most_;
+};
+
+// Names the groups left without a label (Join), the labels placed as
+// before and the places looked for as widely as a crowd's last resort.
+void JoinLeftOver(Naming& naming, std::span<const Group> groups, Placing& placing,
+                  std::span<const Spot> spots, std::span<const ClassLabel> classes,
+                  std::size_t& work) {
+  std::vector<std::size_t> left;
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    if (!placing.labels[g]) left.push_back(g);
+  if (left.empty()) return;
+  NamePlacer placer(classes, spots, work);
+  placer.LastResort();
+  for (std::optional<Kept>& label : placing.labels)
+    if (label) label = placer.Restore(*label);
+  for (std::size_t g : left)
+    naming.Join(g, placer);
+}
+
 } // namespace
 
 TriangleNames PlaceMaterialNames(std::span<const PixelPoint> dots,
@@ -637,7 +803,8 @@ TriangleNames PlaceMaterialNames(std::span<const PixelPoint> dots,
       s = roots[s] = roots[roots[s]];
     return s;
   };
-  std::vector<Group> groups = GroupsOf(spots, roots);
+  std::vector<bool> apart(spots.size(), false);
+  std::vector<Group> groups = GroupsOf(spots, roots, apart);
   // Each placing may take half of the work left, so that placing again
   // after a merge still has some.
   std::size_t work = kWorkPerSpot * (spots.size() + 1);
@@ -666,24 +833,45 @@ TriangleNames PlaceMaterialNames(std::span<const PixelPoint> dots,
         for (std::size_t point : groups[g].points)
           unnamed[point] = true;
     bool merged = false;
+    // Joins the groups of spots `s` and `other`, numbered where `numbered`
+    // (or either was): where their dots stay within kMostSpan.
+    auto join = [&](std::size_t s, std::size_t other, bool numbered) {
+      std::size_t a = root(s);
+      std::size_t b = root(other);
+      if (a == b) return false;
+      const PixelExtent& ea = extents[a];
+      const PixelExtent& eb = extents[b];
+      PixelExtent both{std::min(ea.left, eb.left), std::min(ea.top, eb.top),
+                       std::max(ea.right, eb.right), std::max(ea.bottom, eb.bottom)};
+      if (both.right - both.left > kMostSpan || both.bottom - both.top > kMostSpan) return false;
+      roots[std::max(a, b)] = std::min(a, b);
+      extents[std::min(a, b)] = both;
+      apart[std::min(a, b)] = numbered || apart[a] || apart[b];
+      merged = true;
+      return true;
+    };
     for (std::size_t s = 0; s < spots.size(); ++s) {
       if (!unnamed[spots[s].points.front()]) continue;
+      bool covered = false;
       grid.ForEachNear(s, kCovering, [&](std::size_t other, double /*distance*/) {
-        std::size_t a = root(s);
-        std::size_t b = root(other);
-        if (a == b) return;
-        const PixelExtent& ea = extents[a];
-        const PixelExtent& eb = extents[b];
-        PixelExtent both{std::min(ea.left, eb.left), std::min(ea.top, eb.top),
-                         std::max(ea.right, eb.right), std::max(ea.bottom, eb.bottom)};
-        if (both.right - both.left > kMostSpan || both.bottom - both.top > kMostSpan) return;
-        roots[std::max(a, b)] = std::min(a, b);
-        extents[std::min(a, b)] = both;
-        merged = true;
+        covered = join(s, other, false) || covered;
       });
+      if (covered) continue;
+      // None covers it: joined with the nearest spot, the two named by
+      // their numbers, as a name would not tell which is which.
+      std::optional<std::size_t> nearest;
+      double nearest_distance = 0;
+      grid.ForEachNear(s, kNear, [&](std::size_t other, double distance) {
+        if (root(s) == root(other)) return;
+        if (!nearest || distance < nearest_distance) {
+          nearest = other;
+          nearest_distance = distance;
+        }
+      });
+      if (nearest) join(s, *nearest, true);
     }
     if (!merged || work == 0) break;
-    std::vector<Group> merged_groups = GroupsOf(spots, roots);
+    std::vector<Group> merged_groups = GroupsOf(spots, roots, apart);
     Placing again = place(merged_groups);
     // Kept where it names more of the dots.
     if (NamedPoints(merged_groups, again) > NamedPoints(best_groups, best)) {
@@ -695,21 +883,28 @@ TriangleNames PlaceMaterialNames(std::span<const PixelPoint> dots,
   }
   groups = std::move(best_groups);
   placing = std::move(best);
-  // The numbers of the groups left without any label given up, the others'
-  // closed up: no more digits than those placed, so that each text keeps
-  // within its room.
+  // Those still without a label named by numbers, on their own or with
+  // another label's.
+  Naming naming(groups, placing);
+  JoinLeftOver(naming, groups, placing, spots, classes, work);
+  // The numbers of the groups named by a numbered label, in their order,
+  // closed up: no more digits than the largest they could be, which took
+  // the room, so that each text keeps within it.
+  const std::vector<std::size_t> first_number = naming.FirstNumbers();
   TriangleNames placed;
   placed.numbers.resize(dots.size());
-  std::size_t next = 1;
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    if (!placing.labels[g]) continue;
-    TriangleLabel& label = placing.labels[g]->label;
-    if (placing.numbered[g]) {
-      label.text = NumbersText(next, groups[g].points.size());
-      for (std::size_t point : groups[g].points)
-        placed.numbers[point] = next++;
+  for (std::size_t h = 0; h < groups.size(); ++h) {
+    if (!placing.labels[h]) continue;
+    TriangleLabel& label = placing.labels[h]->label;
+    label.points.clear();
+    for (std::size_t m : naming.Members(h)) {
+      label.points.insert(label.points.end(), groups[m].points.begin(), groups[m].points.end());
+      if (placing.numbered[h])
+        for (std::size_t i = 0; i < groups[m].points.size(); ++i)
+          placed.numbers[groups[m].points[i]] = first_number[m] + i;
     }
-    label.points = groups[g].points;
+    std::sort(label.points.begin(), label.points.end());
+    if (placing.numbered[h]) label.text = naming.Text(h, first_number);
     placed.labels.push_back(std::move(label));
   }
   return placed;

@@ -51,10 +51,14 @@ struct TriangleNames {
 /// again, where they all find one. Where no place is free for a name, the
 /// dots are numbered (the legend gives the numbers) and the numbers placed
 /// so, at the last a leader crossing others; a spot still without a label is
-/// named together with the spots whose dots cover its own (all within 32
-/// pixels) and everything placed again. A dot that not even a number finds
-/// a place for goes without, known by its colour and marker in the legend.
-/// The places tried are bounded by the number of spots.
+/// named together with the spots whose dots cover its own, or else by
+/// numbers together with the nearest spot within 24 pixels (all within 32
+/// pixels), and everything placed again. A spot left without a label after
+/// all that is named by its numbers on their own, or added to the label of
+/// a spot within 90 pixels, the nearest first (that label numbered from
+/// then on, placed again for the dots of all or kept where it stands). A number takes the room of
+/// the largest it could be given. The places tried are bounded by the
+/// number of spots.
 TriangleNames PlaceMaterialNames(std::span<const PixelPoint> dots,
                                  std::span<const std::string> names,
                                  std::span<const ClassLabel> classes);

@@ -1,9 +1,12 @@
 // No text of the triangle or the legend over another, over a line or over
 // a dot, read back from the SVG of random sets of materials: each character
 // counted as an em of its font size, whatever the layout thinks of its
-// width; and each material named, by its name or by its number in the key.
+// width; and each material named, by its name or by its number in the key,
+// as the legend gives it.
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -37,6 +40,13 @@ struct Picture {
   std::vector<Segment> lines;
   std::vector<TextBox> dots;
   std::map<std::string, std::string> key_numbers; // by material
+  // The key's lines: each number, its material and the name beside it.
+  struct KeyLine {
+    std::string number;
+    std::string material;
+    std::string name;
+  };
+  std::vector<KeyLine> key;
 };
 
 std::map<std::string, std::string> AttributesOf(const std::string& text) {
@@ -106,7 +116,13 @@ Picture Read(const std::string& svg) {
                 about.y + dx * std::sin(radians) + dy * std::cos(radians)};
     }
     shown.box = {centre, width, size * (kAbove + kBelow), angle};
-    if (shown.kind == "key-number") picture.key_numbers[shown.materials] = shown.text;
+    // The text after a key's number is the name it stands for.
+    if (!picture.texts.empty() && picture.texts.back().kind == "key-number")
+      picture.key.back().name = shown.text;
+    if (shown.kind == "key-number") {
+      picture.key_numbers[shown.materials] = shown.text;
+      picture.key.push_back({shown.text, shown.materials, {}});
+    }
     picture.texts.push_back(shown);
   }
   static const std::regex kLine(R"re(<line ([^>]*)/>)re");
@@ -250,50 +266,106 @@ TEST(RenderPlot, NoTextOverAnotherOrOverALine) {
             << "seed " << seed << ": '" << text.text << "' over the dot at " << dot.center.x << ","
             << dot.center.y;
     }
-    // Each material named once: by its name, the names of its spot joined,
-    // or its number of the key, as the legend gives it.
-    std::map<std::string, int> named;
-    for (const ShownText& text : texts) {
+    if (HasFailure()) return;
+  }
+}
+
+// The numbers a label of numbers shows ("3", "3, 5", "7–9, 12"), ascending;
+// nothing where its text is not such a list.
+std::optional<std::vector<unsigned long>> ShownNumbers(const std::string& text) {
+  const std::string dash = "\xE2\x80\x93";
+  auto number = [](const std::string& digits) -> std::optional<unsigned long> {
+    if (digits.empty() || digits.size() > 6 || digits[0] == '0' ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+      return std::nullopt;
+    return std::stoul(digits);
+  };
+  std::vector<unsigned long> numbers;
+  for (std::size_t at = 0;;) {
+    std::size_t end = text.find(", ", at);
+    std::string piece = text.substr(at, end == std::string::npos ? end : end - at);
+    std::size_t to = piece.find(dash);
+    std::optional<unsigned long> first = number(piece.substr(0, to));
+    std::optional<unsigned long> last =
+        to == std::string::npos ? first : number(piece.substr(to + dash.size()));
+    if (!first || !last || *last < *first) return std::nullopt;
+    if (!numbers.empty() && *first <= numbers.back()) return std::nullopt;
+    for (unsigned long n = *first; n <= *last; ++n)
+      numbers.push_back(n);
+    if (end == std::string::npos) return numbers;
+    at = end + 2;
+  }
+}
+
+// Every material of the triangle named: by a label of its name (alone or
+// joined with others' at its spot), or by its number, shown in one label
+// and given in the key beside its name; the key giving no number that no
+// label shows. Over the sets of the overlap test and many more.
+TEST(RenderPlot, EveryMaterialNamedOrNumberedInTheKey) {
+  std::size_t shown_materials = 0;
+  std::vector<std::string> unnamed;
+  for (unsigned seed = 1; seed <= 2000; ++seed) {
+    std::vector<PlotMaterial> materials = RandomMaterials(seed);
+    shown_materials += materials.size();
+    Picture picture = Read(RenderPlot(materials));
+    std::map<unsigned long, std::size_t> key; // the material of each number
+    for (const Picture::KeyLine& line : picture.key) {
+      std::optional<std::vector<unsigned long>> number = ShownNumbers(line.number);
+      ASSERT_TRUE(number && number->size() == 1) << "seed " << seed << ": " << line.number;
+      std::size_t m = std::stoul(line.material);
+      ASSERT_LT(m, materials.size()) << "seed " << seed;
+      EXPECT_EQ(line.name, materials[m].name) << "seed " << seed << ": key's " << line.number;
+      EXPECT_TRUE(key.emplace(number->front(), m).second)
+          << "seed " << seed << ": " << line.number << " given twice";
+    }
+    std::vector<int> named(materials.size(), 0);
+    std::map<unsigned long, int> drawn;
+    for (const ShownText& text : picture.texts) {
       if (text.kind != "texture-name") continue;
       std::istringstream list(text.materials);
       std::vector<std::size_t> members;
       for (std::size_t m = 0; list >> m;)
         members.push_back(m);
-      ASSERT_FALSE(members.empty()) << "seed " << seed;
+      ASSERT_FALSE(members.empty()) << "seed " << seed << ": " << text.text;
       std::string names;
-      std::vector<std::string> numbers;
+      std::vector<unsigned long> numbers;
       for (std::size_t m : members) {
-        ++named[std::to_string(m)];
+        ASSERT_LT(m, materials.size()) << "seed " << seed;
+        ++named[m];
         names += (names.empty() ? "" : ", ") + materials[m].name;
-        if (picture.key_numbers.count(std::to_string(m)))
-          numbers.push_back(picture.key_numbers[std::to_string(m)]);
+        auto number = picture.key_numbers.find(std::to_string(m));
+        if (number != picture.key_numbers.end()) numbers.push_back(std::stoul(number->second));
       }
       if (numbers.empty()) {
         EXPECT_EQ(text.text, names) << "seed " << seed;
         continue;
       }
-      ASSERT_EQ(numbers.size(), members.size()) << "seed " << seed << ": " << text.text;
-      std::string expected = numbers.front();
-      if (numbers.size() == 2) expected += ", " + numbers.back();
-      if (numbers.size() > 2) expected += "\xE2\x80\x93" + numbers.back();
-      EXPECT_EQ(text.text, expected) << "seed " << seed;
-      for (std::size_t k = 1; k < numbers.size(); ++k)
-        EXPECT_EQ(std::stoul(numbers[k]), std::stoul(numbers[k - 1]) + 1) << "seed " << seed;
+      EXPECT_EQ(numbers.size(), members.size())
+          << "seed " << seed << ": '" << text.text << "' names some by number, some not";
+      std::sort(numbers.begin(), numbers.end());
+      std::optional<std::vector<unsigned long>> shown = ShownNumbers(text.text);
+      ASSERT_TRUE(shown) << "seed " << seed << ": '" << text.text << "'";
+      EXPECT_EQ(*shown, numbers) << "seed " << seed << ": '" << text.text << "'";
+      for (unsigned long n : *shown)
+        ++drawn[n];
     }
-    // Where a crowd leaves no place even for a number, a point is known by
-    // its colour and marker alone: never in a small set, and seldom.
-    std::size_t unnamed = 0;
+    for (const auto& [n, times] : drawn)
+      EXPECT_EQ(times, 1) << "seed " << seed << ": " << n << " drawn " << times << " times";
+    for (const auto& [n, m] : key)
+      EXPECT_EQ(drawn.count(n), 1U) << "seed " << seed << ": the key's " << n << " not drawn";
     for (std::size_t m = 0; m < materials.size(); ++m) {
-      EXPECT_LE(named[std::to_string(m)], 1) << "seed " << seed << ": material " << m;
-      if (named[std::to_string(m)] == 0) ++unnamed;
+      EXPECT_LE(named[m], 1) << "seed " << seed << ": material " << m;
+      if (named[m] == 0)
+        unnamed.push_back(std::to_string(seed) + ":" + std::to_string(m) + " of " +
+                          std::to_string(materials.size()));
     }
-    if (materials.size() <= 12) {
-      EXPECT_EQ(unnamed, 0U) << "seed " << seed;
-    }
-    EXPECT_LE(unnamed * 100, materials.size() * 15)
-        << "seed " << seed << ": " << unnamed << " of " << materials.size() << " without a name";
     if (HasFailure()) return;
   }
+  std::string some;
+  for (std::size_t i = 0; i < unnamed.size() && i < 20; ++i)
+    some += " " + unnamed[i];
+  EXPECT_TRUE(unnamed.empty()) << unnamed.size() << " of " << shown_materials
+                               << " materials without a name or number (seed:material):" << some;
 }
 
 // Six loams a percent of sand apart, and four of them at one spot: every
