@@ -168,16 +168,27 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
   fit.free_parameters = Count(fit.interval_method == IntervalMethod::kProfile ? estimated : free);
   fit.degrees_of_freedom = value_count - fit.free_parameters;
 
-  // theta_r up against theta_s is a flat curve, whose shape (alpha and n)
-  // the points cannot tell, however the Jacobian's columns scale.
-  bool flat = values[kSaturatedContent] - values[kResidualContent] <= kBoundTolerance &&
-              (free[kLogAlpha] || free[kShapeN]);
+  // theta_r up against theta_s is a flat curve: no soil's, and one whose
+  // shape (alpha and n) the points cannot tell, however the Jacobian's
+  // columns scale. Where the shape is held or at its limits, the flat
+  // curve is every point at theta_s: theta_r is told by none of them.
+  const bool flat = values[kSaturatedContent] - values[kResidualContent] <= kBoundTolerance;
+  if (flat) {
+    fit.problem = FitProblem::kNotIdentifiable;
+    if (!free[kLogAlpha] && !free[kShapeN]) {
+      const std::size_t untold = settings.held[kResidualContent] ? kSaturatedContent
+                                                                 : kResidualContent;
+      fit.undetermined = untold;
+      fit.undetermined_why = WhyUndetermined(rows, values, untold);
+    }
+    return fit;
+  }
   CurveUncertainty uncertainty;
   if (fit.free_parameters > 0) {
     uncertainty = EstimateUncertainty(rows, values, free, value_count - Count(free));
-    if (flat || !uncertainty.identifiable) {
+    if (!uncertainty.identifiable) {
       fit.problem = FitProblem::kNotIdentifiable;
-      if (!flat && uncertainty.dependent) {
+      if (uncertainty.dependent) {
         fit.undetermined = uncertainty.dependent;
         fit.undetermined_why = WhyUndetermined(rows, values, *uncertainty.dependent);
       }
