@@ -16,11 +16,14 @@
 // and of as many as take half a second,
 //   large HEADS KINDS POINTS METHOD SECONDS
 // HEADS lab or random, KINDS theta or theta-k, METHOD wald or profile.
+// Arguments name the rows to run (retention, conductivity,
+// retention-profile, conductivity-profile, large); none runs them all.
 // Not a test: the times depend on the machine and its load.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "fit/curve_fit.h"
@@ -114,12 +117,21 @@ void MeasureLarge(bool random_heads, bool conductivities, std::size_t count,
 } // namespace
 } // namespace soil::bench
 
-int main() {
+int main(int argc, char** argv) {
   using soil::IntervalMethod;
-  soil::bench::Measure("retention", 0, IntervalMethod::kWald, 10000);
-  soil::bench::Measure("conductivity", 6, IntervalMethod::kWald, 10000);
-  soil::bench::Measure("retention-profile", 0, IntervalMethod::kProfile, 1200);
-  soil::bench::Measure("conductivity-profile", 6, IntervalMethod::kProfile, 1200);
+  // The rows named on the command line (retention, conductivity,
+  // retention-profile, conductivity-profile, large), or all of them.
+  std::vector<std::string_view> rows(argv + 1, argv + argc);
+  auto wanted = [&](std::string_view row) {
+    return rows.empty() || std::find(rows.begin(), rows.end(), row) != rows.end();
+  };
+  if (wanted("retention")) soil::bench::Measure("retention", 0, IntervalMethod::kWald, 10000);
+  if (wanted("conductivity")) soil::bench::Measure("conductivity", 6, IntervalMethod::kWald, 10000);
+  if (wanted("retention-profile"))
+    soil::bench::Measure("retention-profile", 0, IntervalMethod::kProfile, 1200);
+  if (wanted("conductivity-profile"))
+    soil::bench::Measure("conductivity-profile", 6, IntervalMethod::kProfile, 1200);
+  if (!wanted("large")) return 0;
   for (bool random_heads : {false, true})
     for (bool conductivities : {false, true})
       for (IntervalMethod intervals : {IntervalMethod::kWald, IntervalMethod::kProfile})

@@ -88,7 +88,17 @@ private:
   template <typename Rows> std::optional<Eigen::Index> WithScales(Rows&& rows) const;
   double SpreadResidual() const { return std::sqrt(theta_within_ + weight_ * k_within_); }
 
+  /// The water content rows as the kernels take them (curve_kernels.h):
+  /// log heads, values and scales, padded to a multiple of kKernelLanes.
+  struct KernelRows {
+    std::vector<double> log_heads;
+    std::vector<double> thetas;
+    std::vector<double> scales;
+  };
+  void PadKernelRows();
+
   std::vector<double> theta_log_heads_;
+  KernelRows kernel_rows_;
   std::vector<double> theta_;
   std::vector<double> theta_counts_;
   std::vector<double> theta_scales_; ///< sqrt of the counts
