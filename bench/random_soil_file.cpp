@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     const MaterialField& f = field(key);
     double shown = Shown(f, value);
     // Neither the unknown value nor the one that asks for help.
-    if (soil::IsUnknown(shown) || shown == 8888.0) shown += std::pow(10.0, -f.decimals());
+    if (soil::IsUnknown(f, shown) || shown == 8888.0) shown += std::pow(10.0, -f.decimals());
     values[static_cast<std::size_t>(f.record - 1)] = shown;
     return shown;
   };

@@ -40,6 +40,9 @@ std::vector<Variant> Variants() {
   return {
       {"all tricks on", {}},
       {"without same_as_before", {.same_as_before = false}},
+      {"same_as_before never resting", {.same_as_before_rests = false}},
+      {"the block match 8 bytes at a time (not 32)", {.block_match = soil::VectorCode::kPortable}},
+      {"without plain decimals read apart", {.plain_decimals = false}},
       {"without the read-ahead thread", {}, ReadPath::kWholeBlocks, ~std::uint64_t{0}},
       {"line by line (no whole blocks)", {}, ReadPath::kLineByLine},
   };

@@ -360,10 +360,10 @@ PREPS=("true" "true" "true")
 rounds check 5 --warmup 1 --runs 3
 row "user_soil_file check on a 1 GiB file of valid blocks, texture notes on (one per block): wall time" \
   "$(calc "%.3f s" "$(time_of check 0)")" "$(calc "%.3f s" "$(time_of check 1)") (wc -l)" \
-  "$(ratio_of check 0 1)" "at most 5"
+  "$(ratio_of check 0 1)" "at most 4"
 row "user_soil_file check on the same file, --no-texture-notes: wall time" \
   "$(calc "%.3f s" "$(time_of check 2)")" "$(calc "%.3f s" "$(time_of check 1)") (wc -l)" \
-  "$(ratio_of check 2 1)" "at most 5"
+  "$(ratio_of check 2 1)" "at most 4"
 /usr/bin/time -v -o "$work/check.time" "$tool" check "$big" >/dev/null
 check_rss=$(peak_kib "$work/check.time")
 row "Peak resident memory: user_soil_file check on the 1 GiB file, texture notes on" \
@@ -526,12 +526,12 @@ large_row random theta-k profile \
 
 # --- Rosetta 3 ------------------------------------------------------------------------
 log "Rosetta 3 estimates of 100,000 samples per model"
-rosetta_times=$("${one_core[@]}" "$build/bench/rosetta3_bench" --benchmark_format=csv 2>/dev/null | grep '^"')
+rosetta_times=$("${one_core[@]}" "$build/bench/rosetta3_bench" --benchmark_filter='BM_Rosetta3Estimate/' \
+  --benchmark_format=csv 2>/dev/null | grep '^"')
 for model in 2 3 4 5; do
   mean=$(awk -F, -v name="\"BM_Rosetta3Estimate/$model/iterations:100000\"" \
     '$1 == name { print $3 }' <<<"$rosetta_times")
-  target="-"
-  [ "$model" = 5 ] && target="under 150 µs"
+  target="at most 50 µs"
   row "Rosetta 3 model $model estimate (1000 networks, statistics, file's units): time per sample" \
     "$(calc "%.1f µs" "$mean")" "-" "-" "$target"
 done

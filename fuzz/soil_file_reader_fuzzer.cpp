@@ -54,10 +54,10 @@ public:
 };
 
 std::string Read(std::string_view file, std::size_t piece, std::uint64_t lines,
-                 soil::ReadPath path = soil::ReadPath::kWholeBlocks) {
+                 soil::ReadPath path = soil::ReadPath::kWholeBlocks, soil::ReadTricks tricks = {}) {
   RecordingSink sink;
   soil::MaterialChecks checks;
-  soil::SoilFileReader reader(sink, &checks, {}, path);
+  soil::SoilFileReader reader(sink, &checks, {}, path, tricks);
   for (std::size_t at = 0; at < file.size(); at += piece)
     reader.Feed(file.substr(at, piece));
   reader.Finish();
@@ -77,5 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string whole = Read(file, file.size() + 1, lines);
   if (whole != Read(file, piece, lines)) std::abort();
   if (whole != Read(file, file.size() + 1, lines, soil::ReadPath::kLineByLine)) std::abort();
+  // The speed tricks off, and the other code of the block match.
+  const soil::VectorCode other = soil::BestVectorCode() == soil::VectorCode::kAvx2
+                                     ? soil::VectorCode::kPortable
+                                     : soil::BestVectorCode();
+  if (whole != Read(file, file.size() + 1, lines, soil::ReadPath::kWholeBlocks,
+                    {.same_as_before = false, .block_match = other, .plain_decimals = false}))
+    std::abort();
   return 0;
 }

@@ -17,8 +17,8 @@ constexpr std::int64_t kMostSquares = 64;
 
 } // namespace
 
-std::optional<BoxIndex::Squares> BoxIndex::SquaresOf(const TextBox& box) {
-  const auto [left, top, right, bottom] = ExtentOf(Corners(box));
+std::optional<BoxIndex::Squares> BoxIndex::SquaresOf(const PixelExtent& extent) {
+  const auto [left, top, right, bottom] = extent;
   // Far out of the picture, or not a number: no squares.
   constexpr double kFar = 1e9;
   if (!(left > -kFar && right < kFar && top > -kFar && bottom < kFar)) return std::nullopt;
@@ -45,8 +45,9 @@ std::size_t BoxIndex::Add(const TextBox& box) {
     return at->second;
   }
   const std::uint32_t number = at->second;
-  entries_.push_back({box, 1});
-  std::optional<Squares> squares = SquaresOf(box);
+  std::array<PixelPoint, 4> corners = Corners(box);
+  entries_.push_back({corners, ExtentOf(corners), 1});
+  std::optional<Squares> squares = SquaresOf(entries_.back().extent);
   if (!squares) {
     everywhere_.push_back(number);
     return number;
@@ -57,20 +58,31 @@ std::size_t BoxIndex::Add(const TextBox& box) {
   return number;
 }
 
-bool BoxIndex::HitsEntry(const TextBox& box, std::uint32_t number,
+void BoxIndex::Remove(std::size_t number) {
+  if (entries_[number].count > 0) --entries_[number].count;
+}
+
+bool BoxIndex::HitsEntry(const Query& query, std::uint32_t number,
                          std::optional<std::size_t> except) const {
   const Entry& entry = entries_[number];
-  if (except == number && entry.count == 1) return false;
-  return Overlap(box, entry.box);
+  if (entry.count == 0 || (except == number && entry.count == 1)) return false;
+  // Apart already by their extents (the test Overlap makes, on the axes).
+  const PixelExtent& a = query.extent;
+  const PixelExtent& b = entry.extent;
+  if (a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top)
+    return false;
+  return Overlap(query.corners, entry.corners);
 }
 
 bool BoxIndex::Hits(const TextBox& box, std::optional<std::size_t> except) const {
+  Query query{Corners(box), {}};
+  query.extent = ExtentOf(query.corners);
   for (std::uint32_t number : everywhere_)
-    if (HitsEntry(box, number, except)) return true;
-  std::optional<Squares> squares = SquaresOf(box);
+    if (HitsEntry(query, number, except)) return true;
+  std::optional<Squares> squares = SquaresOf(query.extent);
   if (!squares) {
     for (std::size_t number = 0; number < entries_.size(); ++number)
-      if (HitsEntry(box, static_cast<std::uint32_t>(number), except)) return true;
+      if (HitsEntry(query, static_cast<std::uint32_t>(number), except)) return true;
     return false;
   }
   for (std::int64_t row = squares->top; row <= squares->bottom; ++row) {
@@ -78,7 +90,7 @@ bool BoxIndex::Hits(const TextBox& box, std::optional<std::size_t> except) const
       auto filed = squares_.find(Key(column, row));
       if (filed == squares_.end()) continue;
       for (std::uint32_t number : filed->second)
-        if (HitsEntry(box, number, except)) return true;
+        if (HitsEntry(query, number, except)) return true;
     }
   }
   return false;

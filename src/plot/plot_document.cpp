@@ -4,7 +4,12 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "plot/material_names.h"
 #include "plot/svg_text.h"
 #include "plot/triangle_layout.h"
 
@@ -12,13 +17,7 @@ namespace soil::tool {
 
 namespace {
 
-// The layout, in pixels: three panels side by side, the legend below them.
-constexpr double kPanelTop = 60;
-constexpr double kPanelSize = 400;
-constexpr double kRetentionLeft = 80;
-constexpr double kConductivityLeft = 580;
-constexpr double kTriangleLeft = 1060;
-constexpr double kLegendTop = 540;
+// The legend's rows and columns.
 constexpr double kLegendRow = 20;
 constexpr std::size_t kLegendColumns = 6;
 constexpr double kLegendColumn = 235;
@@ -175,16 +174,38 @@ Svg::Element AddEdgeDiamond(Svg& svg, PixelPoint at) {
   return path;
 }
 
-// The frame of a panel, its head axis in decades, its title and axis labels.
+// The head axis's ticks in `unit`: each of its decades (each whole pF)
+// within the panel, at its x, log10 of the head in cm, with its label.
+struct HeadTick {
+  double x;
+  std::string label;
+};
+std::vector<HeadTick> HeadTicks(const PlotPanel& panel, const LabUnit& unit) {
+  // Within a rounding of the panel's ends, so that 10^7 cm in mm counts.
+  constexpr double kSlack = 1e-9;
+  std::vector<HeadTick> ticks;
+  if (unit.log10_head) {
+    for (auto pf = static_cast<int>(std::ceil(panel.x_min - kSlack));
+         pf <= static_cast<int>(std::floor(panel.x_max + kSlack)); ++pf)
+      ticks.push_back({static_cast<double>(pf), std::to_string(pf)});
+    return ticks;
+  }
+  double shift = std::log10(unit.factor);
+  for (auto decade = static_cast<int>(std::ceil(panel.x_min - shift - kSlack));
+       decade <= static_cast<int>(std::floor(panel.x_max - shift + kSlack)); ++decade)
+    ticks.push_back({decade + shift, Decade(decade)});
+  return ticks;
+}
+
+// The frame of a panel, its head axis in `unit`, its title and axis labels.
 void DrawHeadAxis(Svg& svg, const PlotPanel& panel, std::string_view title,
-                  std::string_view y_label) {
+                  std::string_view y_label, const LabUnit& unit) {
   double bottom = panel.top + panel.height;
-  for (int decade = static_cast<int>(panel.x_min); decade <= static_cast<int>(panel.x_max);
-       ++decade) {
-    double x = panel.X(decade);
+  for (const HeadTick& tick : HeadTicks(panel, unit)) {
+    double x = panel.X(std::clamp(tick.x, panel.x_min, panel.x_max));
     svg.Line({x, panel.top}, {x, bottom}, kGridStyle);
     svg.Line({x, bottom}, {x, bottom + 5}, kAxisStyle);
-    svg.Text({x, bottom + 20}, Decade(decade), kTickText);
+    svg.Text({x, bottom + 20}, tick.label, kTickText);
   }
   svg.Add("rect")
       .Attr("x", panel.left)
@@ -194,7 +215,8 @@ void DrawHeadAxis(Svg& svg, const PlotPanel& panel, std::string_view title,
       .Style(R"(fill="none" stroke="#333333" stroke-width="1")")
       .End();
   svg.Text({panel.left + panel.width / 2, panel.top - 20}, title, kTitleText);
-  svg.Text({panel.left + panel.width / 2, bottom + 42}, "Suction head h (cm)", kLabelText);
+  svg.Text({panel.left + panel.width / 2, bottom + 42},
+           "Suction head h (" + XmlText(unit.name) + ")", kLabelText);
   PixelPoint at{panel.left - 50, panel.top + panel.height / 2};
   svg.Add("text")
       .Attr("x", at.x)
@@ -204,9 +226,9 @@ void DrawHeadAxis(Svg& svg, const PlotPanel& panel, std::string_view title,
       .End(y_label);
 }
 
-void DrawRetentionAxes(Svg& svg, const PlotPanel& panel) {
+void DrawRetentionAxes(Svg& svg, const PlotPanel& panel, const LabUnit& unit) {
   DrawHeadAxis(svg, panel, "Water retention (van Genuchten)",
-               "Water content \xCE\xB8 (cm\xC2\xB3/cm\xC2\xB3)");
+               "Water content \xCE\xB8 (cm\xC2\xB3/cm\xC2\xB3)", unit);
   int tenths = static_cast<int>(std::lround(panel.y_max * 10));
   for (int k = 0; k <= tenths; ++k) {
     double y = panel.Y(k / 10.0);
@@ -218,12 +240,16 @@ void DrawRetentionAxes(Svg& svg, const PlotPanel& panel) {
   }
 }
 
-void DrawConductivityAxes(Svg& svg, const PlotPanel& panel) {
-  DrawHeadAxis(svg, panel, "Relative hydraulic conductivity (Mualem)",
-               "Relative conductivity K/Ks");
-  for (int decade = static_cast<int>(panel.y_min); decade <= 0; decade += 2) {
+void DrawConductivityAxes(Svg& svg, const ConductivityAxis& axis, const LabUnit& unit) {
+  const PlotPanel& panel = axis.panel;
+  DrawHeadAxis(svg, panel,
+               axis.absolute ? "Hydraulic conductivity (Mualem)"
+                             : "Relative hydraulic conductivity (Mualem)",
+               XmlText(axis.title), unit);
+  const auto top = static_cast<int>(std::lround(panel.y_max));
+  for (int decade = top - kConductivityDecades; decade <= top; decade += 2) {
     double y = panel.Y(decade);
-    if (decade > panel.y_min && decade < 0)
+    if (decade > panel.y_min && decade < panel.y_max)
       svg.Line({panel.left, y}, {panel.left + panel.width, y}, kGridStyle);
     svg.Line({panel.left - 5, y}, {panel.left, y}, kAxisStyle);
     svg.Text({panel.left - 8, y + 4}, Decade(decade), kLeftTickText);
@@ -251,15 +277,8 @@ void DrawTriangle(Svg& svg, std::span<const ClassLabel> classes) {
   }
   // Ticks every 10 %, on the side each axis is read from, with their
   // percents and the axes' names.
-  for (int k = 10; k < 100; k += 10) {
-    double p = k;
-    PixelPoint clay = TrianglePixel({100 - p, 0, p});
-    svg.Line(clay, {clay.x - 6, clay.y}, kAxisStyle);
-    PixelPoint silt = TrianglePixel({0, p, 100 - p});
-    svg.Line(silt, {silt.x + 6, silt.y}, kAxisStyle);
-    PixelPoint sand = TrianglePixel({p, 100 - p, 0});
-    svg.Line(sand, {sand.x, sand.y + 6}, kAxisStyle);
-  }
+  for (const Segment& tick : TriangleTicks())
+    svg.Line(tick.a, tick.b, kAxisStyle);
   for (const FrameText& text : TriangleFrameTexts())
     svg.Add("text")
         .Attr("x", text.at.x)
@@ -267,8 +286,41 @@ void DrawTriangle(Svg& svg, std::span<const ClassLabel> classes) {
         .Attr("font-size", text.font_size)
         .Attr("text-anchor", text.anchor)
         .End(XmlText(text.text));
-  PixelPoint top = TrianglePixel({0, 0, 100});
-  svg.Text({top.x, kPanelTop - 20}, "USDA texture triangle", kTitleText);
+  FrameText title = TriangleTitle();
+  svg.Text(title.at, XmlText(title.text), kTitleText);
+}
+
+// The names of the triangle where PlaceMaterialNames put them, each with
+// its leader line; `materials` the material of each dot.
+void DrawNames(Svg& svg, const TriangleNames& names, std::span<const std::size_t> materials) {
+  for (const TriangleLabel& label : names.labels) {
+    std::string shown;
+    for (std::size_t point : label.points) {
+      if (!shown.empty()) shown += ' ';
+      shown += std::to_string(materials[point]);
+    }
+    if (label.leader)
+      svg.Add("line")
+          .Attr("class", "leader")
+          .Attr("data-material", shown)
+          .Attr("x1", label.leader->a.x)
+          .Attr("y1", label.leader->a.y)
+          .Attr("x2", label.leader->b.x)
+          .Attr("y2", label.leader->b.y)
+          .Style(R"(stroke="#555555" stroke-width="0.6")")
+          .End();
+    PixelPoint at = Baseline(label.box, kMaterialFontSize);
+    if (label.anchor == "start") at.x -= label.box.width / 2;
+    if (label.anchor == "end") at.x += label.box.width / 2;
+    svg.Add("text")
+        .Attr("class", "texture-name")
+        .Attr("data-material", shown)
+        .Attr("x", at.x)
+        .Attr("y", at.y)
+        .Attr("font-size", kMaterialFontSize)
+        .Attr("text-anchor", label.anchor)
+        .End(XmlText(label.text));
+  }
 }
 
 // A measured point: the material's marker, or a hollow diamond where the
@@ -304,17 +356,27 @@ PixelPoint LegendSlot(std::size_t slot) {
           kLegendTop + static_cast<double>(row) * kLegendRow};
 }
 
+// The y of a measured conductivity on the axis: log10 of K, or of K/Ks on a
+// relative axis; below the floor for K = 0; nothing where the axis is
+// relative and the material has no Ks.
+std::optional<double> ConductivityY(const PlotMaterial& material, const ConductivityAxis& axis,
+                                    double conductivity) {
+  if (!axis.absolute && !material.saturated_conductivity) return std::nullopt;
+  if (!(conductivity > 0)) return axis.panel.y_min - 1;
+  double y = std::log10(conductivity);
+  if (!axis.absolute) y -= std::log10(*material.saturated_conductivity);
+  return y;
+}
+
 // Each measured point of a material where it stands, with its panel's name.
 void ForEachPoint(const PlotMaterial& material, const PlotPanel& retention,
-                  const PlotPanel& conductivity,
+                  const ConductivityAxis& conductivity,
                   const std::function<void(const PlacedPoint&, std::string_view)>& visit) {
   for (const PlotPoint& point : material.points) {
     if (point.theta) visit(PlacePoint(retention, point.head, *point.theta), "retention");
-    if (point.relative_conductivity) {
-      double y = *point.relative_conductivity > 0 ? std::log10(*point.relative_conductivity)
-                                                  : conductivity.y_min - 1;
-      visit(PlacePoint(conductivity, point.head, y), "conductivity");
-    }
+    if (!point.conductivity) continue;
+    if (std::optional<double> y = ConductivityY(material, conductivity, *point.conductivity))
+      visit(PlacePoint(conductivity.panel, point.head, *y), "conductivity");
   }
 }
 
@@ -328,7 +390,7 @@ struct PointKinds {
 };
 
 PointKinds KindsOf(std::span<const PlotMaterial> materials, const PlotPanel& retention,
-                   const PlotPanel& conductivity) {
+                   const ConductivityAxis& conductivity) {
   PointKinds kinds;
   for (const PlotMaterial& material : materials)
     ForEachPoint(material, retention, conductivity,
@@ -341,30 +403,51 @@ PointKinds KindsOf(std::span<const PlotMaterial> materials, const PlotPanel& ret
 // The dash pattern of an estimate's curves, whatever the material's own.
 constexpr std::string_view kEstimateDashes = "6 4";
 
+// The functions of log10 of the head that a curve draws: its water content,
+// and log10 of its conductivity on the axis (K = Ks·Kr, or Kr), not below
+// the axis's floor.
+struct CurveFunctions {
+  std::function<double(double)> theta;
+  std::function<double(double)> conductivity;
+};
+CurveFunctions FunctionsOf(const VanGenuchten& curve, std::optional<double> ks,
+                           const ConductivityAxis& axis) {
+  double floor = axis.panel.y_min;
+  CurveFunctions functions;
+  functions.theta = [curve](double x) { return WaterContent(curve, std::pow(10.0, x)); };
+  if (axis.absolute && ks)
+    functions.conductivity = [curve, ks = *ks, floor](double x) {
+      return std::max(std::log10(Conductivity(curve, ks, std::pow(10.0, x))), floor);
+    };
+  else
+    functions.conductivity = [curve, floor](double x) {
+      return std::max(std::log10(RelativeConductivity(curve, std::pow(10.0, x))), floor);
+    };
+  return functions;
+}
+
 // A retention and a conductivity curve in `style`, of the classes
 // "retention" and "conductivity" with `suffix` after them.
-void DrawCurves(Svg& svg, const VanGenuchten& curve, std::string_view suffix,
+void DrawCurves(Svg& svg, const CurveFunctions& functions, std::string_view suffix,
                 const std::string& index, const MaterialStyle& style, const PlotPanel& retention,
                 const PlotPanel& conductivity) {
-  DrawCurve(
-      svg, "retention" + std::string(suffix), index, style,
-      SampleCurve(retention, [&](double x) { return WaterContent(curve, std::pow(10.0, x)); }));
-  std::vector<PixelPoint> kr = SampleCurve(conductivity, [&](double x) {
-    double k = RelativeConductivity(curve, std::pow(10.0, x));
-    return std::max(std::log10(k), conductivity.y_min);
-  });
+  DrawCurve(svg, "retention" + std::string(suffix), index, style,
+            SampleCurve(retention, functions.theta));
+  std::vector<PixelPoint> k = SampleCurve(conductivity, functions.conductivity);
   // Clipped below: the curve ends where it reaches the panel's floor.
   double floor = conductivity.Y(conductivity.y_min) - 1e-9;
   auto first_floor =
-      std::find_if(kr.begin(), kr.end(), [&](const PixelPoint& p) { return p.y >= floor; });
-  if (first_floor != kr.end()) kr.erase(first_floor + 1, kr.end());
-  DrawCurve(svg, "conductivity" + std::string(suffix), index, style, kr);
+      std::find_if(k.begin(), k.end(), [&](const PixelPoint& p) { return p.y >= floor; });
+  if (first_floor != k.end()) k.erase(first_floor + 1, k.end());
+  DrawCurve(svg, "conductivity" + std::string(suffix), index, style, k);
 }
 
 // The legend's entry in slot `slot`: the curve's line, with the points'
-// marker on it where `marker`, and the text.
+// marker on it where `marker`, the key's number where the triangle names
+// the material by it, and the text.
 void DrawLegendEntry(Svg& svg, std::size_t slot, const MaterialStyle& style, bool marker,
-                     const std::string& text) {
+                     const std::string& text, std::optional<std::size_t> number = std::nullopt,
+                     const std::string& index = {}) {
   PixelPoint at = LegendSlot(slot);
   Svg::Element line = svg.Add("line");
   line.Attr("x1", at.x)
@@ -377,42 +460,80 @@ void DrawLegendEntry(Svg& svg, std::size_t slot, const MaterialStyle& style, boo
   line.End();
   if (marker)
     AddMarker(svg, style.marker, {at.x + 12, at.y - 4}, 3.5).Attr("fill", style.color).End();
-  svg.Text({at.x + 30, at.y}, text, R"(font-size="12")");
+  double x = at.x + 30;
+  if (number) {
+    std::string shown = std::to_string(*number);
+    svg.Add("text")
+        .Attr("class", "key-number")
+        .Attr("data-material", index)
+        .Attr("x", x)
+        .Attr("y", at.y)
+        .Style(R"(font-size="12" font-weight="bold")")
+        .End(shown);
+    x += TextRoom(shown, 12) + 4;
+  }
+  svg.Text({x, at.y}, text, R"(font-size="12")");
+}
+
+// What the whole document is drawn on: the panels, the kinds of measured
+// point, and which materials' estimates are their own curves.
+struct Drawing {
+  PlotPanel retention;
+  ConductivityAxis conductivity;
+  PointKinds kinds;
+  std::vector<bool> same_as_estimate;
+};
+
+Drawing DrawingOf(std::span<const PlotMaterial> materials) {
+  Drawing drawing{RetentionPanel(materials), ConductivityAxisOf(materials), {}, {}};
+  drawing.kinds = KindsOf(materials, drawing.retention, drawing.conductivity);
+  for (const PlotMaterial& material : materials)
+    drawing.same_as_estimate.push_back(
+        SameAsEstimate(material, drawing.retention, drawing.conductivity));
+  return drawing;
+}
+
+std::size_t EntriesOf(std::span<const PlotMaterial> materials, const Drawing& drawing) {
+  std::size_t entries = materials.size();
+  for (std::size_t i = 0; i < materials.size(); ++i)
+    if (materials[i].estimate && !drawing.same_as_estimate[i]) ++entries;
+  return entries;
 }
 
 // A material's curves and its estimate's, its measured points, its point
-// in the triangle with its name where PlaceMaterialNames put it, and its
-// lines of the legend, from slot `legend` on.
-void DrawMaterial(Svg& svg, const PlotMaterial& material, std::size_t i, const PlotPanel& retention,
-                  const PlotPanel& conductivity, const std::optional<TextBox>& name_box,
-                  std::size_t& legend) {
+// in the triangle, and its lines of the legend, from slot `legend` on.
+void DrawMaterial(Svg& svg, const PlotMaterial& material, std::size_t i, const Drawing& drawing,
+                  std::optional<std::size_t> number, std::size_t& legend) {
   MaterialStyle style = StyleOf(i);
   MaterialStyle estimate_style = style;
   estimate_style.dash = kEstimateDashes;
   std::string name = XmlText(material.name);
   std::string index = std::to_string(i);
-  if (material.curve) DrawCurves(svg, *material.curve, "", index, style, retention, conductivity);
-  if (material.estimate)
-    DrawCurves(svg, *material.estimate, "-estimate", index, estimate_style, retention,
-               conductivity);
-  ForEachPoint(material, retention, conductivity,
+  const PlotPanel& retention = drawing.retention;
+  const PlotPanel& conductivity = drawing.conductivity.panel;
+  const bool same = drawing.same_as_estimate[i];
+  if (material.curve)
+    DrawCurves(svg,
+               FunctionsOf(*material.curve, material.saturated_conductivity, drawing.conductivity),
+               "", index, style, retention, conductivity);
+  if (material.estimate && !same)
+    DrawCurves(
+        svg, FunctionsOf(*material.estimate, material.estimate_conductivity, drawing.conductivity),
+        "-estimate", index, estimate_style, retention, conductivity);
+  ForEachPoint(material, retention, drawing.conductivity,
                [&](const PlacedPoint& placed, std::string_view panel) {
                  DrawPoint(svg, placed, panel, index, style);
                });
-  if (material.texture) {
+  if (material.texture)
     AddMarker(svg, style.marker, TrianglePixel(*material.texture), kTextureDotRadius)
         .Attr("class", "texture")
         .Attr("data-material", index)
         .Attr("fill", style.color)
         .Style(R"(stroke="black" stroke-width="0.5")")
         .End();
-    if (name_box) {
-      PixelPoint at = Baseline(*name_box, kMaterialFontSize);
-      svg.Text(at, name, R"(font-size="10" text-anchor="middle")");
-    }
-  }
-  DrawLegendEntry(svg, legend++, style, true, name);
-  if (material.estimate)
+  DrawLegendEntry(svg, legend++, style, true, same ? name + " (= its Rosetta 3 estimate)" : name,
+                  number, index);
+  if (material.estimate && !same)
     DrawLegendEntry(svg, legend++, estimate_style, false, name + " (Rosetta 3 estimate)");
 }
 
@@ -438,6 +559,31 @@ void DrawPointLegend(Svg& svg, std::size_t first_slot, const PointKinds& kinds) 
   }
 }
 
+// Where no material has a curve: says so in the panels, naming the
+// materials (the first three, and how many others).
+void DrawNoCurves(Svg& svg, std::span<const PlotMaterial> materials, const Drawing& drawing) {
+  for (const PlotMaterial& material : materials)
+    if (material.curve || material.estimate) return;
+  std::string names;
+  constexpr std::size_t kMostNamed = 3;
+  const std::size_t named = materials.size() > kMostNamed ? kMostNamed - 1 : materials.size();
+  for (std::size_t i = 0; i < named; ++i) {
+    if (i > 0) names += i + 1 == materials.size() ? " and " : ", ";
+    names += XmlText(materials[i].name);
+  }
+  if (named < materials.size())
+    names += " and " + std::to_string(materials.size() - named) + " others";
+  std::string text = "no retention values in the file";
+  if (!names.empty()) text += " for " + names;
+  for (const PlotPanel* panel : {&drawing.retention, &drawing.conductivity.panel})
+    svg.Add("text")
+        .Attr("class", "no-curves")
+        .Attr("x", panel->left + panel->width / 2)
+        .Attr("y", panel->top + 40)
+        .Style(R"(font-size="12" fill="#555555" text-anchor="middle")")
+        .End(text);
+}
+
 // A panel of the figure's row, over the heads shown, from `low` to `high`
 // upwards.
 PlotPanel HeadPanel(double left, double low, double high) {
@@ -451,22 +597,106 @@ PlotPanel HeadPanel(double left, double low, double high) {
           high};
 }
 
+// Whether two functions of a panel's x stand within a pixel of each other
+// at each of its pixel columns.
+bool WithinAPixel(const PlotPanel& panel, const std::function<double(double)>& a,
+                  const std::function<double(double)>& b) {
+  for (int column = 0; column <= static_cast<int>(panel.width); ++column) {
+    double x = panel.DataX(panel.left + column);
+    double ya = std::clamp(a(x), panel.y_min, panel.y_max);
+    double yb = std::clamp(b(x), panel.y_min, panel.y_max);
+    if (!(std::fabs(panel.Y(ya) - panel.Y(yb)) <= 1)) return false;
+  }
+  return true;
+}
+
+// The names of materials for an axis title: one by its name, more counted.
+std::string NamesOrCount(const std::vector<std::string>& names) {
+  if (names.size() == 1) return names.front();
+  return std::to_string(names.size()) + " materials";
+}
+
 } // namespace
 
 PlotPanel RetentionPanel(std::span<const PlotMaterial> materials) {
-  double highest = 0.1;
+  std::optional<double> highest;
+  auto reach = [&](double theta) { highest = std::max(highest.value_or(0.1), theta); };
   for (const PlotMaterial& material : materials) {
-    if (material.curve) highest = std::max(highest, material.curve->theta_s);
-    if (material.estimate) highest = std::max(highest, material.estimate->theta_s);
+    if (material.curve) reach(material.curve->theta_s);
+    if (material.estimate) reach(material.estimate->theta_s);
     for (const PlotPoint& point : material.points)
-      if (point.theta) highest = std::max(highest, *point.theta);
+      if (point.theta) reach(*point.theta);
   }
-  double top = std::min(1.0, std::ceil(highest * 10 - 1e-9) / 10);
+  // With nothing to show, the axis of most soils.
+  double top = highest ? std::min(1.0, std::ceil(*highest * 10 - 1e-9) / 10) : 0.5;
   return HeadPanel(kRetentionLeft, 0.0, top);
 }
 
-PlotPanel ConductivityPanel() {
-  return HeadPanel(kConductivityLeft, std::log10(kLowestConductivity), 0.0);
+ConductivityAxis ConductivityAxisOf(std::span<const PlotMaterial> materials) {
+  // Each material that draws here and the Ks it needs for K in cm/s.
+  std::vector<std::string> without_ks;
+  bool drawn = false;
+  bool any_ks = false;
+  std::optional<double> highest_ks;
+  std::optional<double> highest_measured;
+  for (const PlotMaterial& material : materials) {
+    bool measured = false;
+    for (const PlotPoint& point : material.points) {
+      if (!point.conductivity || !(*point.conductivity > 0)) {
+        measured = measured || point.conductivity.has_value();
+        continue;
+      }
+      measured = true;
+      double log_k = std::log10(*point.conductivity);
+      highest_measured = std::max(highest_measured.value_or(log_k), log_k);
+    }
+    auto take = [&](std::optional<double> ks) {
+      if (!ks || !(*ks > 0)) return;
+      any_ks = true;
+      highest_ks = std::max(highest_ks.value_or(std::log10(*ks)), std::log10(*ks));
+    };
+    if (material.curve || measured) {
+      drawn = true;
+      if (!material.saturated_conductivity || !(*material.saturated_conductivity > 0))
+        without_ks.push_back(material.name);
+      take(material.saturated_conductivity);
+    }
+    if (material.estimate) {
+      drawn = true;
+      if (!material.estimate_conductivity || !(*material.estimate_conductivity > 0))
+        without_ks.push_back(material.name);
+      take(material.estimate_conductivity);
+    }
+  }
+  const double relative_floor = -kConductivityDecades;
+  if (!drawn || !without_ks.empty() || !highest_ks) {
+    std::string title = "Relative conductivity K/Ks";
+    if (drawn && !any_ks)
+      title += " (no Ks in the file)";
+    else if (drawn)
+      title += " (no Ks for " + NamesOrCount(without_ks) + ")";
+    return {HeadPanel(kConductivityLeft, relative_floor, 0.0), false, title};
+  }
+  // A measured point raises the axis by two decades at most: one far above
+  // the curves stands at the edge instead of squeezing them.
+  double highest = *highest_ks;
+  if (highest_measured && *highest_measured > highest)
+    highest = std::min(*highest_measured, highest + 2);
+  // Within what a double holds with its decades to spare.
+  constexpr double kFarthestDecade = 290;
+  double top = std::clamp(std::ceil(highest - 1e-9), -kFarthestDecade, kFarthestDecade);
+  return {HeadPanel(kConductivityLeft, top - kConductivityDecades, top), true,
+          "Hydraulic conductivity K (cm/s)"};
+}
+
+bool SameAsEstimate(const PlotMaterial& material, const PlotPanel& retention,
+                    const ConductivityAxis& conductivity) {
+  if (!material.curve || !material.estimate) return false;
+  CurveFunctions own = FunctionsOf(*material.curve, material.saturated_conductivity, conductivity);
+  CurveFunctions estimate =
+      FunctionsOf(*material.estimate, material.estimate_conductivity, conductivity);
+  return WithinAPixel(retention, own.theta, estimate.theta) &&
+         WithinAPixel(conductivity.panel, own.conductivity, estimate.conductivity);
 }
 
 PixelPoint TrianglePixel(const TexturePoint& texture) {
@@ -476,10 +706,7 @@ PixelPoint TrianglePixel(const TexturePoint& texture) {
 }
 
 std::size_t LegendEntries(std::span<const PlotMaterial> materials) {
-  std::size_t entries = materials.size();
-  for (const PlotMaterial& material : materials)
-    if (material.estimate) ++entries;
-  return entries;
+  return EntriesOf(materials, DrawingOf(materials));
 }
 
 double DocumentHeight(std::size_t entries) {
@@ -530,26 +757,30 @@ std::vector<PixelPoint> SampleCurve(const PlotPanel& panel,
   return points;
 }
 
-std::string RenderPlot(std::span<const PlotMaterial> materials) {
-  PlotPanel retention = RetentionPanel(materials);
-  PlotPanel conductivity = ConductivityPanel();
-  PointKinds kinds = KindsOf(materials, retention, conductivity);
+std::string RenderPlot(std::span<const PlotMaterial> materials, const LabUnit* head_unit) {
+  const LabUnit& unit = head_unit != nullptr ? *head_unit : *LabUnitNamed("cm", LabQuantity::kHead);
+  Drawing drawing = DrawingOf(materials);
 
   // The triangle's names: the classes' first, then the materials' beside
   // their dots, off the classes'.
   std::vector<PixelPoint> dots;
-  std::vector<double> widths;
-  for (const PlotMaterial& material : materials) {
-    if (!material.texture) continue;
-    dots.push_back(TrianglePixel(*material.texture));
-    widths.push_back(TextWidth(material.name, kMaterialFontSize));
+  std::vector<std::string> names;
+  std::vector<std::size_t> dot_materials;
+  for (std::size_t i = 0; i < materials.size(); ++i) {
+    if (!materials[i].texture) continue;
+    dots.push_back(TrianglePixel(*materials[i].texture));
+    names.push_back(materials[i].name);
+    dot_materials.push_back(i);
   }
   std::vector<ClassLabel> classes = LayOutClasses(dots);
-  std::vector<TextBox> names = PlaceMaterialNames(dots, widths, classes);
+  TriangleNames placed = PlaceMaterialNames(dots, names, classes);
+  std::vector<std::optional<std::size_t>> numbers(materials.size());
+  for (std::size_t dot = 0; dot < dots.size(); ++dot)
+    numbers[dot_materials[dot]] = placed.numbers[dot];
 
   Svg svg;
   std::string width = Px(kDocumentWidth);
-  std::string height = Px(DocumentHeight(LegendEntries(materials) + kinds.Count()));
+  std::string height = Px(DocumentHeight(EntriesOf(materials, drawing) + drawing.kinds.Count()));
   svg.Raw(R"(<?xml version="1.0" encoding="UTF-8"?>)"
           "\n");
   svg.Add("svg")
@@ -561,17 +792,15 @@ std::string RenderPlot(std::span<const PlotMaterial> materials) {
       .Open();
   svg.Add("rect").Attr("width", width).Attr("height", height).Attr("fill", "white").End();
 
-  DrawRetentionAxes(svg, retention);
-  DrawConductivityAxes(svg, conductivity);
+  DrawRetentionAxes(svg, drawing.retention, unit);
+  DrawConductivityAxes(svg, drawing.conductivity, unit);
+  DrawNoCurves(svg, materials, drawing);
   DrawTriangle(svg, classes);
-  std::size_t named = 0;
   std::size_t legend = 0;
-  for (std::size_t i = 0; i < materials.size(); ++i) {
-    std::optional<TextBox> name;
-    if (materials[i].texture) name = names[named++];
-    DrawMaterial(svg, materials[i], i, retention, conductivity, name, legend);
-  }
-  DrawPointLegend(svg, legend, kinds);
+  for (std::size_t i = 0; i < materials.size(); ++i)
+    DrawMaterial(svg, materials[i], i, drawing, numbers[i], legend);
+  DrawNames(svg, placed, dot_materials);
+  DrawPointLegend(svg, legend, drawing.kinds);
   svg.Raw("</svg>\n");
   return svg.Take();
 }

@@ -1,5 +1,6 @@
 #include "plot/svg_text.h"
 
+#include <algorithm>
 #include <array>
 
 #include "schema/number_text.h"
@@ -44,6 +45,16 @@ double TextWidth(std::string_view bytes, double font_size) {
     at += step.length == 0 ? 1 : step.length;
   }
   return ems * font_size;
+}
+
+double TextRoom(std::string_view bytes, double font_size) {
+  double characters = 0;
+  for (std::size_t at = 0; at < bytes.size();) {
+    Utf8Step step = DecodeUtf8(bytes, at);
+    characters += 1;
+    at += step.length == 0 ? 1 : step.length;
+  }
+  return std::max(characters * font_size, TextWidth(bytes, font_size));
 }
 
 std::string XmlText(std::string_view bytes) {

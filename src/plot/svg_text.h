@@ -24,6 +24,12 @@ inline constexpr double kTextDescent = 0.24; ///< the bottom of "y" and "g"
 /// the text in them too.
 double TextWidth(std::string_view bytes, double font_size);
 
+/// The width a line of `bytes` is given room for at `font_size`: an em for
+/// each character, and TextWidth where that is more. No character of DejaVu
+/// Sans' ASCII is wider than an em, nor of the fonts that stand in for it,
+/// so that the text stays inside its room in whichever the reader has.
+double TextRoom(std::string_view bytes, double font_size);
+
 /// A coordinate or length in pixels, with two decimals.
 std::string Px(double value);
 

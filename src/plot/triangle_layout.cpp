@@ -19,19 +19,15 @@ namespace {
 constexpr std::array<double, 4> kClassFontSizes = {10, 9, 8, 7};
 constexpr double kMargin = 2;
 constexpr double kComfort = 5;
-// How much smaller a class's name may get to keep off the materials' dots.
-constexpr double kDotShrink = 3;
+// How much smaller a class's name may get to keep off the materials' dots,
+// and how small at the least.
+constexpr double kDotShrink = 4;
+constexpr double kSmallestOffDots = 6;
 // The spacing of the places tried for a class's name, in pixels.
 constexpr double kGridStep = 2;
-// How far a material's name stands from its dot.
-constexpr double kNameGap = 3;
 
 double Cross(PixelPoint o, PixelPoint a, PixelPoint b) {
   return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
-
-double Distance(PixelPoint a, PixelPoint b) {
-  return std::hypot(a.x - b.x, a.y - b.y);
 }
 
 double PointToSegment(PixelPoint p, PixelPoint a, PixelPoint b) {
@@ -40,7 +36,7 @@ double PointToSegment(PixelPoint p, PixelPoint a, PixelPoint b) {
   double length2 = dx * dx + dy * dy;
   double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0;
   t = std::clamp(t, 0.0, 1.0);
-  return Distance(p, {a.x + t * dx, a.y + t * dy});
+  return PixelDistance(p, {a.x + t * dx, a.y + t * dy});
 }
 
 bool SegmentsCross(PixelPoint a, PixelPoint b, PixelPoint c, PixelPoint d) {
@@ -79,16 +75,6 @@ double Clearance(const TextBox& box, std::span<const PixelPoint> polygon) {
       least = std::min(least, SegmentToSegment(corners[i], corners[(i + 1) % corners.size()],
                                                polygon[j], polygon[(j + 1) % polygon.size()]));
   return least;
-}
-
-// A dot as the square around it.
-TextBox DotBox(PixelPoint dot) {
-  return {dot, 2 * kTextureDotRadius, 2 * kTextureDotRadius};
-}
-
-bool HitsAny(const TextBox& box, std::span<const TextBox> others) {
-  return std::any_of(others.begin(), others.end(),
-                     [&](const TextBox& other) { return Overlap(box, other); });
 }
 
 // The turns of the outline's edges, within (-90, 90] degrees, upright ones
@@ -130,7 +116,7 @@ std::optional<TextBox> BestPlace(std::span<const PixelPoint> outline, PixelPoint
       double room = Clearance(box, outline);
       if (room < kMargin || avoid.Hits(box)) continue;
       room = std::min(room, kComfort);
-      double distance = Distance(box.center, centre);
+      double distance = PixelDistance(box.center, centre);
       if (!best || room > best_room || (room == best_room && distance < best_distance)) {
         best = box;
         best_room = room;
@@ -157,7 +143,8 @@ std::optional<SizedPlace> FirstFit(const ClassLabel& label, PixelPoint centre,
       std::optional<TextBox> best;
       for (double angle : angles) {
         std::optional<TextBox> place = BestPlace(label.outline, centre, width, size, angle, avoid);
-        if (place && (!best || Distance(place->center, centre) < Distance(best->center, centre)))
+        if (place &&
+            (!best || PixelDistance(place->center, centre) < PixelDistance(best->center, centre)))
           best = place;
       }
       if (best) return SizedPlace{*best, size};
@@ -180,8 +167,9 @@ ClassLabel LayOutClass(const TextureClassRow& row, const BoxIndex& dots) {
   // Off the dots, at most kDotShrink pixels smaller, where that can be.
   if (!dots.Empty()) {
     std::vector<double> sizes;
-    for (double size : kClassFontSizes)
-      if (size <= place->font_size && size >= place->font_size - kDotShrink) sizes.push_back(size);
+    const double smallest = std::max(place->font_size - kDotShrink, kSmallestOffDots);
+    for (int step = 0; place->font_size - step >= smallest; ++step)
+      sizes.push_back(place->font_size - step);
     if (std::optional<SizedPlace> off = FirstFit(label, centre, sizes, dots)) place = off;
   }
   label.box = place->box;
@@ -190,6 +178,12 @@ ClassLabel LayOutClass(const TextureClassRow& row, const BoxIndex& dots) {
 }
 
 } // namespace
+
+double PixelDistance(PixelPoint a, PixelPoint b) {
+  double dx = a.x - b.x;
+  double dy = a.y - b.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
 
 TextBox LineBox(PixelPoint center, double width, double font_size, double angle) {
   return {center, width, font_size * (kTextAscent + kTextDescent), angle};
@@ -201,8 +195,9 @@ PixelPoint Baseline(const TextBox& box, double font_size) {
 
 std::array<PixelPoint, 4> Corners(const TextBox& box) {
   double radians = box.angle * std::numbers::pi / 180;
-  double c = std::cos(radians);
-  double s = std::sin(radians);
+  // Most boxes stand upright: no turn to work out.
+  double c = box.angle == 0 ? 1 : std::cos(radians);
+  double s = box.angle == 0 ? 0 : std::sin(radians);
   double w = box.width / 2;
   double h = box.height / 2;
   auto at = [&](double dx, double dy) {
@@ -223,10 +218,12 @@ PixelExtent ExtentOf(std::span<const PixelPoint> points) {
 }
 
 bool Overlap(const TextBox& a, const TextBox& b) {
+  return Overlap(Corners(a), Corners(b));
+}
+
+bool Overlap(const std::array<PixelPoint, 4>& ca, const std::array<PixelPoint, 4>& cb) {
   // Two convex boxes are apart when the projections on one of their edges'
   // normals are apart.
-  std::array<PixelPoint, 4> ca = Corners(a);
-  std::array<PixelPoint, 4> cb = Corners(b);
   for (const std::array<PixelPoint, 4>* box : {&ca, &cb}) {
     for (std::size_t i = 0; i < 2; ++i) {
       PixelPoint p = (*box)[i];
@@ -258,6 +255,18 @@ bool InsidePolygon(const TextBox& box, std::span<const PixelPoint> polygon, doub
   return Clearance(box, polygon) >= margin;
 }
 
+TextBox SegmentBox(const Segment& segment, double thickness) {
+  double length = PixelDistance(segment.a, segment.b);
+  double angle =
+      std::atan2(segment.b.y - segment.a.y, segment.b.x - segment.a.x) * 180 / std::numbers::pi;
+  return {
+      {(segment.a.x + segment.b.x) / 2, (segment.a.y + segment.b.y) / 2}, length, thickness, angle};
+}
+
+TextBox DotBox(PixelPoint dot) {
+  return {dot, 2 * kDotReach, 2 * kDotReach};
+}
+
 std::vector<FrameText> TriangleFrameTexts() {
   std::vector<FrameText> texts;
   for (int k = 10; k < 100; k += 10) {
@@ -278,8 +287,26 @@ std::vector<FrameText> TriangleFrameTexts() {
   return texts;
 }
 
+FrameText TriangleTitle() {
+  return {"USDA texture triangle", {TrianglePixel({0, 0, 100}).x, kPanelTop - 20}, "middle", 14};
+}
+
+std::vector<Segment> TriangleTicks() {
+  std::vector<Segment> ticks;
+  for (int k = 10; k < 100; k += 10) {
+    double p = k;
+    PixelPoint clay = TrianglePixel({100 - p, 0, p});
+    ticks.push_back({clay, {clay.x - 6, clay.y}});
+    PixelPoint silt = TrianglePixel({0, p, 100 - p});
+    ticks.push_back({silt, {silt.x + 6, silt.y}});
+    PixelPoint sand = TrianglePixel({p, 100 - p, 0});
+    ticks.push_back({sand, {sand.x, sand.y + 6}});
+  }
+  return ticks;
+}
+
 TextBox FrameTextBox(const FrameText& text) {
-  double width = TextWidth(text.text, text.font_size);
+  double width = TextRoom(text.text, text.font_size);
   double x = text.at.x;
   if (text.anchor == "start") x += width / 2;
   if (text.anchor == "end") x -= width / 2;
@@ -295,61 +322,6 @@ std::vector<ClassLabel> LayOutClasses(std::span<const PixelPoint> dots) {
   for (const TextureClassRow& row : TextureClasses())
     labels.push_back(LayOutClass(row, dot_boxes));
   return labels;
-}
-
-std::vector<TextBox> PlaceMaterialNames(std::span<const PixelPoint> dots,
-                                        std::span<const double> widths,
-                                        std::span<const ClassLabel> classes) {
-  std::vector<TextBox> class_boxes;
-  for (const ClassLabel& label : classes)
-    class_boxes.push_back(label.box);
-  std::vector<TextBox> frame;
-  for (const FrameText& text : TriangleFrameTexts())
-    frame.push_back(FrameTextBox(text));
-  // Each dot by its number in `dot_boxes`, so that a name keeps off the
-  // others' dots only (an equal dot of another material counts).
-  BoxIndex dot_boxes;
-  std::vector<std::size_t> dot_numbers;
-  dot_numbers.reserve(dots.size());
-  for (const PixelPoint& dot : dots)
-    dot_numbers.push_back(dot_boxes.Add(DotBox(dot)));
-  BoxIndex earlier_names;
-  std::vector<TextBox> names;
-  for (std::size_t i = 0; i < dots.size(); ++i) {
-    const PixelPoint& dot = dots[i];
-    double w = widths[i];
-    double h = kMaterialFontSize * (kTextAscent + kTextDescent);
-    double side = kTextureDotRadius + kNameGap;
-    const std::array<PixelPoint, 6> centres = {{
-        {dot.x + side + w / 2, dot.y - side / 2 - h / 2},
-        {dot.x + side + w / 2, dot.y + side / 2 + h / 2},
-        {dot.x - side - w / 2, dot.y - side / 2 - h / 2},
-        {dot.x - side - w / 2, dot.y + side / 2 + h / 2},
-        {dot.x, dot.y - side - h / 2},
-        {dot.x, dot.y + side + h / 2},
-    }};
-    std::vector<TextBox> places;
-    places.reserve(centres.size());
-    for (const PixelPoint& centre : centres)
-      places.push_back(LineBox(centre, w, kMaterialFontSize));
-    auto free = [&](const TextBox& box) {
-      bool in_document = box.center.x - w / 2 >= 0 && box.center.x + w / 2 <= kDocumentWidth;
-      return in_document && !HitsAny(box, class_boxes) && !HitsAny(box, frame) &&
-             !dot_boxes.Hits(box, dot_numbers[i]) && !earlier_names.Hits(box);
-    };
-    auto chosen = std::find_if(places.begin(), places.end(), free);
-    if (chosen == places.end())
-      chosen = std::find_if(places.begin(), places.end(), [&](const TextBox& box) {
-        return !HitsAny(box, class_boxes) && !earlier_names.Hits(box);
-      });
-    if (chosen == places.end())
-      chosen = std::find_if(places.begin(), places.end(),
-                            [&](const TextBox& box) { return !HitsAny(box, class_boxes); });
-    if (chosen == places.end()) chosen = places.begin();
-    names.push_back(*chosen);
-    earlier_names.Add(*chosen);
-  }
-  return names;
 }
 
 } // namespace soil::tool

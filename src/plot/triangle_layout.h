@@ -1,9 +1,12 @@
-// Where the texture triangle's regions and names stand in the picture: each
-// class's outline in pixels with its name once inside it, and each
-// material's name beside its point, off the class names where there is room.
+// Where the texture triangle's regions and texts stand in the picture: each
+// class's outline in pixels with its name once inside it, the frame's ticks
+// and texts, and the geometry of boxes of text that the names are laid out
+// with.
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +25,9 @@ struct TextBox {
   double height;
   double angle = 0;
 };
+
+/// The distance between two points.
+double PixelDistance(PixelPoint a, PixelPoint b);
 
 /// The box of a line of `width` pixels at `font_size`, centred on `center`.
 TextBox LineBox(PixelPoint center, double width, double font_size, double angle = 0);
@@ -42,12 +48,23 @@ struct PixelExtent {
 };
 PixelExtent ExtentOf(std::span<const PixelPoint> points);
 
-/// True when two boxes share more than an edge.
+/// True when two boxes share more than an edge; the same of two boxes by
+/// their corners (Corners).
 bool Overlap(const TextBox& a, const TextBox& b);
+bool Overlap(const std::array<PixelPoint, 4>& a, const std::array<PixelPoint, 4>& b);
 
 /// True when the box lies inside the polygon, at least `margin` pixels from
 /// each of its edges.
 bool InsidePolygon(const TextBox& box, std::span<const PixelPoint> polygon, double margin);
+
+/// A line segment of the picture.
+struct Segment {
+  PixelPoint a;
+  PixelPoint b;
+};
+
+/// The box a line of `thickness` pixels covers along a segment.
+TextBox SegmentBox(const Segment& segment, double thickness);
 
 /// A text of the triangle's frame: a tick's percent or an axis's name, at
 /// the start, middle or end of its baseline (SVG's text-anchor).
@@ -60,10 +77,18 @@ struct FrameText {
 /// The percents every 10 % on the side each axis is read from, and the
 /// axes' names.
 std::vector<FrameText> TriangleFrameTexts();
-/// The box a frame text covers.
+/// The triangle's title, above it (in bold).
+FrameText TriangleTitle();
+/// The room a frame text keeps (TextRoom wide).
 TextBox FrameTextBox(const FrameText& text);
+/// The ticks every 10 %, 6 pixels long, on the side each axis is read from.
+std::vector<Segment> TriangleTicks();
 
+/// A material's point in the triangle, and the square that holds each of
+/// its markers (circle, square and triangles).
 inline constexpr double kTextureDotRadius = 4;
+inline constexpr double kDotReach = 1.3 * kTextureDotRadius;
+TextBox DotBox(PixelPoint dot);
 
 /// A class of the triangle as drawn: its outline and its name's box.
 struct ClassLabel {
@@ -78,19 +103,7 @@ struct ClassLabel {
 /// pixels that fits, where that fails at a size turned along one of the
 /// outline's edges; nearest the class's centre of mass among the places with
 /// room around them. Off the materials' `dots` where such a place is, in a
-/// font at most 3 pixels smaller.
+/// font at most 4 pixels smaller, down to 6.
 std::vector<ClassLabel> LayOutClasses(std::span<const PixelPoint> dots);
-
-inline constexpr double kMaterialFontSize = 10;
-
-/// The box of each material's name beside its dot (`widths` the names'
-/// widths at kMaterialFontSize): the first of the places above right, below
-/// right, above left, below left, above and below the dot that covers no
-/// class name, no frame text, no dot and no name placed before and stays in
-/// the document; else the first that covers no class name and no name
-/// placed before; else the first that covers no class name; else the first.
-std::vector<TextBox> PlaceMaterialNames(std::span<const PixelPoint> dots,
-                                        std::span<const double> widths,
-                                        std::span<const ClassLabel> classes);
 
 } // namespace soil::tool

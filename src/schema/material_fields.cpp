@@ -24,7 +24,10 @@ namespace {
 
 // True when single precision `value`, correctly rounded to `decimals`, is 999.
 bool RoundsToUnknown(double value, int decimals) {
-  if (!(std::fabs(value) < 1e4)) return false;
+  // Only a value within 1 of it can show as 999 (the rounding to the
+  // decimals moves it by half a unit at most, that to single precision by
+  // far less): the others, nearly all, are known without their digits.
+  if (!(std::fabs(value - kUnknownValue) < 1.0)) return false;
   const auto held = static_cast<float>(value);
   std::array<char, 64> digits{};
   auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), held,

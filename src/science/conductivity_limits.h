@@ -2,7 +2,9 @@
 // hydraulic conductivity of R. A. Freeze and J. A. Cherry (1979),
 // Groundwater, Prentice-Hall, table 2.2, where clean sand reaches about
 // 1e-2 m/s (1 cm/s) and gravel, the most conductive of unconsolidated
-// deposits, 1 m/s (100 cm/s).
+// deposits, 1 m/s (100 cm/s). The one home of both limits: the table of
+// ranges (key_ranges.h) judges every conductivity a sheet gives by them,
+// and the fit its fitted Ks.
 #pragma once
 
 namespace soil {

@@ -14,6 +14,16 @@ bool IsDigit(char c) {
 // stay far from overflowing an int.
 constexpr int kMaxExponent = 4000;
 
+// `digits` (without sign) times 10^exponent in plain decimal notation.
+std::string PlacePoint(std::string digits, bool negative, int exponent) {
+  std::string text = negative ? "-" : "";
+  if (exponent >= 0) return text + digits + std::string(static_cast<std::size_t>(exponent), '0');
+  auto decimals = static_cast<std::size_t>(-exponent);
+  if (digits.size() <= decimals) digits.insert(0, decimals - digits.size() + 1, '0');
+  return text + digits.substr(0, digits.size() - decimals) + "." +
+         digits.substr(digits.size() - decimals);
+}
+
 } // namespace
 
 std::optional<ExactDecimal> ParseExactDecimal(std::string_view text) {
@@ -92,13 +102,23 @@ ExactDecimal MakeExactDecimal(std::int64_t coefficient, int exponent) {
 }
 
 std::string FormatExactDecimal(const ExactDecimal& value) {
-  std::string digits = std::to_string(std::llabs(value.coefficient));
-  std::string text = value.coefficient < 0 ? "-" : "";
-  if (value.exponent >= 0) return text + digits + std::string(value.exponent, '0');
-  auto decimals = static_cast<std::size_t>(-value.exponent);
-  if (digits.size() <= decimals) digits.insert(0, decimals - digits.size() + 1, '0');
-  return text + digits.substr(0, digits.size() - decimals) + "." +
-         digits.substr(digits.size() - decimals);
+  return PlacePoint(std::to_string(std::llabs(value.coefficient)), value.coefficient < 0,
+                    value.exponent);
+}
+
+DecimalSum MakeDecimalSum(WideUnsigned units, int exponent) {
+  if (units.IsZero()) return {};
+  for (;;) {
+    WideUnsigned tenth = units;
+    if (tenth.DivideBy(10) != 0) break;
+    units = tenth;
+    ++exponent;
+  }
+  return {units, exponent};
+}
+
+std::string FormatDecimalSum(const DecimalSum& sum) {
+  return PlacePoint(sum.units.Digits(), false, sum.exponent);
 }
 
 std::optional<std::int64_t> ScaledTo(const ExactDecimal& value, int exponent, std::int64_t limit) {
@@ -110,6 +130,18 @@ std::optional<std::int64_t> ScaledTo(const ExactDecimal& value, int exponent, st
     scaled *= 10;
   }
   if (std::llabs(scaled) > limit) return std::nullopt;
+  return scaled;
+}
+
+std::optional<WideUnsigned> WideScaledTo(const ExactDecimal& value, int exponent,
+                                         const WideUnsigned& limit) {
+  if (value.coefficient < 0) return std::nullopt;
+  if (value.coefficient == 0) return WideUnsigned();
+  if (value.exponent < exponent) return std::nullopt; // would need a fraction of the unit
+  WideUnsigned scaled(static_cast<std::uint64_t>(value.coefficient));
+  for (int e = value.exponent; e > exponent; --e)
+    if (!scaled.MultiplyBy(10) || scaled > limit) return std::nullopt;
+  if (scaled > limit) return std::nullopt;
   return scaled;
 }
 

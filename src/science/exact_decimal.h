@@ -10,6 +10,8 @@
 #include <string_view>
 #include <variant>
 
+#include "science/wide_unsigned.h"
+
 namespace soil {
 
 /// coefficient · 10^exponent. Trailing zeros of the coefficient are folded
@@ -55,5 +57,25 @@ std::string FormatExactDecimal(const ExactDecimal& value);
 /// value · 10^-exponent as an integer when that is exact and its magnitude
 /// at most `limit` (the value in units of 10^exponent); nothing otherwise.
 std::optional<std::int64_t> ScaledTo(const ExactDecimal& value, int exponent, std::int64_t limit);
+
+/// The same for a value that is not negative, in a wide integer: for
+/// decimals whose digits, in one unit, span more than 64 bits hold.
+std::optional<WideUnsigned> WideScaledTo(const ExactDecimal& value, int exponent,
+                                         const WideUnsigned& limit);
+
+/// A sum of decimals that are not negative, exactly: units · 10^exponent,
+/// the units' trailing zeros folded into the exponent (MakeDecimalSum).
+struct DecimalSum {
+  WideUnsigned units;
+  int exponent = 0;
+
+  friend bool operator==(const DecimalSum&, const DecimalSum&) = default;
+};
+
+/// units · 10^exponent with the trailing zeros folded.
+DecimalSum MakeDecimalSum(WideUnsigned units, int exponent);
+
+/// The sum in plain decimal notation, as FormatExactDecimal writes a value.
+std::string FormatDecimalSum(const DecimalSum& sum);
 
 } // namespace soil

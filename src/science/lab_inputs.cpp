@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "science/texture_class.h"
+
 namespace soil {
 
 namespace {
@@ -19,7 +21,7 @@ constexpr std::array<OrganicMatterFactor, 2> kNamedFactors = {{
 
 // a < b, exactly.
 bool Below(const ExactDecimal& a, const ExactDecimal& b) {
-  return ByDifference(b, a, {}).has_value() && !(a == b);
+  return std::holds_alternative<ExactDecimal>(ByDifference(b, a, {})) && !(a == b);
 }
 
 // The nearest double, or as near as one rounding of the quotient comes:
@@ -41,18 +43,32 @@ std::optional<OrganicMatterFactor> OrganicMatterFactorOf(std::string_view text) 
   return OrganicMatterFactor{*value, "factor given"};
 }
 
-std::optional<ExactDecimal> ByDifference(const ExactDecimal& whole, const ExactDecimal& a,
-                                         const ExactDecimal& b) {
+std::variant<ExactDecimal, DifferenceFault>
+ByDifference(const ExactDecimal& whole, const ExactDecimal& a, const ExactDecimal& b) {
   int unit = 0;
   for (const ExactDecimal* value : {&whole, &a, &b})
     if (value->coefficient != 0) unit = std::min(unit, value->exponent);
-  std::optional<std::int64_t> w = ScaledTo(whole, unit, kLimit / 4);
-  std::optional<std::int64_t> x = ScaledTo(a, unit, kLimit / 4);
-  std::optional<std::int64_t> y = ScaledTo(b, unit, kLimit / 4);
-  if (!w || !x || !y) return std::nullopt;
-  std::int64_t rest = *w - *x - *y;
-  if (rest < 0) return std::nullopt;
-  return MakeExactDecimal(rest, unit);
+  // What adds to the rest (the whole, and a part below 0) and what takes
+  // from it, each in units of 10^unit.
+  WideUnsigned adds;
+  WideUnsigned takes;
+  const auto add = [unit](WideUnsigned& to, ExactDecimal value) {
+    value.coefficient = std::llabs(value.coefficient);
+    std::optional<WideUnsigned> scaled = WideScaledTo(value, unit, WideTextureLimit());
+    return scaled && to.Add(*scaled);
+  };
+  bool held = add(whole.coefficient < 0 ? takes : adds, whole);
+  for (const ExactDecimal* part : {&a, &b})
+    held = held && add(part->coefficient < 0 ? adds : takes, *part);
+  if (!held) return DifferenceFault::kTooManyDigits;
+  if (takes > adds) return DifferenceFault::kNegative;
+  WideUnsigned rest = adds;
+  [[maybe_unused]] const bool not_negative = rest.Subtract(takes);
+  const DecimalSum folded = MakeDecimalSum(rest, unit);
+  const std::optional<std::uint64_t> narrow = folded.units.Narrow();
+  if (!narrow || *narrow > static_cast<std::uint64_t>(kLimit))
+    return DifferenceFault::kTooManyDigits;
+  return MakeExactDecimal(static_cast<std::int64_t>(*narrow), folded.exponent);
 }
 
 std::optional<ExactDecimal> ExactProduct(const ExactDecimal& a, const ExactDecimal& b) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string_view>
+#include <variant>
 
 #include "science/exact_decimal.h"
 
@@ -39,11 +40,16 @@ inline constexpr ExactDecimal kMostOrganicMatterFactor{25, -1};
 /// nothing for a text that is no number, or a factor outside 1.4 to 2.5.
 std::optional<OrganicMatterFactor> OrganicMatterFactorOf(std::string_view text);
 
-/// `whole` less `a` and `b`, exactly: the part of a texture that the other
-/// two leave. Nothing when the result would be negative or needs more
-/// digits than an ExactDecimal holds.
-std::optional<ExactDecimal> ByDifference(const ExactDecimal& whole, const ExactDecimal& a,
-                                         const ExactDecimal& b);
+/// Why ByDifference gives no value.
+enum class DifferenceFault {
+  kNegative,      ///< the parts add up to more than the whole
+  kTooManyDigits, ///< the rest needs more than kMaxExactDigits significant digits
+};
+
+/// `whole` less `a` and `b`, exactly, whatever their digits: the part of a
+/// texture that the other two leave.
+std::variant<ExactDecimal, DifferenceFault>
+ByDifference(const ExactDecimal& whole, const ExactDecimal& a, const ExactDecimal& b);
 
 /// `a` · `b`, exactly; nothing when it needs more digits than an
 /// ExactDecimal holds.

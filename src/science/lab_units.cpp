@@ -20,8 +20,10 @@ constexpr double kCentimetresPerHectopascal = 100.0 * 100.0 / (1000.0 * 9.80665)
 // SI prefixes and the definitions of the day (86 400 s) and the hour
 // (3600 s) give the others (BIPM 2019, tables 7 and 8); 1 bar = 10^5 Pa
 // (ibid., table 8), 1 Mg/m³ = 1 g/cm³.
-constexpr std::array<LabUnit, 26> kUnits = {{
+constexpr std::array<LabUnit, 33> kUnits = {{
     {"%", LabQuantity::kFraction, 0.01, -2},
+    {"g/kg", LabQuantity::kFraction, 0.001, -3},
+    {"g/100g", LabQuantity::kFraction, 0.01, -2},
     {"%", LabQuantity::kWaterContent, 0.01, -2},
     {"%vol", LabQuantity::kWaterContent, 0.01, -2},
     {"cm3/cm3", LabQuantity::kWaterContent, 1.0, 0},
@@ -33,6 +35,7 @@ constexpr std::array<LabUnit, 26> kUnits = {{
     {"cm/d", LabQuantity::kConductivity, 1.0 / kSecondsPerDay, std::nullopt},
     {"cm/h", LabQuantity::kConductivity, 1.0 / 3600.0, std::nullopt},
     {"mm/h", LabQuantity::kConductivity, 0.1 / 3600.0, std::nullopt},
+    {"mm/d", LabQuantity::kConductivity, 0.1 / kSecondsPerDay, std::nullopt},
     {"m/s", LabQuantity::kConductivity, 100.0, 2},
     {"m/d", LabQuantity::kConductivity, 100.0 / kSecondsPerDay, std::nullopt},
     {"µm/s", LabQuantity::kConductivity, 1e-4, -4},
@@ -46,7 +49,11 @@ constexpr std::array<LabUnit, 26> kUnits = {{
     {"pF", LabQuantity::kHead, 1.0, std::nullopt, true},
     {"1/cm", LabQuantity::kInverseHead, 1.0, 0},
     {"1/m", LabQuantity::kInverseHead, 0.01, -2},
+    {"1/hPa", LabQuantity::kInverseHead, 1.0 / kCentimetresPerHectopascal, std::nullopt},
     {"1/kPa", LabQuantity::kInverseHead, 1.0 / (10.0 * kCentimetresPerHectopascal), std::nullopt},
+    {"%", LabQuantity::kMassPercent, 1.0, 0},
+    {"g/kg", LabQuantity::kMassPercent, 0.1, -1},
+    {"g/100g", LabQuantity::kMassPercent, 1.0, 0},
 }};
 
 // Other spellings of the units, in the compared form (Compared below).
@@ -54,23 +61,13 @@ struct Spelling {
   std::string_view text;
   std::string_view unit;
 };
-constexpr std::array<Spelling, 16> kSpellings = {{
-    {"mgm-3", "Mg/m3"},
-    {"kgm-3", "kg/m3"},
-    {"vol%", "%vol"},
-    {"cm/day", "cm/d"},
-    {"m/day", "m/d"},
-    {"cm/hr", "cm/h"},
-    {"mm/hr", "mm/h"},
-    {"cm-3", "g/cm3"},
-    {"gcm-3", "g/cm3"},
-    {"cms-1", "cm/s"},
-    {"cmd-1", "cm/d"},
-    {"cm-1", "1/cm"},
-    {"m-1", "1/m"},
-    {"kpa-1", "1/kPa"},
-    {"cm3cm-3", "cm3/cm3"},
-    {"m3m-3", "m3/m3"},
+constexpr std::array<Spelling, 24> kSpellings = {{
+    {"mgm-3", "Mg/m3"}, {"kgm-3", "kg/m3"}, {"vol%", "%vol"},       {"cm/day", "cm/d"},
+    {"m/day", "m/d"},   {"cm/hr", "cm/h"},  {"mm/hr", "mm/h"},      {"cm-3", "g/cm3"},
+    {"gcm-3", "g/cm3"}, {"cms-1", "cm/s"},  {"cmd-1", "cm/d"},      {"cmh-1", "cm/h"},
+    {"mmh-1", "mm/h"},  {"mmd-1", "mm/d"},  {"ms-1", "m/s"},        {"md-1", "m/d"},
+    {"mm/day", "mm/d"}, {"hpa-1", "1/hPa"}, {"gkg-1", "g/kg"},      {"cm-1", "1/cm"},
+    {"m-1", "1/m"},     {"kpa-1", "1/kPa"}, {"cm3cm-3", "cm3/cm3"}, {"m3m-3", "m3/m3"},
 }};
 
 // The text lowered, without blanks, with ³ as 3 and µ as u.

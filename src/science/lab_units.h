@@ -1,6 +1,6 @@
 // The units lab sheets write their values in, and how each converts to the
 // unit the program holds the quantity in: fractions of 1, cm³/cm³, g/cm³,
-// cm/s, cm of water and 1/cm.
+// cm/s, cm of water, 1/cm and % by mass.
 #pragma once
 
 #include <optional>
@@ -19,6 +19,7 @@ enum class LabQuantity {
   kConductivity, ///< a hydraulic conductivity: held in cm/s
   kHead,         ///< a suction head: held in cm of water
   kInverseHead,  ///< the van Genuchten alpha: held in 1/cm
+  kMassPercent,  ///< a part by mass of organic matter or carbon: held in %
 };
 
 /// A unit: its name as messages write it, what it measures, and the held

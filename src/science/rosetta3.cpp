@@ -1,14 +1,12 @@
 #include "science/rosetta3.h"
 
-#include <Eigen/Core>
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <numbers>
 #include <stdexcept>
-#include <tuple>
 #include <vector>
 
+#include "science/rosetta3_kernel.h"
 #include "science/rosetta3_weights.h"
 #include "science/units.h"
 
@@ -16,47 +14,27 @@ namespace soil {
 
 namespace {
 
-constexpr auto kHidden = static_cast<Eigen::Index>(kRosetta3Hidden);
-constexpr auto kOutputs = static_cast<Eigen::Index>(kRosetta3Outputs);
-constexpr auto kMembers = static_cast<Eigen::Index>(kRosetta3Members);
-
-using Plane = Eigen::Array<double, kRosetta3Hidden, Eigen::Dynamic>;
-// An output's values over the members stand together.
-using Outputs = Eigen::Array<double, kRosetta3Outputs, Eigen::Dynamic, Eigen::RowMajor>;
-
-// A model's weights rearranged for the whole ensemble at once: one plane
-// per input and per output node, of a column per member.
+// A model's weights rearranged for the kernel: the members four at a time,
+// each weight of the four side by side.
 struct Ensemble {
   const Rosetta3Weights* weights;
-  std::vector<Plane> hidden; // one per input: the weight of that input
-  Plane hidden_bias;
-  std::vector<Plane> output; // one per output node: the weights of the hidden nodes
-  Outputs output_bias;
+  std::vector<double> blocks;
 
-  explicit Ensemble(const Rosetta3Weights& w)
-      : weights(&w), hidden(w.inputs, Plane(kHidden, kMembers)), hidden_bias(kHidden, kMembers),
-        output(kRosetta3Outputs, Plane(kHidden, kMembers)), output_bias(kOutputs, kMembers) {
+  explicit Ensemble(const Rosetta3Weights& w) : weights(&w), blocks(w.members.size()) {
     if (w.members.size() != kRosetta3Members * w.MemberSize())
       throw std::logic_error("Rosetta 3: a model without its 1000 members");
-    const auto inputs = static_cast<Eigen::Index>(w.inputs);
-    for (Eigen::Index m = 0; m < kMembers; ++m) {
-      const double* p = w.members.data() + static_cast<std::size_t>(m) * w.MemberSize();
-      for (Eigen::Index h = 0; h < kHidden; ++h)
-        for (Eigen::Index i = 0; i < inputs; ++i)
-          hidden[static_cast<std::size_t>(i)](h, m) = *p++;
-      for (Eigen::Index h = 0; h < kHidden; ++h)
-        hidden_bias(h, m) = *p++;
-      for (Eigen::Index j = 0; j < kOutputs; ++j)
-        for (Eigen::Index h = 0; h < kHidden; ++h)
-          output[static_cast<std::size_t>(j)](h, m) = *p++;
-      for (Eigen::Index j = 0; j < kOutputs; ++j)
-        output_bias(j, m) = *p++;
+    const std::size_t size = w.MemberSize();
+    for (std::size_t m = 0; m < kRosetta3Members; ++m) {
+      const std::size_t block = m / kRosetta3Lanes;
+      const std::size_t lane = m % kRosetta3Lanes;
+      for (std::size_t i = 0; i < size; ++i)
+        blocks[(block * size + i) * kRosetta3Lanes + lane] = w.members[m * size + i];
     }
   }
 };
 
 const Ensemble& EnsembleOf(int model) {
-  // Each built on its first use, and only then (a few MiB each);
+  // Each built on its first use, and only then (about 0.6 MiB each);
   // thread-safe by the language.
   switch (model) {
   case 2: {
@@ -83,11 +61,8 @@ const Ensemble& EnsembleOf(int model) {
 // What one evaluation works in, kept from one sample to the next on each
 // thread: no allocation per sample.
 struct Workspace {
-  Plane hidden{kHidden, kMembers};
-  Plane exponential{kHidden, kMembers};
-  Outputs outputs{kOutputs, kMembers};
-  Outputs centred{kOutputs, kMembers};
-  Eigen::Array<double, 1, Eigen::Dynamic> row{1, kMembers};
+  std::vector<double> outputs = std::vector<double>(kRosetta3Outputs * kRosetta3Members);
+  std::vector<double> powers = std::vector<double>(kRosetta3Powers * kRosetta3Members);
 };
 
 Workspace& ThreadWorkspace() {
@@ -95,50 +70,68 @@ Workspace& ThreadWorkspace() {
   return workspace;
 }
 
-// The outputs of every member into w.outputs, a column per member.
-void Evaluate(const Ensemble& e, std::span<const double> inputs, Workspace& w) {
+// Every member's outputs into w.outputs and w.powers, with their means and
+// spreads, by `code`.
+Rosetta3KernelOutput Evaluate(const Ensemble& e, std::span<const double> inputs, VectorCode code,
+                              Workspace& w) {
   const Rosetta3Weights& weights = *e.weights;
   if (inputs.size() != weights.inputs)
     throw std::invalid_argument("Rosetta 3: wrong number of inputs");
-  Plane& h = w.hidden;
-  h = e.hidden_bias;
+  if (!Runs(code)) throw std::invalid_argument("Rosetta 3: code this processor does not run");
+  double scaled[kRosetta3MostInputs] = {};
   for (std::size_t i = 0; i < weights.inputs; ++i) {
     const std::span<const double> scale = weights.input_scale.subspan(3 * i, 3);
-    h += ((inputs[i] - scale[0]) * scale[1] + scale[2]) * e.hidden[i];
+    scaled[i] = (inputs[i] - scale[0]) * scale[1] + scale[2];
   }
-  // tanh(x) = 1 - 2 / (exp(2x) + 1), with Eigen's vectorised exp: within a
-  // few units of 1e-16 of std::tanh, which Eigen does not vectorise for
-  // doubles, and several times faster.
-  w.exponential = (2.0 * h).exp();
-  h = 1.0 - 2.0 / (w.exponential + 1.0);
-  for (std::size_t j = 0; j < kRosetta3Outputs; ++j) {
-    const auto row = static_cast<Eigen::Index>(j);
-    const std::span<const double> scale = weights.output_scale.subspan(2 * j, 2);
-    w.row = (e.output[j] * h).colwise().sum() + e.output_bias.row(row);
-    w.outputs.row(row) = (1.0 / (1.0 + (-w.row).exp())) * scale[0] + scale[1];
+  const Rosetta3KernelInput in{e.blocks.data(), weights.inputs, scaled,
+                               weights.output_scale.data()};
+  Rosetta3KernelOutput out;
+  out.outputs = w.outputs.data();
+  out.powers = w.powers.data();
+#if defined(SOIL_AVX2_CODE)
+  if (code == VectorCode::kAvx2) {
+    Rosetta3KernelAvx2(in, out);
+    return out;
   }
+#endif
+  Rosetta3KernelPortable(in, out);
+  return out;
 }
 
-// The `count` values first in the order `before` makes, kept sorted.
-template <typename Before> class First {
-public:
-  First(std::span<const double> values, std::size_t count, Before before)
-      : kept_(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count)),
-        before_(before) {
-    std::sort(kept_.begin(), kept_.end(), before_);
-  }
-  bool Takes(double v) const { return before_(v, kept_.back()); }
-  void Take(double v) {
-    auto at = std::upper_bound(kept_.begin(), kept_.end() - 1, v, before_);
-    std::move_backward(at, kept_.end() - 1, kept_.end());
-    *at = v;
-  }
-  double operator[](std::size_t i) const { return kept_[i]; }
+// The values at places `place` and `place` + 1 in the order `before` makes
+// of the `count` values at `values`, which are reordered.
+template <typename Before>
+std::array<double, 2> TwoInOrder(double* values, std::size_t count, std::size_t place,
+                                 Before before) {
+  std::nth_element(values, values + place, values + count, before);
+  return {values[place], *std::min_element(values + place + 1, values + count, before)};
+}
 
-private:
-  std::vector<double> kept_;
-  Before before_;
-};
+// The values at places `place` and `place` + 1 in the order `before` makes:
+// searched among those at or before the first of `limits` that leaves
+// enough of them, else among all. `kept` holds those that came first in
+// the pass before, `count` of them, for the first limit.
+template <typename Before>
+std::array<double, 2> Ends(std::span<const double> values, std::size_t place,
+                           std::span<const double> limits, Before before, std::vector<double>& kept,
+                           std::size_t count) {
+  for (std::size_t i = 0;; ++i) {
+    if (count >= place + 2) return TwoInOrder(kept.data(), count, place, before);
+    if (i + 1 == limits.size()) break;
+    count = 0;
+    for (double v : values) { // without branches
+      kept[count] = v;
+      count += before(v, limits[i + 1]) || v == limits[i + 1] ? 1 : 0;
+    }
+  }
+  std::copy(values.begin(), values.end(), kept.begin());
+  return TwoInOrder(kept.data(), values.size(), place, before);
+}
+
+// Type 7's point between two neighbouring order statistics.
+double Between(double lower, double upper, double place) {
+  return lower + (place - std::floor(place)) * (upper - lower);
+}
 
 } // namespace
 
@@ -149,101 +142,67 @@ std::array<double, 2> Rosetta3Interval(std::span<const double> values, double me
   const double low_place = 0.025 * static_cast<double>(n - 1);
   const double high_place = 0.975 * static_cast<double>(n - 1);
   const auto k = static_cast<std::size_t>(std::floor(low_place));
-  // x[n - 2 - k] and x[n - 1 - k] are the largest's last two.
-  const std::size_t count = k + 2;
+  const auto k_high = static_cast<std::size_t>(std::floor(high_place));
   // Most often the values beyond 1.5 standard deviations of the mean (13 %
-  // of a normal sample) hold both ends: then only they are sorted.
+  // of a normal sample) hold both ends, and only they are searched; the
+  // end of a short tail is searched beyond 1 and 0.5 of them, then beyond
+  // the mean.
+  constexpr std::array<double, 4> kFactors = {1.5, 1.0, 0.5, 0.0};
+  std::array<double, kFactors.size()> low_limits{};
+  std::array<double, kFactors.size()> high_limits{};
+  for (std::size_t i = 0; i < kFactors.size(); ++i) {
+    low_limits[i] = mean - kFactors[i] * deviation;
+    high_limits[i] = mean + kFactors[i] * deviation;
+  }
   thread_local std::vector<double> below;
   thread_local std::vector<double> above;
   below.resize(n);
   above.resize(n);
   std::size_t low_count = 0;
   std::size_t high_count = 0;
-  const double low_limit = mean - 1.5 * deviation;
-  const double high_limit = mean + 1.5 * deviation;
-  for (double v : values) { // without branches
+  for (double v : values) { // both ends in one pass, without branches
     below[low_count] = v;
-    low_count += v <= low_limit ? 1 : 0;
+    low_count += v <= low_limits[0] ? 1 : 0;
     above[high_count] = v;
-    high_count += v >= high_limit ? 1 : 0;
+    high_count += v >= high_limits[0] ? 1 : 0;
   }
-  const auto k_high = static_cast<std::size_t>(std::floor(high_place));
-  if (low_count >= count && high_count >= n - k_high) {
-    std::sort(below.begin(), below.begin() + static_cast<std::ptrdiff_t>(low_count));
-    std::sort(above.begin(), above.begin() + static_cast<std::ptrdiff_t>(high_count));
-    // above[i] is x[n - high_count + i].
-    const double* top = above.data() - (n - high_count);
-    return {below[k] + (low_place - static_cast<double>(k)) * (below[k + 1] - below[k]),
-            top[k_high] +
-                (high_place - static_cast<double>(k_high)) * (top[k_high + 1] - top[k_high])};
-  }
-
-  First smallest(values.first(count), count, std::less<>());
-  First largest(values.last(count), count, std::greater<>());
-  const auto offer = [&](double v, bool to_smallest, bool to_largest) {
-    if (to_smallest && smallest.Takes(v)) smallest.Take(v);
-    if (to_largest && largest.Takes(v)) largest.Take(v);
-  };
-  for (std::size_t i = 0; i < n; ++i)
-    offer(values[i], i >= count, i + count < n);
-  const double low =
-      smallest[k] + (low_place - static_cast<double>(k)) * (smallest[k + 1] - smallest[k]);
-  const double lower = largest[n - 1 - k_high];
-  const double upper = largest[n - 2 - k_high];
-  const double high = lower + (high_place - static_cast<double>(k_high)) * (upper - lower);
-  return {low, high};
+  const std::array<double, 2> low = Ends(values, k, low_limits, std::less<>(), below, low_count);
+  // x[k_high + 1] and x[k_high], the largest but n - 2 - k_high first.
+  const std::array<double, 2> high =
+      Ends(values, n - 2 - k_high, high_limits, std::greater<>(), above, high_count);
+  return {Between(low[0], low[1], low_place), Between(high[1], high[0], high_place)};
 }
-
-namespace {
-
-// The mean and the standard deviation (n - 1) of 10^(sign x) over the
-// values x.
-struct Moments {
-  double mean;
-  double deviation;
-};
-Moments MomentsOfPowerOfTen(const Eigen::Array<double, 1, Eigen::Dynamic>& x, double sign,
-                            Eigen::Array<double, 1, Eigen::Dynamic>& mapped) {
-  mapped = (x * (sign * std::numbers::ln10)).exp();
-  const double mean = mapped.mean();
-  return {mean, std::sqrt((mapped - mean).square().sum() / static_cast<double>(mapped.size() - 1))};
-}
-
-} // namespace
 
 std::size_t Rosetta3InputCount(int model) {
   return EnsembleOf(model).weights->inputs;
 }
 
-void Rosetta3Members(int model, std::span<const double> inputs, std::span<double> outputs) {
+void Rosetta3Members(int model, std::span<const double> inputs, std::span<double> outputs,
+                     VectorCode code) {
   if (outputs.size() != kRosetta3Members * kRosetta3Outputs)
     throw std::invalid_argument("Rosetta 3: room for 5 outputs of 1000 members");
   Workspace& w = ThreadWorkspace();
-  Evaluate(EnsembleOf(model), inputs, w);
-  Eigen::Map<Eigen::Array<double, kRosetta3Outputs, Eigen::Dynamic>>(outputs.data(), kOutputs,
-                                                                     kMembers) = w.outputs;
+  Evaluate(EnsembleOf(model), inputs, code, w);
+  for (std::size_t m = 0; m < kRosetta3Members; ++m)
+    for (std::size_t j = 0; j < kRosetta3Outputs; ++j)
+      outputs[m * kRosetta3Outputs + j] = w.outputs[j * kRosetta3Members + m];
 }
 
-Rosetta3Estimate EstimateRosetta3(int model, std::span<const double> inputs) {
+Rosetta3Estimate EstimateRosetta3(int model, std::span<const double> inputs, VectorCode code) {
   Workspace& w = ThreadWorkspace();
-  Evaluate(EnsembleOf(model), inputs, w);
-  const Outputs& y = w.outputs;
+  const Rosetta3KernelOutput out = Evaluate(EnsembleOf(model), inputs, code, w);
   Rosetta3Estimate r;
   r.model = model;
-  const Eigen::Array<double, kRosetta3Outputs, 1> mean = y.rowwise().mean();
-  Outputs& centred = w.centred;
-  centred = y.colwise() - mean;
-  const Eigen::Matrix<double, kRosetta3Outputs, kRosetta3Outputs> covariance =
-      centred.matrix() * centred.matrix().transpose() / static_cast<double>(kMembers - 1);
   for (std::size_t j = 0; j < kRosetta3Outputs; ++j) {
-    const auto jj = static_cast<Eigen::Index>(j);
-    r.mean[j] = mean(jj);
+    r.mean[j] = out.mean[j];
     for (std::size_t k = 0; k < kRosetta3Outputs; ++k)
-      r.covariance[j][k] = covariance(jj, static_cast<Eigen::Index>(k));
-    r.standard_deviation[j] = std::sqrt(covariance(jj, jj));
-    const std::span<const double> row(y.row(jj).data(), kRosetta3Members);
-    std::tie(r.low[j], r.high[j]) =
-        std::tuple_cat(Rosetta3Interval(row, r.mean[j], r.standard_deviation[j]));
+      r.covariance[j][k] = out.covariance[j][k];
+    r.standard_deviation[j] = std::sqrt(out.covariance[j][j]);
+    const std::span<const double> row(w.outputs.data() + j * kRosetta3Members, kRosetta3Members);
+    const std::array<double, 2> interval =
+        Rosetta3Interval(row, r.mean[j], r.standard_deviation[j]);
+    r.low[j] = interval[0];
+    r.high[j] = interval[1];
   }
 
   // The water contents stand as they are; the others are mapped.
@@ -253,28 +212,37 @@ Rosetta3Estimate EstimateRosetta3(int model, std::span<const double> inputs) {
     r.value_low[j] = r.low[j];
     r.value_high[j] = r.high[j];
   }
-  const auto pow10 = [](double x) { return std::pow(10.0, x); };
+  const auto power_deviation = [&](std::size_t j) {
+    return std::sqrt(out.power_variance[j - kRosetta3FirstPower]);
+  };
+  // 10^x by the kernel's own exp, as the members' are, rather than by the
+  // C library's pow, whose last bit depends on the processor (glibc picks
+  // its code by the processor too).
+  std::array<double, 3 * kRosetta3Powers> powers = {
+      -r.mean[kRosetta3Log10Alpha], -r.high[kRosetta3Log10Alpha], -r.low[kRosetta3Log10Alpha],
+      r.mean[kRosetta3Log10N],      r.low[kRosetta3Log10N],       r.high[kRosetta3Log10N],
+      r.mean[kRosetta3Log10Ks],     r.low[kRosetta3Log10Ks],      r.high[kRosetta3Log10Ks]};
+  Rosetta3PowersOfTen(powers.data(), powers.size());
+  for (std::size_t j = kRosetta3FirstPower; j < kRosetta3Outputs; ++j) {
+    const std::size_t k = 3 * (j - kRosetta3FirstPower);
+    // Ks in cm/s, the networks' in cm/day.
+    const double unit = j == kRosetta3Log10Ks ? kSecondsPerDay : 1.0;
+    r.value[j] = powers[k] / unit;
+    r.value_deviation[j] = power_deviation(j) / unit;
+    r.value_low[j] = powers[k + 1] / unit;
+    r.value_high[j] = powers[k + 2] / unit;
+  }
+  // The arithmetic means of the members' values themselves: of n and Ks,
+  // and hb as 1 over the mean alpha (the members' first power is their hb,
+  // 1/alpha), summed in member order, the same on every processor.
   r.arithmetic_value = r.value;
-  r.value[kRosetta3Log10Alpha] = pow10(-r.mean[kRosetta3Log10Alpha]);
-  // hb's spread is that of the members' heads 1/alpha; its arithmetic mean
-  // 1 over the mean alpha.
-  r.value_deviation[kRosetta3Log10Alpha] =
-      MomentsOfPowerOfTen(y.row(kRosetta3Log10Alpha), -1.0, w.row).deviation;
-  r.arithmetic_value[kRosetta3Log10Alpha] = 1.0 / w.row.inverse().mean();
-  r.value_low[kRosetta3Log10Alpha] = pow10(-r.high[kRosetta3Log10Alpha]);
-  r.value_high[kRosetta3Log10Alpha] = pow10(-r.low[kRosetta3Log10Alpha]);
-  r.value[kRosetta3Log10N] = pow10(r.mean[kRosetta3Log10N]);
-  const Moments n = MomentsOfPowerOfTen(y.row(kRosetta3Log10N), 1.0, w.row);
-  r.value_deviation[kRosetta3Log10N] = n.deviation;
-  r.arithmetic_value[kRosetta3Log10N] = n.mean;
-  r.value_low[kRosetta3Log10N] = pow10(r.low[kRosetta3Log10N]);
-  r.value_high[kRosetta3Log10N] = pow10(r.high[kRosetta3Log10N]);
-  r.value[kRosetta3Log10Ks] = pow10(r.mean[kRosetta3Log10Ks]) / kSecondsPerDay;
-  const Moments ks = MomentsOfPowerOfTen(y.row(kRosetta3Log10Ks), 1.0, w.row);
-  r.value_deviation[kRosetta3Log10Ks] = ks.deviation / kSecondsPerDay;
-  r.arithmetic_value[kRosetta3Log10Ks] = ks.mean / kSecondsPerDay;
-  r.value_low[kRosetta3Log10Ks] = pow10(r.low[kRosetta3Log10Ks]) / kSecondsPerDay;
-  r.value_high[kRosetta3Log10Ks] = pow10(r.high[kRosetta3Log10Ks]) / kSecondsPerDay;
+  double alpha_sum = 0.0;
+  for (std::size_t m = 0; m < kRosetta3Members; ++m)
+    alpha_sum += 1.0 / w.powers[m];
+  r.arithmetic_value[kRosetta3Log10Alpha] = static_cast<double>(kRosetta3Members) / alpha_sum;
+  r.arithmetic_value[kRosetta3Log10N] = out.power_mean[kRosetta3Log10N - kRosetta3FirstPower];
+  r.arithmetic_value[kRosetta3Log10Ks] =
+      out.power_mean[kRosetta3Log10Ks - kRosetta3FirstPower] / kSecondsPerDay;
   return r;
 }
 

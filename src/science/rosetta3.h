@@ -15,6 +15,8 @@
 #include <array>
 #include <span>
 
+#include "schema/vector_code.h"
+
 namespace soil {
 
 /// The five outputs: theta_r and theta_s (cm3/cm3), log10 alpha (alpha in
@@ -72,21 +74,24 @@ std::size_t Rosetta3InputCount(int model);
 /// The estimate of model `model` (2 to 5) for `inputs`: sand, silt and clay
 /// in percent, then as the model takes them the bulk density (g/cm3) and
 /// the water contents at 330 cm and 15,000 cm (cm3/cm3). The inputs are
-/// not checked: see rosetta3_choice.h.
-Rosetta3Estimate EstimateRosetta3(int model, std::span<const double> inputs);
+/// not checked: see rosetta3_choice.h. `code` (one this processor runs)
+/// changes only the speed: every code gives the same bits.
+Rosetta3Estimate EstimateRosetta3(int model, std::span<const double> inputs,
+                                  VectorCode code = BestVectorCode());
 
 /// The 2.5 % and 97.5 % points of the values (at least 80), by linear
 /// interpolation between order statistics ("type 7", numpy's default):
 /// x[k] + f (x[k + 1] - x[k]) at (n - 1) p = k + f, x in ascending order.
 /// `mean` and `deviation` only make it faster when they are the values'
 /// own: most often the values beyond 1.5 of them from the mean hold both
-/// ends, and only those are sorted; any other figures give the same
-/// points by a pass that keeps the few smallest and largest values sorted.
+/// ends, and only those are searched; any other figures give the same
+/// points by a search of all.
 std::array<double, 2> Rosetta3Interval(std::span<const double> values, double mean,
                                        double deviation);
 
 /// The members' outputs for `inputs`, 5 values per member, member after
 /// member.
-void Rosetta3Members(int model, std::span<const double> inputs, std::span<double> outputs);
+void Rosetta3Members(int model, std::span<const double> inputs, std::span<double> outputs,
+                     VectorCode code = BestVectorCode());
 
 } // namespace soil

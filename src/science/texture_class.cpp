@@ -94,13 +94,37 @@ const TextureClassRow& TextureClassOf(TextureClass texture) {
   return kClasses.back();
 }
 
-bool RegionHolds(TextureRegion region, std::int64_t sand, std::int64_t silt, std::int64_t clay) {
-  const std::int64_t total = sand + silt + clay;
+namespace {
+
+// k · x for the coefficients and bounds of the table, small and not
+// negative; the limits on the parts keep the products within range.
+std::int64_t Times(int k, std::int64_t x) {
+  return k * x;
+}
+
+WideUnsigned Times(int k, WideUnsigned x) {
+  [[maybe_unused]] const bool held = x.MultiplyBy(static_cast<std::uint32_t>(k));
+  return x;
+}
+
+std::int64_t Plus(std::int64_t a, std::int64_t b) {
+  return a + b;
+}
+
+WideUnsigned Plus(WideUnsigned a, const WideUnsigned& b) {
+  [[maybe_unused]] const bool held = a.Add(b);
+  return a;
+}
+
+template <typename Integer>
+bool Holds(TextureRegion region, const Integer& sand, const Integer& silt, const Integer& clay) {
+  const Integer total = Plus(Plus(sand, silt), clay);
   for (const TextureBound& b : region) {
     // (coefficients · parts) / total · 100 against the bound, multiplied
     // out by total > 0 so that no division is made.
-    std::int64_t left = 100 * (b.sand * sand + b.silt * silt + b.clay * clay);
-    std::int64_t right = b.bound * total;
+    const Integer left =
+        Times(100, Plus(Plus(Times(b.sand, sand), Times(b.silt, silt)), Times(b.clay, clay)));
+    const Integer right = Times(b.bound, total);
     bool holds = false;
     switch (b.relation) {
     case kLess:
@@ -121,11 +145,36 @@ bool RegionHolds(TextureRegion region, std::int64_t sand, std::int64_t silt, std
   return true;
 }
 
-TextureClass ClassifyTexture(std::int64_t sand, std::int64_t silt, std::int64_t clay) {
+template <typename Integer>
+TextureClass Classify(const Integer& sand, const Integer& silt, const Integer& clay) {
   for (const TextureClassRow& row : kClasses)
     for (TextureRegion region : row.union_of)
-      if (RegionHolds(region, sand, silt, clay)) return row.texture;
+      if (Holds(region, sand, silt, clay)) return row.texture;
   return TextureClass::kClay; // not reached: the classes cover the triangle
+}
+
+// 10^70 · 100 · (3 + 3 + 3) stays below the 256 bits of a WideUnsigned,
+// about 1.16 · 10^77.
+constexpr int kWideTotalDigits = 70;
+
+} // namespace
+
+bool RegionHolds(TextureRegion region, std::int64_t sand, std::int64_t silt, std::int64_t clay) {
+  return Holds(region, sand, silt, clay);
+}
+
+TextureClass ClassifyTexture(std::int64_t sand, std::int64_t silt, std::int64_t clay) {
+  return Classify(sand, silt, clay);
+}
+
+TextureClass ClassifyTexture(const WideUnsigned& sand, const WideUnsigned& silt,
+                             const WideUnsigned& clay) {
+  return Classify(sand, silt, clay);
+}
+
+const WideUnsigned& WideTextureLimit() {
+  static const WideUnsigned limit = WideUnsigned::PowerOfTen(kWideTotalDigits).value();
+  return limit;
 }
 
 } // namespace soil

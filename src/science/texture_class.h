@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "science/wide_unsigned.h"
+
 namespace soil {
 
 enum class TextureClass {
@@ -76,6 +78,14 @@ const TextureClassRow& TextureClassOf(TextureClass texture);
 /// so on. Exact: the inequalities are evaluated in integers, so that a
 /// texture on a boundary falls on the side the boundary's relation gives.
 TextureClass ClassifyTexture(std::int64_t sand, std::int64_t silt, std::int64_t clay);
+
+/// The same for parts adding up to at most WideTextureLimit(), in wide
+/// integers: for parts whose digits span more than 64 bits hold.
+TextureClass ClassifyTexture(const WideUnsigned& sand, const WideUnsigned& silt,
+                             const WideUnsigned& clay);
+
+/// The most the parts of the wide ClassifyTexture may add up to: 10^70.
+const WideUnsigned& WideTextureLimit();
 
 /// True when the region holds the texture in that ratio.
 bool RegionHolds(TextureRegion region, std::int64_t sand, std::int64_t silt, std::int64_t clay);

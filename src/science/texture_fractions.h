@@ -40,11 +40,11 @@ constexpr const TextureSumRule& SumRuleOf(TextureScale scale) {
 }
 
 /// True when `sum` is the whole of `scale` within its tolerance, exactly.
-bool SumWithinRule(const ExactDecimal& sum, TextureScale scale);
+bool SumWithinRule(const DecimalSum& sum, TextureScale scale);
 
 struct Texture {
   std::array<ExactDecimal, 3> parts; ///< sand, silt, clay as written
-  ExactDecimal sum;
+  DecimalSum sum;
   TextureClass texture;
 };
 
@@ -63,11 +63,29 @@ inline constexpr std::array<std::string_view, 3> kTexturePartNames = {"sand", "s
 /// checks them and classifies the texture. Each part must be a number of
 /// at most kMaxExactDigits significant digits, not negative; the sum must
 /// be positive and, with TextureSum::kCheck, within the tolerance of the
-/// whole. The classification is exact on the decimal values as written,
-/// whatever their number of decimals up to 15. An error names a part's
-/// text as messages show values (QuotedValue: control bytes escaped, long
-/// texts cut).
+/// whole. The sum and the classification are exact on the decimal values
+/// as written, whatever their digits, as long as the three, in units of the
+/// last digit any of them has, add up to at most 10^70: 17 significant
+/// digits with exponents down to 1e-50 and below (as pandas and Python
+/// write floats: 0.1636153292454521, 1.2345678901234567e-30). An error
+/// names a part's text as messages show values (QuotedValue: control bytes
+/// escaped, long texts cut).
 std::variant<Texture, TextureError> ReadTexture(const std::array<std::string_view, 3>& texts,
                                                 TextureScale scale, TextureSum sum);
+
+/// ReadTexture that remembers the texts it read last: the same three texts
+/// again give the same reading without being read again (a file of
+/// repeated blocks reads its texture once).
+class LastTextureReading {
+public:
+  LastTextureReading(TextureScale scale, TextureSum sum) : scale_(scale), sum_(sum) {}
+  const std::variant<Texture, TextureError>& Read(const std::array<std::string_view, 3>& texts);
+
+private:
+  TextureScale scale_;
+  TextureSum sum_;
+  std::array<std::string, 3> texts_;
+  std::optional<std::variant<Texture, TextureError>> reading_;
+};
 
 } // namespace soil

@@ -39,36 +39,51 @@ std::variant<std::optional<double>, GivenError> NumberOf(const GivenMaterial& ma
 } // namespace
 
 EstimateSampleReader::EstimateSampleReader(CsvSource source, const SheetOptions& options,
-                                           bool long_names)
-    : reader_(std::move(source), 0, options), long_names_(long_names) {}
+                                           TableMessageSink sink, bool long_names)
+    : sink_(sink), reader_(std::move(source), 0, options, std::move(sink)),
+      long_names_(long_names) {}
 
 std::optional<GivenError> EstimateSampleReader::ReadHeader() {
   error_ = reader_.ReadHeader();
   return error_;
 }
 
-bool EstimateSampleReader::Next(EstimateSample& sample) {
-  if (error_) return false;
-  material_ = GivenMaterial();
-  if (!reader_.Next(material_)) {
-    error_ = reader_.error();
-    return false;
-  }
-  const auto refuse = [this](GivenError error) {
+bool EstimateSampleReader::Refuse(GivenError error) {
+  if (!sink_) {
     error_ = std::move(error);
     return false;
-  };
+  }
+  if (!sink_({error.line, error.column, TableSeverity::kError, std::move(error.message)}))
+    stopped_ = true;
+  return !stopped_;
+}
+
+bool EstimateSampleReader::Next(EstimateSample& sample) {
+  while (!error_ && !stopped_) {
+    material_ = GivenMaterial();
+    if (!reader_.Next(material_)) {
+      error_ = reader_.error();
+      return false;
+    }
+    std::optional<GivenError> problem = Read(sample);
+    if (!problem) return true;
+    if (!Refuse(std::move(*problem))) return false;
+  }
+  return false;
+}
+
+std::optional<GivenError> EstimateSampleReader::Read(EstimateSample& sample) {
   bool unclassed = false;
-  if (auto error = WorkOutLabValues(material_, true, unclassed)) return refuse(*error);
+  if (auto error = WorkOutLabValues(material_, true, unclassed)) return error;
   sample = EstimateSample();
   sample.line = material_.line;
   const MaterialField& name = FieldNamed("name");
   if (!material_[name])
-    return refuse({material_.line, material_.column(name), "name", "the sample has no name"});
+    return GivenError{material_.line, material_.column(name), "name", "the sample has no name"};
   // The names that replies would refuse, refused here, at their cell.
   if (std::optional<std::string> why =
           long_names_ ? ShortNameRefusal(*material_[name]) : TableNameRefusal(*material_[name]))
-    return refuse({material_.line, material_.column(name), "name", *why});
+    return GivenError{material_.line, material_.column(name), "name", *why};
   sample.name = *material_[name];
   for (std::size_t i = 0; i < kTexturePartNames.size(); ++i) {
     const std::optional<std::string>& part = material_[*FieldOfKey(kTexturePartNames[i])];
@@ -81,10 +96,10 @@ bool EstimateSampleReader::Next(EstimateSample& sample) {
                                    "intrinsic_density", "solids_fraction", "porosity"};
   for (std::size_t i = 0; i < std::size(keys); ++i) {
     auto number = NumberOf(material_, keys[i]);
-    if (const auto* error = std::get_if<GivenError>(&number)) return refuse(*error);
+    if (const auto* error = std::get_if<GivenError>(&number)) return *error;
     *numbers[i] = std::get<std::optional<double>>(number);
   }
-  return true;
+  return std::nullopt;
 }
 
 } // namespace soil

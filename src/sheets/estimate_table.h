@@ -44,19 +44,32 @@ struct EstimateSample {
 /// short_names.h), at its cell.
 class EstimateSampleReader {
 public:
+  /// With a sink, a row with a problem is told there (as a TableMessage
+  /// with the row's error) and left out, and the reading goes on while the
+  /// sink says so; the sheet's notes and warnings go there too.
+  /// With `long_names`, names longer than a name are let through for
+  /// replies --short-names to name (ShortNameRefusal).
   explicit EstimateSampleReader(CsvSource source, const SheetOptions& options = {},
-                                bool long_names = false);
+                                TableMessageSink sink = {}, bool long_names = false);
 
   std::optional<GivenError> ReadHeader();
   std::uint64_t header_line() const { return reader_.header_line(); }
   const std::vector<IgnoredColumn>& ignored() const { return reader_.ignored(); }
 
-  /// The next sample into `sample`; false at the end of the table and at
-  /// its first problem, which error() then holds.
+  /// The next sample into `sample`; false at the end of the table, at its
+  /// first problem without a sink, which error() then holds, and where the
+  /// sink stops the reading (stopped()).
   bool Next(EstimateSample& sample);
   const std::optional<GivenError>& error() const { return error_; }
+  bool stopped() const { return stopped_ || reader_.stopped(); }
 
 private:
+  // The sample's problem, or false where the reading stops.
+  bool Refuse(GivenError error);
+  std::optional<GivenError> Read(EstimateSample& sample);
+
+  TableMessageSink sink_;
+  bool stopped_ = false;
   GivenTableReader reader_;
   bool long_names_;
   GivenMaterial material_;

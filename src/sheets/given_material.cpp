@@ -118,8 +118,9 @@ std::optional<std::size_t> LabInputSlot(std::string_view key) {
   return static_cast<std::size_t>(at - kLabInputKeys.begin());
 }
 
-GivenTableReader::GivenTableReader(CsvSource source, std::size_t table, const SheetOptions& options)
-    : reader_(std::move(source), SheetKind::kMaterials, options), table_(table) {}
+GivenTableReader::GivenTableReader(CsvSource source, std::size_t table, const SheetOptions& options,
+                                   TableMessageSink sink)
+    : reader_(std::move(source), SheetKind::kMaterials, options, std::move(sink)), table_(table) {}
 
 GivenError GivenTableReader::Error(const CsvError& error) const {
   return GivenError{error.line, error.column, {}, error.message, table_};
@@ -132,7 +133,9 @@ std::optional<GivenError> GivenTableReader::ReadHeader() {
   for (const IgnoredColumn& ignored : reader_.ignored())
     if (ignored.closest &&
         (*ignored.closest == "sand" || *ignored.closest == "silt" || *ignored.closest == "clay"))
-      hinted_.emplace_back(*ignored.closest); // what a value by difference must not replace
+      // What a value by difference must not replace.
+      hinted_.push_back(std::string(*ignored.closest) + "=" +
+                        std::string(TrimCell(ignored.header)));
   return std::nullopt;
 }
 
@@ -141,7 +144,7 @@ bool GivenTableReader::Next(GivenMaterial& material) {
   if (!reader_.Next(row_)) {
     if (reader_.error()) {
       error_ = Error(*reader_.error());
-    } else if (!any_) {
+    } else if (!any_ && reader_.rows() == 0) {
       error_ = GivenError{reader_.header_line(), 0, {}, "the table holds no material", table_};
     }
     return false;

@@ -66,7 +66,8 @@ struct GivenMaterial {
   /// The origin of each lab input (the row's, or that of the table that
   /// gave it when joined).
   std::array<ValueOrigin, kLabInputCount> input_origins{};
-  /// The texture parts an ignored column of its table was closest to.
+  /// The texture parts an ignored column of its table was closest to, each
+  /// as the --column KEY=HEADER that would read it ("sand=Snad").
   std::vector<std::string> hinted;
   /// The values that joined tables gave besides those kept, by field.
   std::vector<SetAsideValue> set_aside;
@@ -122,18 +123,23 @@ struct GivenError {
 /// its words, and a table without a material.
 class GivenTableReader {
 public:
-  /// Every material is marked as coming from table `table`.
-  GivenTableReader(CsvSource source, std::size_t table, const SheetOptions& options = {});
+  /// Every material is marked as coming from table `table`. The messages of
+  /// the sheet go to `sink`, as LabSheetReader hands them: with one, a row
+  /// with a bad cell is left out and the reading goes on.
+  GivenTableReader(CsvSource source, std::size_t table, const SheetOptions& options = {},
+                   TableMessageSink sink = {});
 
   std::optional<GivenError> ReadHeader();
   const std::vector<std::string>& header() const { return reader_.header(); }
   std::uint64_t header_line() const { return reader_.header_line(); }
   const std::vector<IgnoredColumn>& ignored() const { return reader_.ignored(); }
 
-  /// The next material into `material`; false at the end of the table and
-  /// at its first problem, which error() then holds.
+  /// The next material into `material`; false at the end of the table, at
+  /// its first problem, which error() then holds, and where the sink stops
+  /// the reading (stopped()).
   bool Next(GivenMaterial& material);
   const std::optional<GivenError>& error() const { return error_; }
+  bool stopped() const { return reader_.stopped(); }
 
 private:
   GivenError Error(const CsvError& error) const;

@@ -80,7 +80,8 @@ private:
     if (const auto* fault = std::get_if<DecimalFault>(&read))
       RefuseInput(slot, QuotedValue(TrimCell(*text)) + " " + DecimalFaultText(*fault));
     const ExactDecimal& value = std::get<ExactDecimal>(read);
-    if (value.coefficient < 0 || !ByDifference(ExactDecimal{1, 2}, value, {}))
+    if (value.coefficient < 0 ||
+        std::holds_alternative<DifferenceFault>(ByDifference(ExactDecimal{1, 2}, value, {})))
       RefuseInput(slot, QuotedValue(TrimCell(*text)) + " is not a percent (0-100)");
     return value;
   }
@@ -133,7 +134,9 @@ private:
       Set(field, FormatExactDecimal(FractionOfPercent(*matter)), "!estimate: organic matter");
     } else if (carbon) {
       std::optional<ExactDecimal> from_carbon = OrganicMatterOfCarbon(*carbon, factor_.value);
-      if (!from_carbon || !soil::ByDifference(ExactDecimal{1, 2}, *from_carbon, {})) return;
+      if (!from_carbon || std::holds_alternative<DifferenceFault>(
+                              soil::ByDifference(ExactDecimal{1, 2}, *from_carbon, {})))
+        return;
       Set(field, FormatExactDecimal(FractionOfPercent(*from_carbon)),
           "!estimate: " + FormatExactDecimal(factor_.value) + " x organic carbon (" +
               std::string(factor_.source) + ")");
@@ -176,22 +179,31 @@ private:
       given[n++] = *value;
     }
     std::string key(missing.key);
-    if (std::find(m_.hinted.begin(), m_.hinted.end(), key) != m_.hinted.end())
+    const auto hint =
+        std::find_if(m_.hinted.begin(), m_.hinted.end(),
+                     [&key](const std::string& h) { return h.starts_with(key + "="); });
+    if (hint != m_.hinted.end())
       throw GivenError{m_.line, 0, key,
-                       "the " + key + " is blank, and an ignored column looks like " + key +
-                           ": give it with --column " + key + "=HEADER",
+                       "the " + key + " is blank, and the ignored column " +
+                           QuotedValue(hint->substr(key.size() + 1)) + " looks like " + key +
+                           ": give it with --column " + ShownValue(*hint),
                        m_.table};
-    std::optional<ExactDecimal> rest = soil::ByDifference(ExactDecimal{1, 0}, given[0], given[1]);
-    if (!rest) {
+    auto rest = soil::ByDifference(ExactDecimal{1, 0}, given[0], given[1]);
+    if (const auto* fault = std::get_if<DifferenceFault>(&rest)) {
       std::string others;
       for (std::size_t i = 0; i < 3; ++i)
         if (i != blank.front())
           others += (others.empty() ? "" : " and ") + std::string(parts[i]->key);
       throw GivenError{m_.line, 0, key,
-                       key + " by difference is negative: " + others + " add up to more than 1",
+                       *fault == DifferenceFault::kNegative
+                           ? key + " by difference is negative: " + others +
+                                 " add up to more than 1"
+                           : key + " by difference, 1 less " + others + ", " +
+                                 DecimalFaultText(DecimalFault::kTooManyDigits),
                        m_.table};
     }
-    Set(missing, FormatExactDecimal(*rest), "!estimate: " + key + " by difference");
+    Set(missing, FormatExactDecimal(std::get<ExactDecimal>(rest)),
+        "!estimate: " + key + " by difference");
     return false;
   }
 

@@ -232,13 +232,13 @@ std::string DeviationText(double deviation, std::string_view key) {
 }
 
 // "Rosetta 3 model 3 (sand, silt, clay, bulk density), Zhang and Schaap
-// (2017)", by the best model for the inputs given; ", arithmetic mean"
-// after it for the values that mean changes.
+// (2017)", by the best model for the inputs given (PickRosetta3, the one
+// choice of estimate and replies); ", arithmetic mean" after it for the
+// values that mean changes.
 HydraulicValues Rosetta3(const KnownMaterial& known, const EstimateOptions& options) {
-  Rosetta3Sample sample{*known.texture_percent, known.values[FieldNamed("bulk_density").slot()],
-                        known.theta_33, known.theta_1500};
-  const int model = ChooseRosetta3Model(sample).model;
-  const Rosetta3Estimate r = EstimateRosetta3(model, Rosetta3Inputs(sample, model));
+  const Rosetta3Pick pick = std::get<Rosetta3Pick>(PickRosetta3(known));
+  const int model = pick.choice.model;
+  const Rosetta3Estimate r = EstimateRosetta3(model, pick.inputs);
   const std::string source = "Rosetta 3 model " + std::to_string(model) + " (" +
                              Rosetta3InputNames(model) + "), Zhang and Schaap (2017)";
   HydraulicValues h{Rosetta3ValueOf(r, options.rosetta_mean),
@@ -313,6 +313,23 @@ void EstimateSurfaceAndSolids(Estimator& e, const KnownMaterial& known) {
 }
 
 } // namespace
+
+std::variant<Rosetta3Pick, std::string> PickRosetta3(const KnownMaterial& known,
+                                                     std::optional<int> model) {
+  const Rosetta3Sample sample{known.texture_percent.value(),
+                              known.values[FieldNamed("bulk_density").slot()], known.theta_33,
+                              known.theta_1500};
+  Rosetta3Choice choice;
+  if (model) {
+    auto forced = ForceRosetta3Model(sample, *model);
+    if (const auto* missing = std::get_if<std::string>(&forced)) return *missing;
+    choice = std::get<Rosetta3Choice>(forced);
+  } else {
+    choice = ChooseRosetta3Model(sample);
+  }
+  std::vector<double> inputs = Rosetta3Inputs(sample, choice.model);
+  return Rosetta3Pick{std::move(choice), std::move(inputs)};
+}
 
 std::optional<double> PorosityOf(const KnownMaterial& known) {
   Estimator e(known);

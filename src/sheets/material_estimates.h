@@ -13,9 +13,11 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "schema/material_fields.h"
 #include "science/rosetta3.h"
+#include "science/rosetta3_choice.h"
 #include "science/texture_class.h"
 
 namespace soil {
@@ -76,6 +78,21 @@ struct EstimateRefusal {
   std::string key;
   std::string message;
 };
+
+/// The Rosetta 3 model a material gets and the inputs it gives the
+/// networks: its texture in percent, and as the model takes them its bulk
+/// density, theta_33 and theta_1500. The one choice of estimate and
+/// replies --estimate.
+struct Rosetta3Pick {
+  Rosetta3Choice choice;
+  std::vector<double> inputs;
+};
+
+/// The model with the most valid inputs for `known` (which has a valid
+/// texture), or `model` when one is forced; why the material cannot have
+/// the forced model instead.
+std::variant<Rosetta3Pick, std::string> PickRosetta3(const KnownMaterial& known,
+                                                     std::optional<int> model = std::nullopt);
 
 /// The porosity the estimates work with: the one known, or the one they
 /// estimate from the solids fraction or the densities (the intrinsic

@@ -7,6 +7,7 @@
 #include "science/munsell_albedo.h"
 #include "science/rosetta3_choice.h"
 #include "science/texture_fractions.h"
+#include "sheets/csv_table.h"
 #include "sheets/material_estimates.h"
 #include "sheets/reply_text.h"
 
@@ -32,6 +33,7 @@ public:
   std::string Lines() {
     ReadGiven();
     ReadTexture();
+    ReadWaterContents();
     if (options_.estimate) {
       ReadLabInputs();
       auto estimates = EstimateMissing(known_, options_.estimates);
@@ -141,6 +143,25 @@ private:
     known_.texture = std::get<Texture>(texture).texture;
     known_.texture_percent =
         Rosetta3SampleOf(std::get<Texture>(texture), TextureScale::kFraction).texture;
+  }
+
+  // The water contents at 330 cm and 15,000 cm, for the Rosetta 3 model
+  // that estimate would choose too.
+  void ReadWaterContents() {
+    const std::pair<std::string_view, std::optional<double> KnownMaterial::*> inputs[] = {
+        {"theta_33", &KnownMaterial::theta_33}, {"theta_1500", &KnownMaterial::theta_1500}};
+    for (const auto& [key, value] : inputs) {
+      const std::optional<std::string>& text = material_.inputs[*LabInputSlot(key)];
+      if (!text) continue;
+      std::optional<double> number = ParseCsvNumber(*text);
+      if (!number) {
+        throw GivenError{material_.line, material_.input_columns[*LabInputSlot(key)],
+                         std::string(key),
+                         std::string(key) + " " + QuotedValue(TrimCell(*text)) + " is not a number",
+                         material_.table};
+      }
+      if (!IsUnknownInput(*number)) known_.*value = *number;
+    }
   }
 
   std::string Line(const MaterialField& field) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "schema/name_cell.h"
+#include "schema/number_text.h"
 #include "schema/utf8_text.h"
 
 namespace soil {
@@ -37,10 +38,15 @@ std::variant<ColumnPlaces, CsvError> PlacesOf(const LabSheetReader& sheet) {
   return places;
 }
 
-// Reads one row's point into `point`; the problem with it otherwise. The
-// cells are numbers in cm and cm/s (LabSheetReader has checked them).
-std::optional<CsvError> ReadPoint(const LabSheetReader& sheet, const CsvRow& row,
-                                  const ColumnPlaces& places, CurvePoint& point) {
+// What a row of the table is.
+enum class RowKind { kPoint, kNotMeasured, kRefused };
+
+// Reads one row's point into `point`; the problem with it otherwise, or
+// that the row holds neither a water content nor a conductivity (a point
+// not measured). The cells are numbers in cm and cm/s (LabSheetReader has
+// checked them); a head may be below 0, in a column of matric potentials.
+std::variant<RowKind, CsvError> ReadPoint(const LabSheetReader& sheet, const CsvRow& row,
+                                          const ColumnPlaces& places, CurvePoint& point) {
   auto error = [&](Column column, std::string message) {
     std::size_t at = *places[column];
     return CsvError{row.line, at + 1,
@@ -54,8 +60,8 @@ std::optional<CsvError> ReadPoint(const LabSheetReader& sheet, const CsvRow& row
   std::optional<double> theta = number(kTheta);
   std::optional<double> conductivity = number(kConductivity);
 
+  if (!theta && !conductivity) return RowKind::kNotMeasured;
   if (!head) return error(kHead, "no head");
-  if (*head < 0) return error(kHead, "a negative head");
   point.head = *head + 0.0; // no -0
   if (!std::isfinite(point.head)) return error(kHead, "a head beyond any soil's");
   if (theta && (*theta < 0 || *theta > 1)) return error(kTheta, "a water content outside 0-1");
@@ -66,26 +72,13 @@ std::optional<CsvError> ReadPoint(const LabSheetReader& sheet, const CsvRow& row
   } else {
     point.log10_conductivity.reset();
   }
-  if (!theta && !conductivity)
-    return error(places[kTheta] ? kTheta : kConductivity,
-                 "neither a water content nor a conductivity");
-  return std::nullopt;
+  return RowKind::kPoint;
 }
 
 } // namespace
 
-std::span<const std::string_view> HeadUnitNames() {
-  return kHeadUnitNames;
-}
-
 std::span<const std::string_view> ConductivityUnitNames() {
   return kConductivityUnitNames;
-}
-
-std::optional<HeadUnit> HeadUnitNamed(std::string_view name) {
-  for (std::size_t i = 0; i < kHeadUnitNames.size(); ++i)
-    if (kHeadUnitNames[i] == name) return static_cast<HeadUnit>(i);
-  return std::nullopt;
 }
 
 std::optional<ConductivityUnit> ConductivityUnitNamed(std::string_view name) {
@@ -146,9 +139,37 @@ void GroupBySample(PointsTable& table, std::deque<std::uint32_t>& owners) {
 
 } // namespace
 
-std::variant<PointsTable, CsvError>
-ReadPointsTable(const CsvSource& source, const SheetOptions& options, std::uint64_t most_points) {
-  LabSheetReader reader(source, SheetKind::kPoints, options);
+namespace {
+
+// The signs of the heads of a table: a column of matric potentials holds
+// none above 0.
+struct HeadSigns {
+  std::optional<std::uint64_t> first_negative; ///< the line of the first head below 0
+  std::optional<std::uint64_t> first_positive; ///< the line of the first head above 0
+};
+
+} // namespace
+
+std::variant<PointsTable, CsvError> ReadPointsTable(const CsvSource& source,
+                                                    const SheetOptions& options,
+                                                    std::uint64_t most_points,
+                                                    const TableMessageSink& sink) {
+  std::uint64_t refused = 0;
+  bool stopped = false;
+  // The reader's errors and the table's own, counted; without a sink the
+  // first is the result.
+  std::optional<CsvError> first_error;
+  const TableMessageSink count = [&](const TableMessage& message) {
+    if (message.severity != TableSeverity::kError) return !sink || sink(message);
+    ++refused;
+    if (!sink) {
+      first_error = CsvError{message.line, message.column, message.text};
+      return false;
+    }
+    if (!sink(message)) stopped = true;
+    return !stopped;
+  };
+  LabSheetReader reader(source, SheetKind::kPoints, options, count);
   if (auto error = reader.ReadHeader()) return *error;
   std::variant<ColumnPlaces, CsvError> columns = PlacesOf(reader);
   if (const auto* error = std::get_if<CsvError>(&columns)) return *error;
@@ -159,6 +180,7 @@ ReadPointsTable(const CsvSource& source, const SheetOptions& options, std::uint6
   PointsTable table;
   table.header_line = reader.header_line();
   table.ignored = reader.ignored();
+  table.head_unit = reader.columns()[*places[kHead]].unit;
   // The names are those of table.samples, whose places in the deque stay.
   std::unordered_map<std::string_view, std::uint32_t> sample_of_name;
   // While each sample's rows follow one another, the points are grouped as
@@ -166,13 +188,32 @@ ReadPointsTable(const CsvSource& source, const SheetOptions& options, std::uint6
   bool grouped = true;
   std::deque<std::uint32_t> owners;
   std::uint32_t last = 0;
+  HeadSigns signs;
+  std::uint64_t not_measured = 0;
+  std::uint64_t first_not_measured = 0;
   CsvRow row;
-  while (reader.Next(row)) {
+  const auto refuse = [&](const CsvError& error) {
+    return count({error.line, error.column, TableSeverity::kError, error.message});
+  };
+  while (!stopped && !first_error && reader.Next(row)) {
     const std::uint64_t name_column = *places[kName] + 1;
     std::optional<std::string_view> name = NameOfCell(row.cells[*places[kName]]);
-    if (!name) return CsvError{row.line, name_column, "no name"};
     CurvePoint point;
-    if (auto error = ReadPoint(reader, row, places, point)) return *error;
+    auto read = ReadPoint(reader, row, places, point);
+    if (const auto* error = std::get_if<CsvError>(&read)) {
+      refuse(*error);
+      continue;
+    }
+    if (std::get<RowKind>(read) == RowKind::kNotMeasured) {
+      if (not_measured++ == 0) first_not_measured = row.line;
+      continue;
+    }
+    if (!name) {
+      refuse({row.line, name_column, "no name"});
+      continue;
+    }
+    if (point.head < 0 && !signs.first_negative) signs.first_negative = row.line;
+    if (point.head > 0 && !signs.first_positive) signs.first_positive = row.line;
     if (most_points != 0 && table.points.size() == most_points)
       return CsvError{row.line, 0,
                       "more than " + std::to_string(most_points) +
@@ -196,9 +237,35 @@ ReadPointsTable(const CsvSource& source, const SheetOptions& options, std::uint6
     table.points.push_back(
         {point.head, point.theta.value_or(kNone), point.log10_conductivity.value_or(kNone)});
   }
+  if (first_error) return *first_error;
   if (reader.error()) return *reader.error();
-  if (table.samples.empty()) return CsvError{reader.header_line(), 0, "the table holds no sample"};
+  if (stopped) return table; // the sink has the errors
+
+  const std::size_t head_column = *places[kHead] + 1;
+  const std::string head_header(TrimCell(reader.header()[head_column - 1]));
+  if (signs.first_negative && signs.first_positive) {
+    refuse({std::max(*signs.first_negative, *signs.first_positive), head_column,
+            AboutColumn(head_header, "head",
+                        "heads below 0 (from line " + std::to_string(*signs.first_negative) +
+                            ") and above 0 (from line " + std::to_string(*signs.first_positive) +
+                            ") in one column: suctions are 0 or more, matric potentials 0 or "
+                            "less")});
+    if (first_error) return *first_error;
+  } else if (signs.first_negative) {
+    for (StoredPoint& point : table.points)
+      point.head = -point.head + 0.0;
+    count({*signs.first_negative, head_column, TableSeverity::kNote,
+           "column " + QuotedValue(head_header) +
+               " holds no head above 0: read as matric potentials, each head the suction of its "
+               "magnitude"});
+  }
+  if (not_measured > 0)
+    count({first_not_measured, 0, TableSeverity::kNote,
+           CountText(not_measured, "row", "rows") +
+               " without a water content or a conductivity skipped, as points not measured"});
   if (!grouped) GroupBySample(table, owners);
+  if (table.samples.empty() && refused == 0)
+    return CsvError{reader.header_line(), 0, "the table holds no sample"};
   return table;
 }
 

@@ -22,9 +22,10 @@
 
 namespace soil {
 
-/// The units a head may be given in: cm; hPa and kPa as the head of water
-/// of that pressure (rho = 1000 kg/m³, g = 9.80665 m/s²); m; pF, the log10
-/// of the head in cm.
+/// The units a head may be given in to the reader of a table in memory
+/// (the command line takes every unit of heads of lab_units.h): cm; hPa and
+/// kPa as the head of water of that pressure (rho = 1000 kg/m³, g = 9.80665
+/// m/s²); m; pF, the log10 of the head in cm.
 enum class HeadUnit { kCentimetre, kHectopascal, kKilopascal, kMetre, kPF };
 
 /// The units a conductivity may be given in.
@@ -35,11 +36,10 @@ enum class ConductivityUnit {
   kMetrePerDay
 };
 
-/// The names of the units, as the command line gives them ("cm", "hPa",
-/// "kPa", "m", "pF"; "cm/s", "cm/d", "m/s", "m/d").
-std::span<const std::string_view> HeadUnitNames();
+/// The names of the conductivity units, as the command line gives them
+/// ("cm/s", "cm/d", "m/s", "m/d"). The command line takes every unit of
+/// heads of lab_units.h.
 std::span<const std::string_view> ConductivityUnitNames();
-std::optional<HeadUnit> HeadUnitNamed(std::string_view name);
 std::optional<ConductivityUnit> ConductivityUnitNamed(std::string_view name);
 
 /// The lab unit of a head or conductivity unit.
@@ -69,6 +69,9 @@ struct PointsTable {
   std::uint64_t header_line = 1;
   std::vector<IgnoredColumn> ignored; ///< the columns that matched nothing
   bool conductivities = false;        ///< whether some point has a conductivity
+  /// The unit the heads are given in: the header's, or --head-unit's where
+  /// the header names none; null where neither names one.
+  const LabUnit* head_unit = nullptr;
 
   /// The points of a sample, in table order.
   std::vector<CurvePoint> PointsOf(const PointSample& sample) const;
@@ -79,19 +82,26 @@ struct PointsTable {
 /// held to fit it.
 inline constexpr std::uint64_t kDefaultMostPoints = 1'000'000;
 
-/// Reads the table from `source`. The first problem (what LabSheetReader
-/// refuses; a missing column; a row without a name or head, or with
-/// neither value; a water content outside 0-1; a negative head; a
-/// conductivity not above 0; no row at all; a point beyond `most_points`,
-/// 0 for no limit but the 2^32 - 1 a table holds at most) is the result
-/// instead, at its line and column (column 0 when it is about no one
-/// column). The table is read whole
-/// before anything is returned, holding each row in a StoredPoint, and,
-/// once a sample comes back after another began, the sample of each row
-/// in 4 bytes more until the points are grouped in place.
+/// Reads the table from `source`. A problem (what LabSheetReader refuses;
+/// a row without a name or head; a water content outside 0-1; a
+/// conductivity not above 0; a column of heads both below and above 0) is
+/// handed to `sink`, the row left out, and the reading goes on while the
+/// sink says so; without a sink the first is the result. The result is
+/// the problem that ends the reading at once: a missing column, a
+/// malformed row, no row at all, a point beyond `most_points` (0 for no
+/// limit but the 2^32 - 1 a table holds at most); each at its line and
+/// column (column 0 when it is about no one column). A row with neither a
+/// water content nor a conductivity is a point not measured: skipped, with
+/// one note for the table. A column of heads none above 0 holds matric
+/// potentials: each head is read as the suction of its magnitude, with one
+/// note. The table is read whole before anything is returned, holding each
+/// row in a StoredPoint, and, once a sample comes back after another
+/// began, the sample of each row in 4 bytes more until the points are
+/// grouped in place.
 std::variant<PointsTable, CsvError> ReadPointsTable(const CsvSource& source,
                                                     const SheetOptions& options,
-                                                    std::uint64_t most_points = kDefaultMostPoints);
+                                                    std::uint64_t most_points = kDefaultMostPoints,
+                                                    const TableMessageSink& sink = {});
 
 /// A table in memory, with heads and conductivities in these units where
 /// the header names none.

@@ -56,12 +56,23 @@ struct HeaderMatch {
   /// Where no column matches: the column whose one-letter name the header
   /// is in the other case ("N" for van_genuchten_n's "n"); null otherwise.
   const SheetColumn* other_case = nullptr;
+  /// What a note says of the header: how a name that stands for a key by
+  /// convention is read ("FC" as theta_33), and, where no column matches, a
+  /// water content at a head of neither theta_33 nor theta_1500; empty
+  /// for no note.
+  std::string note{};
 };
 
 /// Matches `header` with a column of `kind`. No column when none matches;
 /// an error (the message names the header) for a unit that is not one, or
 /// one that does not fit the column: "'BD (cm/d)': a bulk density cannot be
-/// in cm/d".
+/// in cm/d". A water content of the materials whose header names a
+/// pressure head ("θ 33 kPa (%vol)", "Theta 33 kPa", "WC 1500 kPa",
+/// "θ(-33 kPa)", "theta pF 2.5": a number with a unit of heads, with or
+/// without a minus sign, or pF and a number) is theta_33 for a head within
+/// 10 % of 330 cm, theta_1500 within 10 % of 15,000 cm, and no column, with
+/// a note naming the head, for any other; the pressure is not its unit. In
+/// a points table, "pF" alone is the head in pF.
 std::variant<HeaderMatch, std::string> MatchHeader(std::string_view header, SheetKind kind);
 
 /// The unit that `header` ends with (in parentheses or brackets, or after
@@ -77,6 +88,14 @@ std::optional<std::string_view> ClosestKey(std::string_view header, SheetKind ki
 /// The columns of `kind` for a command's help: a line per key with its
 /// units and the names it is known by.
 std::string SheetColumnsHelp(SheetKind kind);
+
+/// The ranges of the keys of `kind` for a command's help, from the one
+/// table of key_ranges.h: a line per key, "  KEY: TEXT" (KeyRangeText).
+std::string SheetRangesHelp(SheetKind kind);
+
+/// The units `column` takes, as help texts and messages list them: "g/cm3,
+/// Mg/m3, kg/m3"; empty for a column that takes none.
+std::string UnitsOfColumn(const SheetColumn& column);
 
 /// The text in the compared form: lowered, without blanks, '_', '-', '.'.
 std::string LooseName(std::string_view text);

@@ -1,7 +1,8 @@
 // The dialects spreadsheets save a sheet in: the delimiter between cells
 // (a comma, a semicolon or a tab), the decimal mark (a point, or a comma
-// where the cells are separated by semicolons), and the workbook a file
-// may be instead of text.
+// where the cells are separated by semicolons) and a thousands separator
+// where the user names one, and the workbook a file may be instead of
+// text.
 #pragma once
 
 #include <optional>
@@ -36,11 +37,23 @@ struct DecimalMarkError {
   std::string message;
 };
 
-/// The cell with a decimal comma read as a decimal point, when
-/// `decimal_comma`; as it is otherwise. An error for a number with both a
-/// point and a comma: which one is the decimal mark cannot be told.
-/// Thousands separators are never guessed.
+/// The marks of a sheet's numbers: the decimal mark, a point or a comma,
+/// and, where the user names one (--thousands), the thousands separator,
+/// the other of the two.
+struct NumberMarks {
+  char decimal = '.';
+  std::optional<char> thousands;
+};
+
+/// The cell with its decimal mark as a point and its thousands separators
+/// (where the marks name one) dropped: "1.420,5" with decimal commas and
+/// thousands points is "1420.5". A cell that is no number in any mark is as
+/// it is. Refused: a number with both marks where no thousands separator
+/// is named (which is the decimal mark cannot be told), a number with the
+/// other mark alone ("1.420" in a sheet with decimal commas: a thousands
+/// separator, 1420, or a decimal point, 1.42?), and thousands separators
+/// that do not part groups of three digits before the decimal mark.
 std::variant<std::string, DecimalMarkError> WithDecimalPoint(std::string_view cell,
-                                                             bool decimal_comma);
+                                                             const NumberMarks& marks);
 
 } // namespace soil

@@ -43,6 +43,7 @@ BlockAssembler::BlockAssembler(BlockOutput& out, MaterialCheck* check, const Blo
                                ReadTricks tricks)
     : out_(out), check_(check), template_(layout), tricks_(tricks) {
   block_.resize(kMostBlockLines);
+  repeats_.fill(Repeats(tricks.same_as_before_rests));
 }
 
 // Called with the line's bytes still valid.
@@ -139,7 +140,7 @@ void BlockAssembler::Value(std::string_view area, int record) {
   // or no number: the very same text reads as the very same number.
   bool same_as_before = tricks_.same_as_before && &value != &scratch_ &&
                         layout.kind != ValueKind::kText && value.number.has_value() &&
-                        value.text == text;
+                        repeats_[slot].Trying() && repeats_[slot].Held(value.text == text);
   value.present = true;
   value.line = line_;
   if (same_as_before) return;
@@ -160,7 +161,7 @@ void BlockAssembler::Value(std::string_view area, int record) {
     return;
   }
   const MaterialField& field = FieldOfRecord(record);
-  const FieldReading reading = ReadFieldText(value.text, field);
+  const FieldReading reading = ReadFieldText(value.text, field, tricks_.plain_decimals);
   if (reading.outcome != FieldOutcome::kValue) value.number.reset();
   const std::uint64_t column = first + 1;
   switch (reading.outcome) {

@@ -94,6 +94,38 @@ private:
   // Why the block was closed.
   enum class BlockEnd { kSeparator, kNextBlock, kFull, kEndOfFile };
 
+  // How often a field shows the text it showed in the block before: where
+  // it did in fewer than 1 in 8 of 64 tries, the comparison rests for the
+  // field's next 1024 blocks (its text is read each time), then is tried
+  // again. Comparing costs a few percent of the reading where texts seldom
+  // repeat.
+  class Repeats {
+  public:
+    explicit Repeats(bool rests = true) : rests_(rests) {}
+    bool Trying() {
+      if (resting_ == 0) return true;
+      --resting_;
+      return false;
+    }
+    bool Held(bool same) {
+      held_ += same ? 1 : 0;
+      if (++tried_ == kTries) {
+        if (held_ < kTries / 8 && rests_) resting_ = kRest;
+        tried_ = 0;
+        held_ = 0;
+      }
+      return same;
+    }
+
+  private:
+    static constexpr int kTries = 64;
+    static constexpr int kRest = 1024;
+    bool rests_;
+    int tried_ = 0;
+    int held_ = 0;
+    int resting_ = 0;
+  };
+
   // A line of the block being read.
   struct BlockLine {
     std::uint64_t line = 0;
@@ -122,6 +154,7 @@ private:
   std::vector<Diagnostic> pending_;
   Material material_;
   FieldValue scratch_; // a repeated record's value, read for its problems alone
+  std::array<Repeats, kRecordCount> repeats_;
 };
 
 } // namespace soil

@@ -51,6 +51,7 @@ constexpr DiagnosticText kTexts[] = {
     {kNoSeparator, kWarning, "no separator line after the material block"},
     {kAsksForHelp, kWarning, "{key} {value} asks the dialogue for help: no reply can give it back"},
     {kOutsideRange, kWarning, "{key} {value} is outside its range ({range})"},
+    {kBeyondSoils, kWarning, "{key} {value} is {beyond}"},
     {kUnknownValues, kNote, "unknown (999.0): {keys}"},
     {kUnlistedClassification, kWarning,
      "classification {value} is in neither the USCS list (1 to 30) nor the USDA list (101 to 115)"},

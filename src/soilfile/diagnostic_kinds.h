@@ -48,6 +48,7 @@ enum class DiagnosticKind : std::uint8_t {
   // The checks of a material.
   kAsksForHelp,
   kOutsideRange,
+  kBeyondSoils,
   kUnknownValues,
   kUnlistedClassification,
   kSolidsFraction,

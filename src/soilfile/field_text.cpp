@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <system_error>
 
 namespace soil {
@@ -119,10 +120,40 @@ FieldReading ReadReal(std::string_view number, std::size_t start) {
 
 } // namespace
 
-FieldReading ReadFieldText(std::string_view text, const MaterialField& field) {
+std::optional<double> ReadPlainDecimal(std::string_view text) {
+  constexpr std::size_t kMostDigits = 15;
+  constexpr std::array<double, kMostDigits + 1> kPowersOfTen = {
+      1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
+  std::uint64_t digits = 0;
+  std::size_t count = 0;
+  std::size_t point = std::string_view::npos;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsDigit(c)) {
+      if (++count > kMostDigits) return std::nullopt;
+      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+    } else if (c == '.' && point == std::string_view::npos) {
+      point = count;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (count == 0 || point == std::string_view::npos) return std::nullopt;
+  const double value = static_cast<double>(digits) / kPowersOfTen[count - point];
+  return negative ? -value : value;
+}
+
+FieldReading ReadFieldText(std::string_view text, const MaterialField& field, bool plain_decimals) {
   if (field.kind() == ValueKind::kText) return {};
   Trimmed trimmed = TrimBlanks(text);
   if (trimmed.text.empty()) return {FieldOutcome::kBlank, 0.0, 0, {}};
+  if (plain_decimals && field.kind() == ValueKind::kReal) {
+    if (const std::optional<double> value = ReadPlainDecimal(trimmed.text))
+      return {FieldOutcome::kValue, *value, 0, {}};
+  }
   if (AllAsterisks(trimmed.text)) return {FieldOutcome::kAsterisks, 0.0, 0, {}};
   return field.kind() == ValueKind::kInteger ? ReadInteger(trimmed.text, trimmed.start)
                                              : ReadReal(trimmed.text, trimmed.start);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,7 +34,17 @@ struct FieldReading {
 /// reader would scale the digits by ten to the minus d) and may have an
 /// exponent (e, E, d or D); one beyond single precision is malformed, since
 /// a reader of the file would overflow on it. The number is the one the text
-/// shows, correctly rounded to double precision.
-FieldReading ReadFieldText(std::string_view text, const MaterialField& field);
+/// shows, correctly rounded to double precision. `plain_decimals` only
+/// makes it faster (ReadPlainDecimal).
+FieldReading ReadFieldText(std::string_view text, const MaterialField& field,
+                           bool plain_decimals = true);
+
+/// The number of a plain decimal, an optional sign, digits and a decimal
+/// point among or after them, no exponent, at most 15 digits in all, with
+/// at least one: the integer of its digits divided by the power of ten of
+/// its decimals. Both are exact doubles (below 2^53, and 10^15 at most), so
+/// the quotient is the correctly rounded number, as std::from_chars gives
+/// it. Nothing for any other text.
+std::optional<double> ReadPlainDecimal(std::string_view text);
 
 } // namespace soil

@@ -10,6 +10,7 @@
 #include "schema/name_cell.h"
 #include "schema/number_text.h"
 #include "schema/utf8_text.h"
+#include "science/key_ranges.h"
 #include "science/texture_fractions.h"
 #include "sheets/reply_text.h"
 
@@ -62,16 +63,30 @@ struct RangeRow {
   const MaterialField* field;
   bool real;
   bool bounded;
+  const KeyRange* soils; ///< how far the values of soils go (key_ranges.h)
 };
 
 const std::array<RangeRow, kRecordCount>& RangeRows() {
   static const std::array<RangeRow, kRecordCount> rows = [] {
     std::array<RangeRow, kRecordCount> made{};
     for (const MaterialField& field : MaterialFields())
-      made[field.slot()] = {&field, field.kind() == ValueKind::kReal, field.range.Bounded()};
+      made[field.slot()] = {&field, field.kind() == ValueKind::kReal, field.range.Bounded(),
+                            KeyRangeOf(field.key)};
     return made;
   }();
   return rows;
+}
+
+// A value within its field's range that no soil has, or one beyond the
+// usual range of a key that warns there (the saturated conductivity of
+// gravel): the same rows that the readers of tables judge by.
+void CheckSoilRange(const RangeRow& row, const FieldValue& value, std::uint64_t column,
+                    std::vector<Diagnostic>& out) {
+  if (row.soils == nullptr || IsUsualValue(*row.soils, *value.number)) return;
+  const RangeVerdict verdict = JudgeValue(*row.soils, *value.number);
+  if (verdict.kind == RangeVerdictKind::kUnusual && !verdict.warning) return;
+  out.push_back(Diagnose(value.line, column, DiagnosticKind::kBeyondSoils,
+                         {std::string(row.field->key), verdict.value, verdict.beyond}));
 }
 
 // One note per material lists its unknown values (999.0, and 999 as the
@@ -106,7 +121,9 @@ void CheckRangesAndUnknowns(const Material& material, std::vector<Diagnostic>& o
       out.push_back(
           Diagnose(value.line, column, DiagnosticKind::kOutsideRange,
                    {std::string(field.key), MessageNumber(*value.number), RangeText(field.range)}));
+      continue;
     }
+    CheckSoilRange(row, value, column, out);
   }
   if (first_unknown != nullptr)
     out.push_back(Diagnose(first_unknown->line, first_column, DiagnosticKind::kUnknownValues,
@@ -116,18 +133,18 @@ void CheckRangesAndUnknowns(const Material& material, std::vector<Diagnostic>& o
 // The sum exactly on the decimals the fields show, by the rule replies
 // reads them back with.
 void CheckTextureSum(const Material& material, const CheckedFields& fields, const Values& values,
-                     std::vector<Diagnostic>& out) {
-  auto texture = ReadTexture(
-      {material[fields.sand].text, material[fields.silt].text, material[fields.clay].text},
-      TextureScale::kFraction, TextureSum::kNormalize);
+                     LastTextureReading& last, std::vector<Diagnostic>& out) {
+  const auto& texture = last.Read(
+      {material[fields.sand].text, material[fields.silt].text, material[fields.clay].text});
   const auto* read = std::get_if<Texture>(&texture);
   if (read == nullptr || SumWithinRule(read->sum, TextureScale::kFraction)) return;
   values.Warn(out, fields.sand, DiagnosticKind::kTextureSum,
-              {FormatExactDecimal(read->sum), FormatExactDecimal(kFractionSumRule.whole),
+              {FormatDecimalSum(read->sum), FormatExactDecimal(kFractionSumRule.whole),
                FormatExactDecimal(kFractionSumRule.tolerance)});
 }
 
-void CheckConsistency(const Material& material, std::vector<Diagnostic>& out) {
+void CheckConsistency(const Material& material, LastTextureReading& last,
+                      std::vector<Diagnostic>& out) {
   static const CheckedFields fields;
   const Values values(material);
   auto bulk = values.Known(fields.bulk);
@@ -159,7 +176,7 @@ void CheckConsistency(const Material& material, std::vector<Diagnostic>& out) {
     values.Warn(out, fields.maximum, DiagnosticKind::kMaximumWater,
                 {MessageNumber(*maximum), MessageNumber(*porosity), VolumeTolerance()});
   }
-  if (sand && silt && clay) CheckTextureSum(material, fields, values, out);
+  if (sand && silt && clay) CheckTextureSum(material, fields, values, last, out);
 }
 
 // "D6 4C 20 20"
@@ -210,7 +227,7 @@ void MaterialChecks::Check(const Material& material, std::vector<Diagnostic>& ou
     out.push_back(Diagnose(code.line, static_cast<std::uint64_t>(classification.first_column()),
                            DiagnosticKind::kUnlistedClassification, {MessageNumber(*code.number)}));
   }
-  CheckConsistency(material, out);
+  CheckConsistency(material, texture_, out);
   if (material.fields[0].present && !NameNeverGiven(material.name)) {
     // A name that replies would refuse cannot be given back.
     try {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "schema/name_set.h"
+#include "science/texture_fractions.h"
 #include "soilfile/soil_file_reader.h"
 
 namespace soil {
@@ -35,6 +36,7 @@ private:
   NameSet names_;
   std::array<std::uint8_t, kHighestCode - kLowestCode + 1>
       listed_{}; // 0 not yet known, 1 yes, 2 no
+  LastTextureReading texture_{TextureScale::kFraction, TextureSum::kNormalize};
 };
 
 /// `name` for a message: printable ASCII as it is, any other byte as \xNN.

@@ -40,15 +40,41 @@ BlockTemplate::BlockTemplate() {
   block += kSeparatorLine;
   fixed += std::string(kSeparatorLine.size(), '\xFF');
   size += kSeparatorLine.size();
-  for (std::size_t at = 0; at < size; at += 8) {
-    std::size_t offset = std::min(at, size - 8);
-    Word word;
-    std::memcpy(&word.bytes, block.data() + offset, 8);
-    std::memcpy(&word.fixed, fixed.data() + offset, 8);
-    word.field = ~word.fixed & 0x8080808080808080ULL;
-    words.push_back(word);
-    word_offsets.push_back(offset);
+  for (std::size_t at = 0; at < size; at += kBlockPiece) {
+    const std::size_t offset = std::min(at, size - kBlockPiece);
+    for (std::size_t i = offset; i < offset + kBlockPiece; ++i) {
+      const auto must = static_cast<unsigned char>(fixed[i]);
+      piece_bytes.push_back(static_cast<unsigned char>(block[i]));
+      piece_fixed.push_back(must);
+      piece_field.push_back(must == 0 ? 0xFF : 0);
+    }
+    piece_offsets.push_back(offset);
   }
+}
+
+// 8 bytes at a time: the pieces as words.
+bool BlockMatchesPortable(const BlockPieces& pieces, const char* block) {
+  constexpr std::uint64_t kCrs = 0x0D0D0D0D0D0D0D0DULL;
+  constexpr std::uint64_t kLfs = 0x0A0A0A0A0A0A0A0AULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  const auto word = [](const void* from) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, from, sizeof w);
+    return w;
+  };
+  std::uint64_t wrong = 0;
+  for (std::size_t i = 0; i < pieces.count; ++i) {
+    for (std::size_t at = 0; at < kBlockPiece; at += 8) {
+      const std::size_t in_pieces = i * kBlockPiece + at;
+      const std::uint64_t bytes = word(block + pieces.offsets[i] + at);
+      const std::uint64_t line_ends =
+          ZeroBytesExactly(bytes ^ kCrs) | ZeroBytesExactly(bytes ^ kLfs);
+      wrong |= ((bytes ^ word(pieces.bytes + in_pieces)) & word(pieces.fixed + in_pieces)) |
+               (line_ends & word(pieces.field + in_pieces) & kHigh);
+    }
+    if (wrong != 0) return false;
+  }
+  return true;
 }
 
 // What the line of `view` is; `expected` is the record tried first.
@@ -79,20 +105,15 @@ ReadLine ClassifyLine(const LineView& view, int expected) {
 // no line end. False for anything else, which the line by line reading
 // then takes apart. Reads `bytes` and nothing else, and writes `lines` only
 // when they are a whole block.
-bool WholeBlockLines(const BlockTemplate& block, std::string_view bytes, WholeBlock& lines) {
+bool WholeBlockLines(const BlockTemplate& block, std::string_view bytes, WholeBlock& lines,
+                     VectorCode code) {
   if (bytes.size() < block.size) return false;
-  const char* at = bytes.data();
-  constexpr std::uint64_t kCrs = 0x0D0D0D0D0D0D0D0DULL;
-  constexpr std::uint64_t kLfs = 0x0A0A0A0A0A0A0A0AULL;
-  const std::size_t count = block.words.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const BlockTemplate::Word& expected = block.words[i];
-    std::uint64_t word = 0;
-    std::memcpy(&word, at + block.word_offsets[i], sizeof word);
-    if (((word ^ expected.bytes) & expected.fixed) != 0) return false;
-    if (((ZeroBytesExactly(word ^ kCrs) | ZeroBytesExactly(word ^ kLfs)) & expected.field) != 0)
-      return false;
-  }
+  bool matches = false;
+#if defined(SOIL_AVX2_CODE)
+  if (code == VectorCode::kAvx2) matches = BlockMatchesAvx2(block.Pieces(), bytes.data());
+#endif
+  if (code == VectorCode::kPortable) matches = BlockMatchesPortable(block.Pieces(), bytes.data());
+  if (!matches) return false;
   for (std::size_t i = 0; i <= kRecordCount; ++i) {
     const std::size_t offset = i < kRecordCount ? block.lines[i].offset : block.separator_offset;
     const std::size_t end = i + 1 < block.lines.size() ? block.lines[i + 1].offset

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "schema/material_fields.h"
+#include "schema/vector_code.h"
+#include "soilfile/block_match.h"
 #include "soilfile/line_splitter.h"
 #include "soilfile/record_comment.h"
 
@@ -29,18 +31,19 @@ struct BlockTemplate {
   std::size_t size = 0; // the whole block's, its separator line included
   std::size_t separator_offset = 0;
 
-  // The block as words of eight bytes (the last one overlapping the one
-  // before): the bytes every such block has, where they must stand, and
-  // where the value fields are, which hold anything but a CR or an LF.
-  struct Word {
-    std::uint64_t bytes = 0;
-    std::uint64_t fixed = 0; // 0xFF in each byte that must be the template's
-    std::uint64_t field = 0; // 0x80 in each byte of a value field
-  };
-  std::vector<Word> words;
-  std::vector<std::size_t> word_offsets;
+  // The block as pieces of 32 bytes (block_match.h): the bytes every such
+  // block has, where they must stand, and where the value fields are,
+  // which hold anything but a CR or an LF.
+  std::vector<unsigned char> piece_bytes;
+  std::vector<unsigned char> piece_fixed;
+  std::vector<unsigned char> piece_field;
+  std::vector<std::size_t> piece_offsets;
 
   BlockTemplate();
+  BlockPieces Pieces() const {
+    return {piece_bytes.data(), piece_fixed.data(), piece_field.data(), piece_offsets.data(),
+            piece_offsets.size()};
+  }
 };
 
 // A whole line and what it is: the one entry of every line into the
@@ -66,8 +69,10 @@ ReadLine ClassifyLine(const LineView& view, int expected);
 // places, and in each value area nothing but blanks around the field and
 // no line end. False for anything else, which the line by line reading
 // then takes apart. Reads `bytes` and nothing else, and writes `lines` only
-// when they are a whole block.
+// when they are a whole block. `code` (one this processor runs) changes
+// only the speed.
 using WholeBlock = std::array<ReadLine, kRecordCount + 1>;
-bool WholeBlockLines(const BlockTemplate& block, std::string_view bytes, WholeBlock& lines);
+bool WholeBlockLines(const BlockTemplate& block, std::string_view bytes, WholeBlock& lines,
+                     VectorCode code = BestVectorCode());
 
 } // namespace soil

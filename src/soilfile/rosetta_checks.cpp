@@ -23,8 +23,9 @@ static_assert(kInputs - kThetaR == kHydraulicFieldCount);
 
 // Each input usable (UsableValue), or nothing; the texture only where its
 // sum is the whole by the one rule of the texture sum, on the decimals the
-// fields show.
-std::array<std::optional<double>, kInputs> ReadInputs(const Material& material) {
+// fields show (read by `last` when given).
+std::array<std::optional<double>, kInputs> ReadInputs(const Material& material,
+                                                      LastTextureReading* last = nullptr) {
   std::array<std::optional<double>, kInputs> inputs;
   constexpr std::array<const MaterialField*, 4> kTextureAndDensity = {
       &FieldNamed("sand"), &FieldNamed("silt"), &FieldNamed("clay"), &FieldNamed("bulk_density")};
@@ -33,12 +34,13 @@ std::array<std::optional<double>, kInputs> ReadInputs(const Material& material) 
   const HydraulicFieldValues hydraulic = HydraulicFieldValuesOf(material);
   std::copy(hydraulic.begin(), hydraulic.end(), inputs.begin() + kThetaR);
   if (inputs[kSand] && inputs[kSilt] && inputs[kClay]) {
-    auto texture = ReadTexture({material[*kTextureAndDensity[kSand]].text,
-                                material[*kTextureAndDensity[kSilt]].text,
-                                material[*kTextureAndDensity[kClay]].text},
-                               TextureScale::kFraction, TextureSum::kCheck);
-    if (!std::holds_alternative<Texture>(texture))
-      inputs[kSand] = inputs[kSilt] = inputs[kClay] = {};
+    const std::array<std::string_view, 3> texts = {material[*kTextureAndDensity[kSand]].text,
+                                                   material[*kTextureAndDensity[kSilt]].text,
+                                                   material[*kTextureAndDensity[kClay]].text};
+    const bool valid = last != nullptr ? std::holds_alternative<Texture>(last->Read(texts))
+                                       : std::holds_alternative<Texture>(ReadTexture(
+                                             texts, TextureScale::kFraction, TextureSum::kCheck));
+    if (!valid) inputs[kSand] = inputs[kSilt] = inputs[kClay] = {};
   }
   return inputs;
 }
@@ -121,7 +123,7 @@ RosettaChecks::Notes RosettaChecks::Compare(const Inputs& inputs) {
 }
 
 void RosettaChecks::Check(const Material& material, std::vector<Diagnostic>& out) {
-  Inputs inputs = ReadInputs(material);
+  Inputs inputs = ReadInputs(material, &texture_);
   if (!last_inputs_ || *last_inputs_ != inputs) {
     last_notes_ = Compare(inputs);
     last_inputs_ = inputs;

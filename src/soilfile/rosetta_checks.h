@@ -56,6 +56,7 @@ private:
   // compares once.
   std::optional<Inputs> last_inputs_;
   Notes last_notes_;
+  LastTextureReading texture_{TextureScale::kFraction, TextureSum::kCheck};
 };
 
 } // namespace soil

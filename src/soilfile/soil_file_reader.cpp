@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "schema/number_text.h"
 #include "soilfile/block_assembler.h"
@@ -43,7 +44,10 @@ public:
   Impl(SoilFileSink& sink, MaterialCheck* check, ReadLimits limits, ReadPath path,
        ReadTricks tricks)
       : out_(sink, limits), limits_(limits), whole_blocks_(path == ReadPath::kWholeBlocks),
-        assembler_(out_, check, template_, tricks) {}
+        block_match_(tricks.block_match), assembler_(out_, check, template_, tricks) {
+    if (!Runs(block_match_))
+      throw std::invalid_argument("the reader: code this processor does not run");
+  }
 
   // Before the first record line, no further than the preamble's limit.
   void Feed(std::string_view bytes) {
@@ -66,7 +70,7 @@ public:
   void FeedLines(std::string_view bytes) {
     while (!bytes.empty() && out_.stopped() == ReadStop::kNone) {
       if (whole_blocks_ && !partial_.open() && !preamble_ && !assembler_.in_block()) {
-        if (WholeBlockLines(template_, bytes, whole_block_)) {
+        if (WholeBlockLines(template_, bytes, whole_block_, block_match_)) {
           for (const ReadLine& line : whole_block_)
             Line(line);
           bytes.remove_prefix(template_.size);
@@ -165,6 +169,7 @@ private:
   BlockOutput out_; // the sink, and why the reading stopped
   const ReadLimits limits_;
   const bool whole_blocks_;          // blocks as the program writes them are read at once
+  const VectorCode block_match_;     // and matched by this code
   std::uint64_t preamble_bytes_ = 0; // fed before the first record line
   bool byte_order_mark_ = false;     // the first line starts with one
 
@@ -219,10 +224,10 @@ private:
 } // namespace
 
 SoilFileContent ReadSoilFile(std::string_view bytes, MaterialCheck* check, ReadLimits limits,
-                             ReadPath path) {
+                             ReadPath path, ReadTricks tricks) {
   SoilFileContent content;
   CollectingSink sink(content);
-  SoilFileReader reader(sink, check, limits, path);
+  SoilFileReader reader(sink, check, limits, path, tricks);
   reader.Feed(bytes);
   reader.Finish();
   content.saw_record_line = reader.SawRecordLine();

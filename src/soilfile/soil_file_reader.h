@@ -21,6 +21,7 @@
 
 #include "schema/material_fields.h"
 #include "schema/name_text.h"
+#include "schema/vector_code.h"
 #include "soilfile/diagnostic_kinds.h"
 
 namespace soil {
@@ -100,6 +101,14 @@ struct ReadTricks {
   /// A field that shows the text it showed in the block before keeps its
   /// number.
   bool same_as_before = true;
+  /// And where it seldom does, the comparison rests for a while.
+  bool same_as_before_rests = true;
+  /// The code that matches a whole block against its template, 32 bytes at
+  /// a time with AVX2, else 8 (one this processor runs).
+  VectorCode block_match = BestVectorCode();
+  /// A plain decimal (up to 15 digits, no exponent) is read as its digits
+  /// divided by a power of ten, which is exact, instead of by from_chars.
+  bool plain_decimals = true;
 };
 
 /// Feed the file's bytes in pieces of any size, then Finish.
@@ -141,6 +150,7 @@ struct SoilFileContent {
   bool saw_record_line = false;
 };
 SoilFileContent ReadSoilFile(std::string_view bytes, MaterialCheck* check = nullptr,
-                             ReadLimits limits = {}, ReadPath path = ReadPath::kWholeBlocks);
+                             ReadLimits limits = {}, ReadPath path = ReadPath::kWholeBlocks,
+                             ReadTricks tricks = {});
 
 } // namespace soil

@@ -28,12 +28,16 @@ void RunClassify(const ClassifyArguments& args) {
   if (const auto* error = std::get_if<TextureError>(&texture)) {
     std::string message = error->message;
     if (error->off_the_whole) {
-      // Fractions that add up to 100 by the percents' rule are percents.
-      auto as_percents = ReadTexture({args.parts[0], args.parts[1], args.parts[2]},
-                                     TextureScale::kPercent, TextureSum::kCheck);
-      message += !args.percent && std::holds_alternative<Texture>(as_percents)
-                     ? " (--percent takes percents)"
-                     : " (--normalize rescales any sum)";
+      // Fractions that add up to 100 by the percents' rule are percents,
+      // and percents that add up to 1 by the fractions' rule are fractions.
+      const TextureScale other = args.percent ? TextureScale::kFraction : TextureScale::kPercent;
+      const bool fits_other = std::holds_alternative<Texture>(
+          ReadTexture({args.parts[0], args.parts[1], args.parts[2]}, other, TextureSum::kCheck));
+      if (fits_other)
+        message +=
+            args.percent ? " (these are fractions: drop --percent)" : " (--percent takes percents)";
+      else
+        message += " (--normalize rescales any sum)";
     }
     throw ToolFailure(message);
   }

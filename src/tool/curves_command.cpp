@@ -12,6 +12,7 @@
 #include "tool/curves_run.h"
 #include "tool/message_place.h"
 #include "tool/output_file.h"
+#include "tool/sheet_arguments.h"
 #include "tool/soil_input.h"
 #include "tool/tool_failure.h"
 
@@ -29,13 +30,6 @@ struct CurvesOptions {
   ReadLimits limits;
   CLI::Option* pf_steps_given = nullptr;
 };
-
-std::vector<std::string> HeadUnitChoices() {
-  std::vector<std::string> names;
-  for (std::string_view name : LabUnitNames(LabQuantity::kHead))
-    names.emplace_back(name);
-  return names;
-}
 
 // The heads of the options, written in `unit`.
 std::vector<CurveHead> RequestedHeads(const CurvesOptions& options, const LabUnit& unit) {
@@ -57,7 +51,7 @@ std::vector<CurveHead> RequestedHeads(const CurvesOptions& options, const LabUni
 void RunCurves(const CurvesOptions& options, ToolRun& run) {
   std::string unit_name = options.head_unit;
   if (unit_name.empty()) unit_name = options.pf_steps_given->count() > 0 ? "pF" : "cm";
-  const LabUnit& unit = *LabUnitNamed(unit_name, LabQuantity::kHead);
+  const LabUnit& unit = HeadUnitOfName(unit_name);
   CurvesRequest request;
   request.file_name = options.file;
   request.format = ReportFormatNamed(options.format);

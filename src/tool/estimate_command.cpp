@@ -12,6 +12,7 @@
 #include "tool/message_place.h"
 #include "tool/output_file.h"
 #include "tool/sheet_arguments.h"
+#include "tool/table_problems.h"
 #include "tool/tool_failure.h"
 
 namespace soil::tool {
@@ -26,6 +27,7 @@ struct EstimateOptions {
   int model = 0;
   bool short_names = false;
   SheetArguments sheet;
+  std::uint64_t most_errors = kDefaultMostTableErrors;
 };
 
 void RunEstimateCommand(const EstimateOptions& options, ToolRun& run) {
@@ -37,6 +39,7 @@ void RunEstimateCommand(const EstimateOptions& options, ToolRun& run) {
   request.mean = Rosetta3MeanNamed(options.rosetta_mean);
   request.format = ReportFormatNamed(options.format);
   request.long_names = options.short_names;
+  request.most_errors = options.most_errors;
   // Held back until the whole table is read: a problem in its last row
   // leaves nothing on standard output.
   HeldBackReport output;
@@ -77,6 +80,7 @@ void AddEstimateCommand(CLI::App& app, ToolRun& run) {
                      "name once the tables are joined by them");
   AddRosettaMeanOption(*estimate, options->rosetta_mean);
   AddSheetOptions(*estimate, options->sheet, SheetKind::kMaterials, true);
+  AddMaxTableErrorsOption(*estimate, options->most_errors);
   estimate->callback([options, &run] {
     RequireStandardOutput();
     if (options->model != 0 &&

@@ -13,6 +13,7 @@
 #include "tool/fit_run.h"
 #include "tool/message_place.h"
 #include "tool/sheet_arguments.h"
+#include "tool/table_problems.h"
 
 namespace soil::tool {
 
@@ -33,18 +34,23 @@ struct SampleMessages {
   std::vector<std::string> notes;
 };
 
-// The porosity that holds the sample's water contents, as replies
-// --estimate works it out from the same columns.
-std::optional<double> PorosityOfSample(const EstimateSample& sample) {
+// What is known of the sample as replies --estimate knows a material: the
+// densities that give the porosity holding its water contents, and what
+// the Rosetta 3 networks read.
+KnownMaterial KnownOf(const EstimateSample& sample, const Texture& texture) {
   KnownMaterial known;
   const auto set = [&known](std::string_view key, std::optional<double> value) {
-    if (value) known.values[static_cast<std::size_t>(FieldOfKey(key)->record - 1)] = *value;
+    if (value) known.values[FieldOfKey(key)->slot()] = *value;
   };
   set("bulk_density", sample.bulk_density);
   set("intrinsic_density", sample.intrinsic_density);
   set("solids_fraction", sample.solids_fraction);
   set("porosity", sample.porosity);
-  return PorosityOf(known);
+  known.texture = texture.texture;
+  known.texture_percent = Rosetta3SampleOf(texture, TextureScale::kFraction).texture;
+  known.theta_33 = sample.theta_33;
+  known.theta_1500 = sample.theta_1500;
+  return known;
 }
 
 // "its porosity 0.245, 1 - bulk_density / intrinsic_density (2.65
@@ -117,30 +123,21 @@ Estimate(const EstimateSample& sample, const EstimateRequest& request, SampleMes
   auto read = ReadTexture(texts, TextureScale::kFraction, TextureSum::kCheck);
   if (const auto* error = std::get_if<TextureError>(&read)) return "no texture: " + error->message;
   const Texture& texture = std::get<Texture>(read);
-  const std::optional<double> porosity = PorosityOfSample(sample);
+  const KnownMaterial known = KnownOf(sample, texture);
+  const std::optional<double> porosity = PorosityOf(known);
   EstimatedSample e;
   if (request.estimator == HydraulicEstimator::kClassAverages) {
     e = ClassAverages(texture.texture);
   } else {
-    Rosetta3Sample input = Rosetta3SampleOf(texture, TextureScale::kFraction);
-    input.bulk_density = sample.bulk_density;
-    input.theta_33 = sample.theta_33;
-    input.theta_1500 = sample.theta_1500;
-    Rosetta3Choice choice;
-    if (request.model) {
-      auto forced = ForceRosetta3Model(input, *request.model);
-      if (const auto* missing = std::get_if<std::string>(&forced)) return *missing;
-      choice = std::get<Rosetta3Choice>(forced);
-    } else {
-      choice = ChooseRosetta3Model(input);
-    }
-    if (choice.model >= 4)
-      WarnAbovePorosity(messages, "theta_33", sample.theta_33, sample, porosity);
-    if (choice.model >= 5)
-      WarnAbovePorosity(messages, "theta_1500", sample.theta_1500, sample, porosity);
-    e.model = choice.model;
-    e.reason = choice.reason;
-    e.network = EstimateRosetta3(choice.model, Rosetta3Inputs(input, choice.model));
+    auto picked = PickRosetta3(known, request.model);
+    if (const auto* missing = std::get_if<std::string>(&picked)) return *missing;
+    const Rosetta3Pick& pick = std::get<Rosetta3Pick>(picked);
+    const int model = pick.choice.model;
+    if (model >= 4) WarnAbovePorosity(messages, "theta_33", sample.theta_33, sample, porosity);
+    if (model >= 5) WarnAbovePorosity(messages, "theta_1500", sample.theta_1500, sample, porosity);
+    e.model = model;
+    e.reason = pick.choice.reason;
+    e.network = EstimateRosetta3(model, pick.inputs);
     e.mean = request.mean;
     e.value = Rosetta3ValueOf(*e.network, request.mean);
   }
@@ -160,10 +157,11 @@ void Annotate(EstimatedSample& sample) {
 } // namespace
 
 int RunEstimate(CsvSource table, const EstimateRequest& request, ReportOutput& output) {
-  EstimateSampleReader reader(std::move(table), request.sheet, request.long_names);
+  TableProblems problems(request.most_errors, output);
+  EstimateSampleReader reader(std::move(table), request.sheet, problems.SinkFor(request.file_name),
+                              request.long_names);
   const auto fail = [&](const GivenError& error) {
-    output.Fail(
-        MessageLine(request.file_name, error.line, error.column, Severity::kError, error.message));
+    problems.Error(request.file_name, error.line, error.column, error.message);
     return kStatusFailed;
   };
   if (auto error = reader.ReadHeader()) return fail(*error);
@@ -202,6 +200,8 @@ int RunEstimate(CsvSource table, const EstimateRequest& request, ReportOutput& o
     ++estimated;
   }
   if (reader.error()) return fail(*reader.error());
+  if (problems.errors() > 0) return kStatusFailed;
+  warnings += static_cast<int>(problems.warnings());
   output.Out(report.End());
   if (left_out > 0 || warnings > 0) {
     output.Err("user_soil_file estimate: " + std::to_string(estimated) + " estimated, " +

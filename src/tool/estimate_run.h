@@ -18,6 +18,7 @@
 #include "sheets/lab_sheet.h"
 #include "sheets/material_estimates.h"
 #include "tool/report_output.h"
+#include "tool/table_problems.h"
 
 namespace soil::tool {
 
@@ -30,6 +31,7 @@ struct EstimateRequest {
   ReportFormat format = ReportFormat::kTable;
   /// IDs longer than a name pass as they are, for replies --short-names.
   bool long_names = false;
+  std::uint64_t most_errors = kDefaultMostTableErrors; ///< --max-errors; 0: no limit
 };
 
 /// One sample that was estimated, its values in the file's units by
@@ -52,7 +54,7 @@ struct EstimatedSample {
 /// end of the report, a summary line when a sample was left out or a
 /// warning given, and Finish. Returns the ToolStatus: clean; problems when
 /// a sample was left out; failed when the table was rejected (a problem in
-/// any row), with Fail and its one message.
+/// any row), each problem told with Fail, up to `most_errors`.
 int RunEstimate(CsvSource table, const EstimateRequest& request, ReportOutput& output);
 
 /// The report in one format, made a sample at a time: a block of the table,

@@ -33,6 +33,7 @@ struct FitOptions {
   std::string format = "table";
   std::string intervals = "profile";
   std::uint64_t most_points = kDefaultMostPoints;
+  std::uint64_t most_errors = kDefaultMostTableErrors;
 };
 
 std::vector<std::string> Names(std::span<const std::string_view> names) {
@@ -43,17 +44,24 @@ void RunFitCommand(const FitOptions& options, ToolRun& run) {
   FitRequest request;
   request.file_name = ShownName(options.points);
   request.sheet = SheetOptionsOf(options.sheet);
-  if (!options.head_unit.empty())
-    request.sheet.head_unit = &LabUnitOf(*HeadUnitNamed(options.head_unit));
+  if (!options.head_unit.empty()) request.sheet.head_unit = &HeadUnitOfName(options.head_unit);
   if (!options.conductivity_unit.empty())
     request.sheet.conductivity_unit = &LabUnitOf(*ConductivityUnitNamed(options.conductivity_unit));
   request.format = ReportFormatNamed(options.format);
   request.most_points = options.most_points;
+  request.most_errors = options.most_errors;
   request.settings.intervals =
       options.intervals == "wald" ? IntervalMethod::kWald : IntervalMethod::kProfile;
-  for (const std::string& fix : options.fixes)
-    if (std::optional<std::string> problem = AddHeldValue(fix, request.settings))
+  for (const std::string& fix : options.fixes) {
+    std::string warning;
+    if (std::optional<std::string> problem = AddHeldValue(fix, request.settings, &warning))
       throw ToolFailure("--fix " + fix + ": " + *problem);
+    if (!warning.empty()) {
+      std::string line = "user_soil_file: --fix " + fix;
+      line += ": warning: " + warning + "\n";
+      WriteErr(line);
+    }
+  }
   if (!options.conductivity_weight.empty()) {
     std::optional<double> weight = ParseCsvNumber(options.conductivity_weight);
     if (!weight || !(*weight > 0))
@@ -87,13 +95,14 @@ void AddFitCommand(CLI::App& app, ToolRun& run) {
   fit->add_option("--head-unit", options->head_unit,
                   "Unit of the heads where the header names none (default: cm); a header's "
                   "unit must agree")
-      ->check(CLI::IsMember(Names(HeadUnitNames())));
+      ->check(CLI::IsMember(HeadUnitChoices()));
   fit->add_option("--conductivity-unit", options->conductivity_unit,
                   "Unit of the conductivities where the header names none (default: cm/s); a "
                   "header's unit must agree")
       ->check(CLI::IsMember(Names(ConductivityUnitNames())));
   AddSheetOptions(*fit, options->sheet, SheetKind::kPoints, false);
   AddMaxPointsOption(*fit, options->most_points);
+  AddMaxTableErrorsOption(*fit, options->most_errors);
   fit->add_option("--fix", options->fixes,
                   "Hold KEY at VALUE, in the file's unit (the bubbling pressure head in cm, "
                   "Ks in cm/s); repeatable")

@@ -6,6 +6,7 @@
 #include "schema/number_text.h"
 #include "schema/utf8_text.h"
 #include "science/conductivity_limits.h"
+#include "science/key_ranges.h"
 #include "sheets/csv_table.h"
 #include "tool/commands.h"
 #include "tool/message_place.h"
@@ -150,13 +151,14 @@ int RunFit(std::string_view table, const FitRequest& request, ReportOutput& outp
 }
 
 int RunFit(const CsvSource& table, const FitRequest& request, ReportOutput& output) {
-  std::variant<PointsTable, CsvError> read =
-      ReadPointsTable(table, request.sheet, request.most_points);
+  TableProblems problems(request.most_errors, output);
+  std::variant<PointsTable, CsvError> read = ReadPointsTable(
+      table, request.sheet, request.most_points, problems.SinkFor(request.file_name));
   if (const auto* error = std::get_if<CsvError>(&read)) {
-    output.Fail(MessageLine(request.file_name, error->line, error->column, Severity::kError,
-                            error->message));
+    problems.Error(request.file_name, error->line, error->column, error->message);
     return kStatusFailed;
   }
+  if (problems.errors() > 0) return kStatusFailed;
 
   const PointsTable& points = std::get<PointsTable>(read);
   if (std::string note = IgnoredNote(request.file_name, points.header_line, points.ignored);
@@ -172,7 +174,7 @@ int RunFit(const CsvSource& table, const FitRequest& request, ReportOutput& outp
   FitReport report(request.format, csv_columns);
   int fitted = 0;
   int left_out = 0;
-  int warnings = 0;
+  auto warnings = static_cast<int>(problems.warnings());
   for (const PointSample& sample : points.samples) {
     FittedSample result;
     result.name = sample.name;
@@ -207,7 +209,8 @@ int RunFit(const CsvSource& table, const FitRequest& request, ReportOutput& outp
   return left_out > 0 ? kStatusProblems : kStatusClean;
 }
 
-std::optional<std::string> AddHeldValue(std::string_view fix, FitSettings& settings) {
+std::optional<std::string> AddHeldValue(std::string_view fix, FitSettings& settings,
+                                        std::string* warning) {
   std::size_t equals = fix.find('=');
   if (equals == std::string_view::npos) return QuotedValue(fix) + " is not KEY=VALUE";
   std::string_view key = fix.substr(0, equals);
@@ -227,6 +230,16 @@ std::optional<std::string> AddHeldValue(std::string_view fix, FitSettings& setti
         std::string(FieldOfParameter(problem->parameter).key) + " " + std::string(problem->reason);
     settings.held[*parameter].reset();
     return reason;
+  }
+  // Judged as a value of the key in a table is (key_ranges.h).
+  if (const KeyRange* range = KeyRangeOf(key)) {
+    const RangeVerdict verdict = JudgeValue(*range, *value);
+    if (verdict.kind == RangeVerdictKind::kImpossible) {
+      settings.held[*parameter].reset();
+      return verdict.Message();
+    }
+    if (verdict.kind == RangeVerdictKind::kUnusual && warning != nullptr)
+      *warning = verdict.Message();
   }
   return std::nullopt;
 }

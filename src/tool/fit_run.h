@@ -12,6 +12,7 @@
 #include "sheets/points_table.h"
 #include "tool/fit_report.h"
 #include "tool/report_output.h"
+#include "tool/table_problems.h"
 
 namespace soil::tool {
 
@@ -20,7 +21,8 @@ struct FitRequest {
   SheetOptions sheet;    ///< how the table is read, the units of --head-unit and the like included
   FitSettings settings;
   ReportFormat format = ReportFormat::kTable;
-  std::uint64_t most_points = kDefaultMostPoints; ///< --max-points: 0 no limit
+  std::uint64_t most_points = kDefaultMostPoints;      ///< --max-points: 0 no limit
+  std::uint64_t most_errors = kDefaultMostTableErrors; ///< --max-errors; 0: no limit
 };
 
 /// Reads the table (a note for the columns it ignored first among the
@@ -30,7 +32,7 @@ struct FitRequest {
 /// was left out or a warning given. Returns the ToolStatus: clean when
 /// every sample was fitted; problems when a sample was left out; failed
 /// when the table was rejected whole (a problem in it, or no sample), with
-/// one message and no report at all.
+/// each problem told (up to `most_errors`) and no report at all.
 ///
 /// A sample is left out, with a message naming it, when it cannot be
 /// fitted (FitProblem), when a fitted Ks is more than any soil has (above
@@ -48,9 +50,12 @@ int RunFit(std::string_view table, const FitRequest& request, ReportOutput& outp
 /// Adds one `KEY=VALUE` of --fix to the held values of `settings`: KEY one
 /// of the five keys of the curves' fields, VALUE a number in the file's
 /// unit. The reason when it cannot be held: an unknown key, a key given
-/// twice, not a number, or a value outside the limits (checked against the
-/// values held before it too).
-std::optional<std::string> AddHeldValue(std::string_view fix, FitSettings& settings);
+/// twice, not a number, a value no soil has (key_ranges.h), or a value
+/// outside the limits (checked against the values held before it too). A
+/// value beyond its key's usual range is held, and `warning` (when given)
+/// says so.
+std::optional<std::string> AddHeldValue(std::string_view fix, FitSettings& settings,
+                                        std::string* warning = nullptr);
 
 /// Why a sample's points do not determine its parameters
 /// (FitProblem::kNotIdentifiable): the parameter the rank test names, why,

@@ -12,6 +12,7 @@
 #include "schema/material_field_rows.h"
 #include "schema/material_fields.h"
 #include "schema/utf8_text.h"
+#include "science/rosetta3.h"
 #include "sheets/points_table.h"
 #include "soilfile/material_curve.h"
 #include "soilfile/material_export.h"
@@ -43,6 +44,7 @@ struct PlotOptions {
   std::string points;
   std::string head_unit;         // empty: the header's, or cm
   std::string conductivity_unit; // empty: the header's, or cm/s
+  std::string axis_unit;         // empty: that of the table's heads, or cm
   SheetArguments sheet;
   ReadLimits limits;
   bool rosetta = false;
@@ -65,49 +67,84 @@ std::optional<TexturePoint> TextureOf(const Material& material, std::string& pro
 }
 
 // The measured points of the table named, by sample name without trailing
-// blanks, each sample with the line it starts on.
+// blanks, each sample with the line it starts on; and the unit of the
+// table's heads, as its header or --head-unit names it.
 struct MeasuredSample {
   std::uint64_t line;
   std::vector<CurvePoint> points;
   bool matched = false;
 };
-std::map<std::string, MeasuredSample> ReadMeasured(const PlotOptions& options) {
+struct Measured {
   std::map<std::string, MeasuredSample> samples;
-  if (options.points.empty()) return samples;
+  const LabUnit* head_unit = nullptr;
+};
+Measured ReadMeasured(const PlotOptions& options) {
+  Measured measured;
+  std::map<std::string, MeasuredSample>& samples = measured.samples;
+  if (options.points.empty()) return measured;
   SheetOptions sheet = SheetOptionsOf(options.sheet);
-  if (!options.head_unit.empty()) sheet.head_unit = &LabUnitOf(*HeadUnitNamed(options.head_unit));
+  if (!options.head_unit.empty()) sheet.head_unit = &HeadUnitOfName(options.head_unit);
   if (!options.conductivity_unit.empty())
     sheet.conductivity_unit = &LabUnitOf(*ConductivityUnitNamed(options.conductivity_unit));
-  auto read = ReadPointsTable(InputStream(options.points), sheet, options.most_points);
+  // Every bad cell of the table, up to --max-errors (as the file's errors
+  // are counted): each told as it comes but the last, which ends the
+  // command.
+  const std::string shown = ShownName(options.points);
+  std::optional<std::string> pending;
+  std::uint64_t errors = 0;
+  const std::uint64_t most = options.limits.max_errors;
+  const auto tell_pending = [&pending] {
+    if (pending) WriteErr("user_soil_file: " + *pending + "\n");
+    pending.reset();
+  };
+  const auto sink = [&](const TableMessage& message) {
+    if (message.severity != TableSeverity::kError) {
+      WriteErr(MessageLine(options.points, message.line, message.column,
+                           message.severity == TableSeverity::kWarning ? Severity::kWarning
+                                                                       : Severity::kNote,
+                           message.text));
+      return true;
+    }
+    tell_pending();
+    if (most != 0 && ++errors > most) {
+      pending = Place(shown, message.line, 0) +
+                ": too many errors; stopping (--max-errors sets the limit)";
+      return false;
+    }
+    pending = Place(shown, message.line, message.column) + ": " + message.text;
+    return true;
+  };
+  auto read = ReadPointsTable(InputStream(options.points), sheet, options.most_points, sink);
   if (const auto* error = std::get_if<CsvError>(&read)) {
-    throw ToolFailure(Place(ShownName(options.points), error->line, error->column) + ": " +
-                      error->message);
+    tell_pending();
+    throw ToolFailure(Place(shown, error->line, error->column) + ": " + error->message);
   }
+  if (pending) throw ToolFailure(*pending);
   const PointsTable& table = std::get<PointsTable>(read);
   WriteErr(IgnoredNote(ShownName(options.points), table.header_line, table.ignored));
   for (const PointSample& sample : table.samples)
     samples.emplace(sample.name, MeasuredSample{sample.line, table.PointsOf(sample)});
-  return samples;
+  measured.head_unit = table.head_unit;
+  return measured;
 }
 
-// The points of a material as drawn: water contents as measured,
-// conductivities relative to the file's saturated conductivity.
-std::vector<PlotPoint> PointsOf(const Material& material, const MeasuredSample& sample,
+// The points of a material as measured. Without the file's saturated
+// conductivity its conductivities are not drawn: the panel is then one of
+// K/Ks.
+std::vector<PlotPoint> PointsOf(const MeasuredSample& sample, const std::optional<double>& ks,
+                                const std::string& ks_problem,
                                 const std::function<void(const std::string&)>& note) {
-  std::string problem;
-  std::optional<double> ks =
-      UsableValue(material, FieldNamed("saturated_hydraulic_conductivity"), &problem);
   std::vector<PlotPoint> points;
   bool conductivities = false;
   for (const CurvePoint& measured : sample.points) {
     PlotPoint point{measured.head, measured.theta, std::nullopt};
     if (measured.log10_conductivity) {
       conductivities = true;
-      if (ks) point.relative_conductivity = std::pow(10.0, *measured.log10_conductivity) / *ks;
+      point.conductivity = std::pow(10.0, *measured.log10_conductivity);
     }
-    if (point.theta || point.relative_conductivity) points.push_back(point);
+    if (point.theta || point.conductivity) points.push_back(point);
   }
-  if (conductivities && !ks) note("measured conductivities not drawn: " + problem);
+  if (conductivities && !ks) note("measured conductivities not drawn: " + ks_problem);
   return points;
 }
 
@@ -143,7 +180,8 @@ private:
 };
 
 void RunPlot(const PlotOptions& options, ToolRun& run) {
-  std::map<std::string, MeasuredSample> measured = ReadMeasured(options);
+  Measured read = ReadMeasured(options);
+  std::map<std::string, MeasuredSample>& measured = read.samples;
   std::set<std::string> wanted(options.materials.begin(), options.materials.end());
   MaterialCollector collector(options, wanted, measured);
   SoilFileReader reader(collector, nullptr, options.limits);
@@ -167,16 +205,21 @@ void RunPlot(const PlotOptions& options, ToolRun& run) {
     problem.clear();
     plot.texture = TextureOf(material, problem);
     if (!plot.texture) note("no point in the triangle: " + problem);
+    std::string ks_problem;
+    plot.saturated_conductivity =
+        UsableValue(material, FieldNamed("saturated_hydraulic_conductivity"), &ks_problem);
     if (options.rosetta) {
-      if (std::optional<Rosetta3Sample> sample = Rosetta3SampleOfMaterial(material))
-        plot.estimate = Rosetta3Curve(EstimateForSample(*sample));
-      else
+      if (std::optional<Rosetta3Sample> sample = Rosetta3SampleOfMaterial(material)) {
+        Rosetta3Estimate estimate = EstimateForSample(*sample);
+        plot.estimate = Rosetta3Curve(estimate);
+        plot.estimate_conductivity = estimate.value[kRosetta3Log10Ks];
+      } else
         note("no Rosetta 3 estimate drawn: sand, silt and clay are not known, in their range "
              "and adding up to 1 within 0.01");
     }
     if (auto sample = measured.find(name); sample != measured.end()) {
       sample->second.matched = true;
-      plot.points = PointsOf(material, sample->second, note);
+      plot.points = PointsOf(sample->second, plot.saturated_conductivity, ks_problem, note);
     }
     if (plot.curve || plot.texture || !plot.points.empty() || plot.estimate)
       drawn.push_back(std::move(plot));
@@ -191,7 +234,9 @@ void RunPlot(const PlotOptions& options, ToolRun& run) {
   for (const std::string& name : wanted)
     if (in_file.count(name) == 0)
       throw ToolFailure(shown + ": no material named '" + ShownMaterialName(name) + "'");
-  WriteWholeFile(options.out, RenderPlot(drawn));
+  const LabUnit* axis_unit =
+      options.axis_unit.empty() ? read.head_unit : &HeadUnitOfName(options.axis_unit);
+  WriteWholeFile(options.out, RenderPlot(drawn, axis_unit));
   run.Report(kStatusClean);
 }
 
@@ -217,23 +262,32 @@ void AddPlotCommand(CLI::App& app, ToolRun& run) {
       ->check(CLI::NonNegativeNumber);
   plot->add_option("--points", options->points,
                    "Add the measured points of this table (as fit reads it: name, head, theta "
-                   "and/or conductivity) to the panels; - reads standard input")
+                   "and/or conductivity) to the panels, conductivities as measured (K in cm/s "
+                   "where each material drawn has its Ks, else K/Ks); - reads standard input")
       ->type_name("POINTS");
   plot->add_option("--head-unit", options->head_unit,
                    "Unit of the table's heads where its header names none (default: cm)")
-      ->check(
-          CLI::IsMember(std::vector<std::string>(HeadUnitNames().begin(), HeadUnitNames().end())));
+      ->type_name("UNIT")
+      ->check(CLI::IsMember(HeadUnitChoices()));
   plot->add_option("--conductivity-unit", options->conductivity_unit,
                    "Unit of the table's conductivities where its header names none (default: "
                    "cm/s)")
       ->check(CLI::IsMember(std::vector<std::string>(ConductivityUnitNames().begin(),
                                                      ConductivityUnitNames().end())));
+  plot->add_option("--axis-unit", options->axis_unit,
+                   "Unit of the head axes, over the same heads (0.1 to 1e7 cm, pF -1 to 7) "
+                   "(default: that of the --points table's heads, as its header or "
+                   "--head-unit names it, or cm)")
+      ->type_name("UNIT")
+      ->check(CLI::IsMember(HeadUnitChoices()));
   AddSheetOptions(*plot, options->sheet, SheetKind::kPoints, false);
   AddMaxPointsOption(*plot, options->most_points);
   AddReadLimitOptions(*plot, options->limits);
   plot->add_flag("--rosetta", options->rosetta,
                  "Draw beside each material's curves, dashed in its colour, those of the "
-                 "Rosetta 3 estimate for its texture and bulk density");
+                 "Rosetta 3 estimate for its texture and bulk density; where the two stand "
+                 "within a pixel of each other, one curve, named NAME (= its Rosetta 3 "
+                 "estimate) in the legend");
   plot->callback([options, &run] {
     if (options->points == "-" && options->file == "-")
       throw ToolFailure("--points -: standard input is already the user soil file");

@@ -27,8 +27,10 @@
 #include "tool/message_place.h"
 #include "tool/output_file.h"
 #include "tool/output_target.h"
+#include "tool/report_output.h"
 #include "tool/sheet_arguments.h"
 #include "tool/short_named_replies.h"
+#include "tool/table_problems.h"
 #include "tool/tool_failure.h"
 
 namespace soil::tool {
@@ -42,11 +44,12 @@ struct RepliesArguments {
   bool estimate = false;
   std::string estimator = "rosetta3";
   bool with_sd = false;
+  SheetArguments sheet;
+  std::uint64_t most_errors = kDefaultMostTableErrors;
   bool short_names = false;
   std::string names_out;
   std::string rosetta_mean = "geometric";
   std::string om_factor;
-  SheetArguments sheet;
   std::array<std::string, kRecordCount> values;
   std::array<CLI::Option*, kRecordCount> options{};
 };
@@ -66,23 +69,41 @@ struct TableHeaders {
   std::string notes;
 };
 
-// The one message of a failed run: GCC's form for a place in a table, the
+// The message of a refusal: GCC's form for a place in a table, the
 // option's name for a value from the command line. A message about a cell
 // names its column's header where that is not the key.
-void ReportGivenError(const GivenError& error, const std::vector<std::string>& tables,
-                      const TableHeaders& headers) {
+std::string GivenErrorLine(const GivenError& error, const std::vector<std::string>& tables,
+                           const TableHeaders& headers) {
   if (!tables.empty() && error.key != "file") {
     std::string message = error.message;
     const auto& header = headers.headers;
     if (error.table < header.size() && error.column > 0 &&
         error.column <= header[error.table].size() && !error.key.empty())
       message = AboutColumn(header[error.table][error.column - 1], error.key, message);
-    WriteErr(MessageLine(tables[error.table], error.line, error.column, Severity::kError, message));
-    return;
+    return MessageLine(tables[error.table], error.line, error.column, Severity::kError, message);
   }
   std::string option = error.key.empty() ? "" : OptionName(error.key) + ": ";
-  WriteErr("user_soil_file: " + option + error.message + "\n");
+  return "user_soil_file: " + option + error.message + "\n";
 }
+
+// Tells the refusals of a run, each as GivenErrorLine makes it; whether to
+// read on.
+class Refusals {
+public:
+  Refusals(const std::vector<std::string>& tables, const TableHeaders& headers,
+           TableProblems& problems)
+      : tables_(tables), headers_(headers), problems_(problems) {}
+
+  bool operator()(const GivenError& error) const {
+    const std::string name = error.table < tables_.size() ? tables_[error.table] : std::string();
+    return problems_.ErrorLine(GivenErrorLine(error, tables_, headers_), name, error.line);
+  }
+
+private:
+  const std::vector<std::string>& tables_;
+  const TableHeaders& headers_;
+  TableProblems& problems_;
+};
 
 // Reads the header of a table, keeps it for the messages and notes the
 // columns it ignores.
@@ -94,41 +115,38 @@ std::optional<GivenError> ReadHeader(GivenTableReader& reader, const std::string
   return std::nullopt;
 }
 
-// What a run makes, each held back until the whole run is known to
-// succeed: the replies, the notes on the values that joined tables set
-// aside, a note a material and field, and the IDs' names (--names-out).
-struct RepliesOutputs {
-  HeldBackOutput replies;
-  HeldBackOutput join_notes{HeldStream::kErr};
-  HeldBackOutput mapping;
-  TableHeaders headers;
-  std::string notes; // of the builder: the materials left without a class
-};
-
-using AddMaterial = std::function<std::optional<GivenError>(const GivenMaterial&)>;
+// A material's replies made (or held, with --short-names); false where the
+// reading stops.
+using AddMaterial = std::function<bool(const GivenMaterial&)>;
 
 // The most materials of one table that --short-names names: their places
 // among those held back are 32 bits in the index of their IDs.
 constexpr std::size_t kMostShortNamed = 0xFFFFFFFFU;
 
 // The replies of one table, a row at a time: only the names seen are kept,
-// and with --short-names the hashes of the IDs longer than a name.
-std::optional<GivenError> AddTable(const std::string& from, const SheetOptions& options,
-                                   const AddMaterial& add, ShortNamedReplies* short_named,
-                                   TableHeaders& headers) {
-  GivenTableReader reader(InputStream(from), 0, options);
-  if (auto error = ReadHeader(reader, from, headers)) return error;
+// and with --short-names the hashes of the IDs longer than a name. Every
+// refusal is told, up to the limit.
+void AddTable(const std::string& from, const SheetOptions& options, const AddMaterial& add,
+              ShortNamedReplies* short_named, TableHeaders& headers, TableProblems& problems,
+              const Refusals& refuse) {
+  GivenTableReader reader(InputStream(from), 0, options, problems.SinkFor(from));
+  if (auto error = ReadHeader(reader, from, headers)) {
+    refuse(*error);
+    return;
+  }
   const MaterialField& field = FieldNamed("name");
   NameIndex names;
   IdIndex ids;
   GivenMaterial material;
   while (reader.Next(material)) {
     if (const std::optional<std::string>& name = material[field]) {
-      const auto refuse = [&](std::string message) {
-        return GivenError{material.line, material.column(field), "name", std::move(message)};
+      const auto refused = [&](std::string message) {
+        return refuse({material.line, material.column(field), "name", std::move(message)});
       };
-      if (auto why = short_named != nullptr ? ShortNameRefusal(*name) : TableNameRefusal(*name))
-        return refuse(*why);
+      if (auto why = short_named != nullptr ? ShortNameRefusal(*name) : TableNameRefusal(*name)) {
+        if (!refused(*why)) return;
+        continue;
+      }
       std::optional<std::uint64_t> first;
       if (short_named == nullptr || IsOwnName(*name)) {
         first = names.Insert(*HeldNameText(*name), material.line);
@@ -139,37 +157,83 @@ std::optional<GivenError> AddTable(const std::string& from, const SheetOptions& 
           return first.has_value();
         };
         if (!ids.Find(*name, same)) {
-          if (short_named->size() >= kMostShortNamed)
-            return refuse("more than " + std::to_string(kMostShortNamed) +
-                          " materials of one table: too many for --short-names");
+          if (short_named->size() >= kMostShortNamed) {
+            refused("more than " + std::to_string(kMostShortNamed) +
+                    " materials of one table: too many for --short-names");
+            return;
+          }
           ids.Add(*name, static_cast<std::uint32_t>(short_named->size() + 1));
         }
       }
-      if (first) return refuse(NameTwiceMessage(*name, ShownName(from), *first));
+      if (first) {
+        if (!refused(NameTwiceMessage(*name, ShownName(from), *first))) return;
+        continue;
+      }
     }
-    if (auto error = add(material)) return error;
+    if (!add(material)) return;
   }
-  return reader.error();
+  if (reader.error()) refuse(*reader.error());
 }
 
-// The tables, read and joined by name, each material held packed; an
-// error when one cannot be.
-std::optional<GivenError> ReadTables(const RepliesArguments& args, const SheetOptions& options,
-                                     TableJoin& join, TableHeaders& headers) {
+// The tables, read and joined by name, each material held packed; false
+// when the reading stopped.
+bool ReadTables(const RepliesArguments& args, const SheetOptions& options, TableJoin& join,
+                TableHeaders& headers, TableProblems& problems, const Refusals& refuse) {
+  // A material refused by the join is missing from its table: its
+  // refusal is told, not its absence as well.
+  bool all_joined = true;
   for (std::size_t t = 0; t < args.from.size(); ++t) {
-    GivenTableReader reader(InputStream(args.from[t]), t, options);
-    if (auto error = ReadHeader(reader, args.from[t], headers)) return *error;
+    GivenTableReader reader(InputStream(args.from[t]), t, options, problems.SinkFor(args.from[t]));
+    if (auto error = ReadHeader(reader, args.from[t], headers)) {
+      refuse(*error);
+      return false;
+    }
     GivenMaterial material;
-    while (reader.Next(material))
-      if (auto error = join.Add(material)) return *error;
-    if (reader.error()) return *reader.error();
+    while (reader.Next(material)) {
+      if (auto error = join.Add(material)) {
+        all_joined = false;
+        if (!refuse(*error)) return false;
+      }
+    }
+    if (reader.error()) {
+      refuse(*reader.error());
+      return false;
+    }
+    if (reader.stopped()) return false;
   }
-  return join.Finish();
+  if (!all_joined || problems.errors() > 0) return false;
+  if (auto error = join.Finish()) {
+    refuse(*error);
+    return false;
+  }
+  return true;
 }
 
-// The replies of the materials, held back until all are made.
-std::optional<GivenError> MakeReplies(const RepliesArguments& args, RepliesOutputs& outputs) {
+// The material of the options, each value read as a cell of a table's
+// column without a unit is (--percent too), its notes and warnings told.
+std::optional<GivenError> MaterialOfOptions(const RepliesArguments& args,
+                                            const SheetOptions& options, ReportOutput& output,
+                                            GivenMaterial& material) {
+  for (std::size_t i = 0; i < kRecordCount; ++i) {
+    if (args.options[i]->count() == 0) continue;
+    const MaterialField& field = MaterialFields()[i];
+    OptionReading reading = ReadOptionValue(field.key, args.values[i], options);
+    if (reading.refusal) return GivenError{0, 0, std::string(field.key), *reading.refusal};
+    if (reading.notice)
+      output.Err("user_soil_file: " + OptionName(field.key) + ": " +
+                 (reading.notice->severity == TableSeverity::kWarning ? "warning: " : "note: ") +
+                 reading.notice->text + "\n");
+    material.values[i] = std::move(reading.held);
+  }
+  return std::nullopt;
+}
+
+// The replies of the materials, handed to `output` as they are made, and
+// with --names-out the IDs' names into `mapping`.
+void MakeReplies(const RepliesArguments& args, ReportOutput& output, HeldBackOutput& mapping,
+                 TableHeaders& headers, TableProblems& problems) {
   const SheetOptions options = SheetOptionsOf(args.sheet);
+  const Refusals refuse(args.from, headers, problems);
   ReplyOptions reply_options{args.file, args.estimate, {}};
   reply_options.estimates.estimator = EstimatorNamed(args.estimator);
   reply_options.estimates.with_sd = args.with_sd;
@@ -178,50 +242,61 @@ std::optional<GivenError> MakeReplies(const RepliesArguments& args, RepliesOutpu
     reply_options.organic_factor = *OrganicMatterFactorOf(args.om_factor);
   ReplyStreamBuilder builder(std::move(reply_options));
   auto begin = builder.Begin();
-  if (const auto* error = std::get_if<GivenError>(&begin)) return *error;
-  outputs.replies.Hold(std::get<std::string>(begin));
+  if (const auto* error = std::get_if<GivenError>(&begin)) {
+    refuse(*error);
+    return;
+  }
+  output.Out(std::get<std::string>(begin));
   std::optional<ShortNamedReplies> short_named;
   if (args.short_names) short_named.emplace(builder);
-  const AddMaterial add = [&](const GivenMaterial& material) -> std::optional<GivenError> {
-    if (short_named) return short_named->Add(material);
+  const AddMaterial add = [&](const GivenMaterial& material) {
+    if (short_named) {
+      if (auto error = short_named->Add(material)) return refuse(*error);
+      return true;
+    }
     auto lines = builder.Add(material);
-    if (const auto* error = std::get_if<GivenError>(&lines)) return *error;
-    outputs.replies.Hold(std::get<std::string>(lines));
-    return std::nullopt;
+    if (const auto* error = std::get_if<GivenError>(&lines)) return refuse(*error);
+    output.Out(std::get<std::string>(lines));
+    return true;
   };
   if (args.from.empty()) {
     GivenMaterial material;
-    for (std::size_t i = 0; i < kRecordCount; ++i)
-      if (args.options[i]->count() > 0) material.values[i] = args.values[i];
-    if (auto error = add(material)) return error;
+    if (auto error = MaterialOfOptions(args, options, output, material)) {
+      refuse(*error);
+      return;
+    }
+    if (!add(material)) return;
   } else if (args.from.size() == 1) {
-    if (auto error = AddTable(args.from.front(), options, add,
-                              short_named ? &*short_named : nullptr, outputs.headers))
-      return error;
+    AddTable(args.from.front(), options, add, short_named ? &*short_named : nullptr, headers,
+             problems, refuse);
   } else {
     std::vector<std::string> names;
     for (const std::string& from : args.from)
       names.push_back(ShownName(from));
     TableJoin join(names, args.allow_missing, args.short_names);
-    if (auto error = ReadTables(args, options, join, outputs.headers)) return error;
+    if (!ReadTables(args, options, join, headers, problems, refuse)) return;
     for (std::size_t i = 0; i < join.size(); ++i) {
       GivenMaterial material = join[i];
-      if (auto error = add(material)) return error;
+      if (!add(material)) return;
       for (const JoinNote& note : join.SetAsideNotes(material))
-        outputs.join_notes.Hold(MessageLine(args.from[note.table], note.line, note.column,
-                                            Severity::kNote, note.message));
+        output.Err(MessageLine(args.from[note.table], note.line, note.column, Severity::kNote,
+                               note.message));
     }
   }
+  if (problems.errors() > 0) return;
   if (short_named) {
-    if (auto error =
-            short_named->Name(outputs.replies, args.names_out.empty() ? nullptr : &outputs.mapping))
-      return error;
+    if (auto error = short_named->Name(output, args.names_out.empty() ? nullptr : &mapping)) {
+      refuse(*error);
+      return;
+    }
   }
   auto end = builder.End();
-  if (const auto* error = std::get_if<GivenError>(&end)) return *error;
-  outputs.replies.Hold(std::get<std::string>(end));
-  outputs.notes = builder.Notes();
-  return std::nullopt;
+  if (const auto* error = std::get_if<GivenError>(&end)) {
+    refuse(*error);
+    return;
+  }
+  output.Out(std::get<std::string>(end));
+  output.Err(headers.notes + builder.Notes());
 }
 
 // The checks of --short-names and --names-out before anything is read.
@@ -269,23 +344,25 @@ int RunReplies(const RepliesArguments& args) {
     throw ToolFailure("--from -: standard input can be read as one table only");
   CheckNamesOut(args);
   // Only a whole stream is written: never half of one that would build
-  // half a file. A table of any length is held back in a temporary file.
-  RepliesOutputs outputs;
-  if (auto error = MakeReplies(args, outputs)) {
-    ReportGivenError(*error, args.from, outputs.headers);
-    return kStatusFailed;
-  }
+  // half a file. A table of any length is held back in a temporary file,
+  // its notes and warnings too, and the IDs' names; a refusal drops them
+  // all.
+  HeldBackReport output;
+  HeldBackOutput mapping;
+  TableProblems problems(args.most_errors, output);
+  TableHeaders headers;
+  MakeReplies(args, output, mapping, headers, problems);
+  if (problems.errors() > 0) return kStatusFailed;
+  // The names before the replies: a failure to write them leaves no
+  // replies to build a file from.
   if (!args.names_out.empty())
     WriteWholeFileInBlocks(args.names_out, [&](const auto& write) {
-      outputs.mapping.ReadBack([&](std::string_view block) {
+      mapping.ReadBack([&](std::string_view block) {
         write(block);
         return true;
       });
     });
-  WriteErr(outputs.headers.notes);
-  outputs.join_notes.Release();
-  WriteErr(outputs.notes);
-  outputs.replies.Release();
+  output.Finish();
   return kStatusClean;
 }
 
@@ -326,6 +403,7 @@ void AddRepliesCommand(CLI::App& app, ToolRun& run) {
   command->add_flag("--with-sd", args->with_sd,
                     "with --estimate, the Rosetta 3 standard deviation of each hydraulic "
                     "estimate in its comment");
+  AddSheetOptions(*command, args->sheet, SheetKind::kMaterials, true);
   command->add_flag(
       "--short-names", args->short_names,
       "make a name of each lab ID longer than the four bytes a name holds: its first four bytes "
@@ -343,7 +421,7 @@ void AddRepliesCommand(CLI::App& app, ToolRun& run) {
                    "each from the other: 1.724 (van Bemmelen) by default; 2 after Pribyl (2010), "
                    "who finds it nearer the truth in most soils; from 1.4 to 2.5")
       ->type_name("FACTOR");
-  AddSheetOptions(*command, args->sheet, SheetKind::kMaterials, true);
+  AddMaxTableErrorsOption(*command, args->most_errors);
   for (const MaterialField& field : MaterialFields()) {
     auto slot = field.slot();
     std::string help = "the material's " + std::string(field.key);

@@ -80,6 +80,14 @@ void AddSheetOptions(CLI::App& command, SheetArguments& args, SheetKind kind, bo
       ->type_name("D");
   command.add_flag("--decimal-comma", args.decimal_comma,
                    "read 1,58 as 1.58 (always so where cells are separated by semicolons)");
+  command
+      .add_option("--thousands", args.thousands,
+                  "the thousands separator, . or ,; the decimal mark is then the other: with "
+                  "--thousands . 1.420 is 1420 and 1.420,5 is 1420.5. Without it, a number "
+                  "holding the mark that is not the sheet's decimal mark is refused, naming both "
+                  "readings")
+      ->check(CLI::IsMember({".", ","}))
+      ->type_name("MARK");
   if (percent)
     command.add_flag("--percent", args.percent,
                      "read sand, silt, clay, organic_fraction and carbon_content without a header "
@@ -93,7 +101,10 @@ void AddSheetOptions(CLI::App& command, SheetArguments& args, SheetKind kind, bo
       "K: N is nitrogen). A column that matches nothing is ignored with a note. UTF-8 and\n"
       "UTF-16 with its byte order mark (Excel's Unicode Text) are read.\n"
       "The keys, [their units] and the names they are known by:\n" +
-      SheetColumnsHelp(kind));
+      SheetColumnsHelp(kind) +
+      "The values a soil may have, in the units above: a value outside them is refused,\n"
+      "naming the unit it would fit; beyond the usual range, a note or a warning:\n" +
+      SheetRangesHelp(kind));
 }
 
 void AddMaxPointsOption(CLI::App& command, std::uint64_t& most) {
@@ -104,6 +115,17 @@ void AddMaxPointsOption(CLI::App& command, std::uint64_t& most) {
                       std::to_string(kDefaultMostPoints) + "; 0: no limit)")
       ->type_name("N")
       ->check(CLI::NonNegativeNumber);
+}
+
+std::vector<std::string> HeadUnitChoices() {
+  std::vector<std::string> names;
+  for (std::string_view name : LabUnitNames(LabQuantity::kHead))
+    names.emplace_back(name);
+  return names;
+}
+
+const LabUnit& HeadUnitOfName(std::string_view name) {
+  return *LabUnitNamed(name, LabQuantity::kHead);
 }
 
 SheetOptions SheetOptionsOf(const SheetArguments& args) {
@@ -117,6 +139,11 @@ SheetOptions SheetOptionsOf(const SheetArguments& args) {
   options.strict_columns = args.strict_columns;
   if (!args.delimiter.empty()) options.delimiter = DelimiterNamed(args.delimiter);
   options.decimal_comma = args.decimal_comma;
+  if (!args.thousands.empty()) {
+    if (args.thousands == "," && args.decimal_comma)
+      throw ToolFailure("--thousands , with --decimal-comma: the comma cannot be both");
+    options.thousands = args.thousands.front();
+  }
   options.percent = args.percent;
   return options;
 }

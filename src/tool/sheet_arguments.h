@@ -23,20 +23,30 @@ struct SheetArguments {
   bool strict_columns = false;
   std::string delimiter;
   bool decimal_comma = false;
+  std::string thousands; ///< --thousands: "." or ","; empty for none
   bool percent = false;
 };
 
-/// Adds --column, --strict-columns, --delimiter and --decimal-comma to
-/// `command`, and --percent when `percent`; and a footer listing the keys
-/// of `kind`, their units and the names they are known by.
+/// Adds --column, --strict-columns, --delimiter, --decimal-comma and
+/// --thousands to `command`, and --percent when `percent`; and a footer
+/// listing the keys of `kind`, their units and the names they are known
+/// by, and the ranges their values are judged by.
 void AddSheetOptions(CLI::App& command, SheetArguments& args, SheetKind kind, bool percent);
 
 /// Adds --max-points N to `command` (fit, plot): the most points, over all
 /// samples, that a table of measured points may hold; it sets `most`.
 void AddMaxPointsOption(CLI::App& command, std::uint64_t& most);
 
+/// The units of heads, as --head-unit and --axis-unit take them: those of
+/// lab_units.h, in its order (cm, mm, m, hPa, kPa, MPa, bar, pF).
+std::vector<std::string> HeadUnitChoices();
+
+/// The unit of heads of a name that HeadUnitChoices holds.
+const LabUnit& HeadUnitOfName(std::string_view name);
+
 /// The options as the table layer takes them; a ToolFailure for a
-/// --column without '=' or a --delimiter that is none.
+/// --column without '=', a --delimiter that is none, or --thousands , with
+/// --decimal-comma.
 SheetOptions SheetOptionsOf(const SheetArguments& args);
 
 /// Adds --estimator (rosetta3 or class-averages) to `command`, into

@@ -96,7 +96,7 @@ std::optional<std::uint64_t> ShortNamedReplies::LineIfSame(std::size_t at, std::
   return line;
 }
 
-std::optional<GivenError> ShortNamedReplies::Name(HeldBackOutput& out, HeldBackOutput* mapping) {
+std::optional<GivenError> ShortNamedReplies::Name(ReportOutput& out, HeldBackOutput* mapping) {
   if (mapping != nullptr) mapping->Hold("id,name\r\n");
   std::optional<GivenError> error;
   bool first = true;
@@ -112,7 +112,7 @@ std::optional<GivenError> ShortNamedReplies::Name(HeldBackOutput& out, HeldBackO
                     "already; give --column name=HEADER for another column");
     std::string comment = *name == held.id ? "" : "!id: " + ShownValue(held.id);
     try {
-      out.Hold(NameLines(*name, comment, first) + held.lines);
+      out.Out(NameLines(*name, comment, first) + held.lines);
     } catch (const RefusedValue& refused) {
       return refuse(refused.what());
     }

@@ -15,6 +15,7 @@
 #include "sheets/material_replies.h"
 #include "sheets/short_names.h"
 #include "tool/held_back_output.h"
+#include "tool/report_output.h"
 
 namespace soil::tool {
 
@@ -41,7 +42,7 @@ public:
   /// not null, the CSV of the IDs and their names into it (id,name). The
   /// first problem instead, at the material's place: a prefix past 99
   /// names.
-  std::optional<GivenError> Name(HeldBackOutput& out, HeldBackOutput* mapping);
+  std::optional<GivenError> Name(ReportOutput& out, HeldBackOutput* mapping);
 
 private:
   // A material held: its place, its ID and its lines after the name's.

@@ -1,6 +1,6 @@
 // The index of placed boxes against testing every box in turn: the same
 // answer for every query, over boxes in a crowd at one spot, on the grid's
-// lines, turned, too large to file and far out.
+// lines, turned, too large to file and far out, with boxes taken away again.
 #include "plot/box_index.h"
 
 #include <random>
@@ -83,6 +83,13 @@ TEST(BoxIndex, SameAnswerAsTestingEveryBox) {
           << crowd.what << ", round " << round << ", except " << except;
       ASSERT_EQ(index.Hits(added[except], numbers[except]), HitsAnyOf(added[except], added, except))
           << crowd.what << ", round " << round << ", the box itself";
+      // Now and then one adding taken away again.
+      if (round % 5 == 4) {
+        std::size_t gone = random() % added.size();
+        index.Remove(numbers[gone]);
+        added.erase(added.begin() + static_cast<std::ptrdiff_t>(gone));
+        numbers.erase(numbers.begin() + static_cast<std::ptrdiff_t>(gone));
+      }
     }
     // Both answers came up.
     EXPECT_GT(hits, 0) << crowd.what;
@@ -102,6 +109,14 @@ TEST(BoxIndex, AnEqualBoxCountsTwice) {
   EXPECT_EQ(index.Add(dot), first);
   EXPECT_TRUE(index.Hits(beside, first));
   EXPECT_FALSE(index.Hits({{120, 100}, 20, 14}, first));
+  // Taken away once, it counts once; twice, not at all; added, again.
+  index.Remove(first);
+  EXPECT_TRUE(index.Hits(beside));
+  EXPECT_FALSE(index.Hits(beside, first));
+  index.Remove(first);
+  EXPECT_FALSE(index.Hits(beside));
+  EXPECT_EQ(index.Add(dot), first);
+  EXPECT_TRUE(index.Hits(beside));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "plot/svg_text.h"
+#include "science/lab_units.h"
 
 namespace soil::tool {
 namespace {
@@ -42,7 +43,7 @@ TEST(SampleCurve, RetentionAndConductivityWithinAPixel) {
     materials.push_back({"X", curve, std::nullopt});
   PlotPanel retention = RetentionPanel(materials);
   EXPECT_DOUBLE_EQ(retention.y_max, 1.0);
-  PlotPanel conductivity = ConductivityPanel();
+  PlotPanel conductivity = ConductivityAxisOf(materials).panel;
   for (const VanGenuchten& curve : kCurves) {
     auto theta = [&](double x) { return WaterContent(curve, std::pow(10.0, x)); };
     ExpectWithinAPixel(retention, SampleCurve(retention, theta), theta);
@@ -75,7 +76,7 @@ TEST(RenderPlot, ConductivityEndsAtItsFloor) {
       std::regex_search(svg, match, std::regex("class=\"conductivity\"[^>]*points=\"([^\"]*)\"")));
   std::string points = match[1];
   // The last point stands on the floor, and no other does.
-  PlotPanel panel = ConductivityPanel();
+  PlotPanel panel = ConductivityAxisOf(one).panel;
   std::string floor = "," + Px(panel.top + panel.height);
   EXPECT_TRUE(points.ends_with(floor)) << points.substr(points.size() - 40);
   EXPECT_EQ(points.find(floor + " "), std::string::npos);
@@ -121,10 +122,11 @@ TEST(RenderPlot, LegendEntriesForTheKindsOfPoint) {
       {{{100, 0.3, std::nullopt}}, 1, 0},
       {{{0, 0.4, std::nullopt}}, 0, 1},    // saturation: the left edge
       {{{1000, std::nullopt, 0.0}}, 0, 1}, // K = 0: below the floor
-      {{{0, 0.4, 1.0}, {100, 0.3, 1e-3}}, 1, 1},
+      {{{0, 0.4, 1e-3}, {100, 0.3, 1e-6}}, 1, 1},
   };
   for (const Case& c : cases) {
-    std::vector<PlotMaterial> one = {{"SM01", kCurves[0], TexturePoint{82, 12, 6}, c.points}};
+    std::vector<PlotMaterial> one = {
+        {"SM01", kCurves[0], TexturePoint{82, 12, 6}, c.points, std::nullopt, 1e-3}};
     std::string svg = RenderPlot(one);
     auto count = [&](const std::string& text) {
       std::size_t n = 0;
@@ -205,7 +207,7 @@ TEST(RenderPlot, AnEstimateIsDashedInTheMaterialsColourWithinAPixel) {
   };
   std::string svg = RenderPlot(materials);
   PlotPanel retention = RetentionPanel(materials);
-  PlotPanel conductivity = ConductivityPanel();
+  PlotPanel conductivity = ConductivityAxisOf(materials).panel;
   auto theta = [&](double x) { return WaterContent(estimate, std::pow(10.0, x)); };
   auto kr = [&](double x) {
     return std::max(std::log10(RelativeConductivity(estimate, std::pow(10.0, x))), -12.0);
@@ -244,8 +246,182 @@ TEST(RenderPlot, AnEstimateIsDashedInTheMaterialsColourWithinAPixel) {
   EXPECT_NE(svg.find("height=\"" + Px(DocumentHeight(3)) + "\""), std::string::npos);
 }
 
+// The head axes in each unit of heads: a tick at each of the unit's decades
+// (each whole pF) within 0.1 to 10^7 cm, where that head stands, and the
+// unit in the axis's title.
+TEST(RenderPlot, HeadAxesInTheUnitAsked) {
+  struct Case {
+    std::string_view unit;
+    int first;
+    int last;
+  };
+  const Case cases[] = {
+      {"cm", -1, 7},  {"mm", 0, 8},   {"m", -3, 5},   {"hPa", -1, 6},
+      {"kPa", -2, 5}, {"MPa", -5, 2}, {"bar", -4, 3}, {"pF", -1, 7},
+  };
+  std::vector<PlotMaterial> one = {{"SM01", kCurves[0], std::nullopt}};
+  PlotPanel panel = RetentionPanel(one);
+  const std::string tick_row = "y=\"" + Px(panel.top + panel.height + 20) + "\"";
+  for (const Case& c : cases) {
+    const LabUnit& unit = *LabUnitNamed(c.unit, LabQuantity::kHead);
+    std::string svg = RenderPlot(one, &unit);
+    std::regex tick("<text x=\"([-0-9.]+)\" " + tick_row +
+                    "[^>]*>(10<tspan[^>]*>)?(-?[0-9]+)(</tspan>)?</text>");
+    std::vector<std::pair<double, int>> ticks;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), tick); it != std::sregex_iterator();
+         ++it) {
+      ticks.push_back({std::stod((*it)[1]), std::stoi((*it)[3])});
+      // Decades, or plain numbers of pF.
+      EXPECT_EQ((*it)[2].matched, !unit.log10_head) << c.unit;
+    }
+    // Both head panels, the same ticks.
+    ASSERT_EQ(ticks.size(), 2U * static_cast<std::size_t>(c.last - c.first + 1)) << c.unit;
+    for (std::size_t i = 0; i < ticks.size() / 2; ++i) {
+      int label = c.first + static_cast<int>(i);
+      EXPECT_EQ(ticks[i].second, label) << c.unit;
+      // 10^label of the unit, in cm, where the retention panel puts it.
+      double cm = unit.log10_head ? std::pow(10.0, label) : std::pow(10.0, label) * unit.factor;
+      EXPECT_NEAR(ticks[i].first, panel.X(std::log10(cm)), 0.006) << c.unit << " " << label;
+    }
+    EXPECT_NE(svg.find(">Suction head h (" + std::string(c.unit) + ")</text>"), std::string::npos)
+        << c.unit;
+  }
+  // Without a unit, the axes are in cm.
+  EXPECT_EQ(RenderPlot(one), RenderPlot(one, LabUnitNamed("cm", LabQuantity::kHead)));
+}
+
+// With the Ks of every material that draws there, the conductivity panel
+// shows K in cm/s, its top the decade above the highest Ks; the curve is
+// Ks·Kr and the points stand where they were measured. Without one Ks, the
+// panel is K/Ks as before, and its title says why.
+TEST(RenderPlot, ConductivityAsMeasuredWhereTheKsIsKnown) {
+  const VanGenuchten& curve = kCurves[0];
+  const double ks = 8.6e-4;
+  std::vector<PlotMaterial> measured = {
+      {"SM01", curve, std::nullopt, {{100, std::nullopt, 2e-5}}, std::nullopt, ks}};
+  ConductivityAxis axis = ConductivityAxisOf(measured);
+  EXPECT_TRUE(axis.absolute);
+  EXPECT_DOUBLE_EQ(axis.panel.y_max, -3.0);
+  EXPECT_DOUBLE_EQ(axis.panel.y_min, -15.0);
+  EXPECT_EQ(axis.title, "Hydraulic conductivity K (cm/s)");
+  std::string svg = RenderPlot(measured);
+  EXPECT_NE(svg.find(">Hydraulic conductivity K (cm/s)</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">Hydraulic conductivity (Mualem)</text>"), std::string::npos);
+  std::vector<PixelPoint> drawn = PolylinePoints(svg, "conductivity");
+  ASSERT_GE(drawn.size(), 2U);
+  for (const PixelPoint& p : drawn) {
+    double h = std::pow(10.0, axis.panel.DataX(p.x));
+    double k = std::max(std::log10(ks * RelativeConductivity(curve, h)), axis.panel.y_min);
+    // As written, to two decimals of x and y, on a curve as steep as 1.
+    EXPECT_NEAR(p.y, axis.panel.Y(k), 0.02) << h;
+  }
+  std::smatch point;
+  ASSERT_TRUE(std::regex_search(svg, point,
+                                std::regex("cx=\"([-0-9.]+)\" cy=\"([-0-9.]+)\"[^>]*"
+                                           "class=\"conductivity-point\"")));
+  EXPECT_NEAR(std::stod(point[1]), axis.panel.X(2.0), 0.006);
+  EXPECT_NEAR(std::stod(point[2]), axis.panel.Y(std::log10(2e-5)), 0.006);
+
+  // A measured point above the highest Ks raises the top, by two decades at
+  // most.
+  measured[0].points = {{1, std::nullopt, 3e-3}};
+  EXPECT_DOUBLE_EQ(ConductivityAxisOf(measured).panel.y_max, -2.0);
+  measured[0].points = {{1, std::nullopt, 50.0}};
+  EXPECT_DOUBLE_EQ(ConductivityAxisOf(measured).panel.y_max, -1.0);
+
+  struct Relative {
+    std::vector<PlotMaterial> materials;
+    std::string title;
+  };
+  const Relative relative[] = {
+      {{{"SAND", curve, std::nullopt}}, "Relative conductivity K/Ks (no Ks in the file)"},
+      {{{"SAND", curve, std::nullopt}, {"LOAM", curve, std::nullopt, {}, std::nullopt, ks}},
+       "Relative conductivity K/Ks (no Ks for SAND)"},
+      {{{"SAND", curve, std::nullopt},
+        {"SILT", curve, std::nullopt},
+        {"LOAM", curve, std::nullopt, {}, std::nullopt, ks}},
+       "Relative conductivity K/Ks (no Ks for 2 materials)"},
+  };
+  for (const Relative& r : relative) {
+    ConductivityAxis k = ConductivityAxisOf(r.materials);
+    EXPECT_FALSE(k.absolute) << r.title;
+    EXPECT_DOUBLE_EQ(k.panel.y_max, 0.0);
+    EXPECT_DOUBLE_EQ(k.panel.y_min, -12.0);
+    EXPECT_EQ(k.title, r.title);
+    std::string document = RenderPlot(r.materials);
+    EXPECT_NE(document.find(">" + r.title + "</text>"), std::string::npos) << r.title;
+    EXPECT_NE(document.find(">Relative hydraulic conductivity (Mualem)</text>"), std::string::npos);
+  }
+}
+
+// An estimate within a pixel of the material's own curves is drawn once, as
+// the material's, and the legend says so; one two pixels off is drawn
+// beside them.
+TEST(RenderPlot, AnEstimateThatIsTheMaterialsOwnIsDrawnOnce) {
+  const VanGenuchten own{0.045, 0.43, 0.145, 2.68};
+  VanGenuchten rounded = own;
+  rounded.theta_s += 0.0005; // well within a pixel of 0.0012 of water content
+  VanGenuchten apart = own;
+  apart.theta_s += 0.005; // 4 pixels
+  struct Case {
+    VanGenuchten estimate;
+    double estimate_ks;
+    bool same;
+  };
+  const Case cases[] = {
+      {own, 1e-3, true},
+      {rounded, 1.01e-3, true},
+      {apart, 1e-3, false},
+      {own, 2e-3, false}, // K 0.3 decades, 10 pixels, apart
+  };
+  for (const Case& c : cases) {
+    std::vector<PlotMaterial> one = {
+        {"SAND", own, TexturePoint{92, 4, 4}, {}, c.estimate, 1e-3, c.estimate_ks}};
+    std::string svg = RenderPlot(one);
+    EXPECT_EQ(SameAsEstimate(one[0], RetentionPanel(one), ConductivityAxisOf(one)), c.same);
+    EXPECT_EQ(svg.find(">SAND (= its Rosetta 3 estimate)</text>") != std::string::npos, c.same);
+    EXPECT_EQ(svg.find(">SAND (Rosetta 3 estimate)</text>") != std::string::npos, !c.same);
+    EXPECT_EQ(svg.find("class=\"retention-estimate\"") != std::string::npos, !c.same);
+    EXPECT_EQ(svg.find("class=\"conductivity-estimate\"") != std::string::npos, !c.same);
+    EXPECT_NE(svg.find("class=\"retention\""), std::string::npos);
+    EXPECT_EQ(LegendEntries(one), c.same ? 1U : 2U);
+  }
+}
+
+// Panels without a curve say why, naming the materials; with a curve of
+// one material, they do not.
+TEST(RenderPlot, PanelsWithoutCurvesSaySo) {
+  struct Case {
+    std::vector<PlotMaterial> materials;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{{"SAND", std::nullopt, TexturePoint{92, 4, 4}}},
+       "no retention values in the file for SAND"},
+      {{{"SAND", std::nullopt, std::nullopt}, {"LOAM", std::nullopt, std::nullopt}},
+       "no retention values in the file for SAND and LOAM"},
+      {{{"A", std::nullopt, std::nullopt},
+        {"B", std::nullopt, std::nullopt},
+        {"C", std::nullopt, std::nullopt},
+        {"D", std::nullopt, std::nullopt}},
+       "no retention values in the file for A, B and 2 others"},
+      {{{"a<b", std::nullopt, std::nullopt}}, "no retention values in the file for a&lt;b"},
+  };
+  for (const Case& c : cases) {
+    std::string svg = RenderPlot(c.materials);
+    std::size_t first = svg.find(">" + c.text + "</text>");
+    ASSERT_NE(first, std::string::npos) << c.text;
+    EXPECT_NE(svg.find(">" + c.text + "</text>", first + 1), std::string::npos) << c.text;
+    // The water content axis of most soils, not one of a tenth.
+    EXPECT_DOUBLE_EQ(RetentionPanel(c.materials).y_max, 0.5);
+  }
+  std::vector<PlotMaterial> some = {{"SAND", std::nullopt, std::nullopt},
+                                    {"LOAM", kCurves[1], std::nullopt}};
+  EXPECT_EQ(RenderPlot(some).find("no retention values"), std::string::npos);
+}
+
 TEST(PlacePoint, PointsBeyondAnAxisStandAtItsEdge) {
-  PlotPanel panel = ConductivityPanel();
+  PlotPanel panel = ConductivityAxisOf({}).panel;
   struct Case {
     double head;
     double y;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "plot/material_names.h"
 #include "plot/svg_text.h"
 #include "science/texture_regions.h"
 
@@ -76,7 +77,7 @@ TEST(LayOutClasses, EachNameOnceInsideItsClass) {
 }
 
 // A material standing where a class's name would go moves the name, which
-// still stays inside its class, at most 3 pixels smaller.
+// still stays inside its class, at most 4 pixels smaller and 6 at least.
 TEST(LayOutClasses, NamesMoveOffTheDots) {
   std::vector<ClassLabel> alone = LayOutClasses({});
   std::vector<PixelPoint> dots;
@@ -87,7 +88,8 @@ TEST(LayOutClasses, NamesMoveOffTheDots) {
     const ClassLabel& label = moved[i];
     ExpectInsideItsClass(label);
     EXPECT_LE(label.font_size, alone[i].font_size) << label.row->name;
-    EXPECT_GE(label.font_size, alone[i].font_size - 3) << label.row->name;
+    EXPECT_GE(label.font_size, alone[i].font_size - 4) << label.row->name;
+    EXPECT_GE(label.font_size, 6.0) << label.row->name;
     for (const PixelPoint& dot : dots) {
       TextBox dot_box{dot, 2 * kTextureDotRadius, 2 * kTextureDotRadius};
       EXPECT_FALSE(Overlap(label.box, dot_box)) << label.row->name;
@@ -96,35 +98,39 @@ TEST(LayOutClasses, NamesMoveOffTheDots) {
 }
 
 // Materials at the corners, the middles and the class names' places: no
-// material's name covers a class's name, a frame text or a dot.
+// material's name covers a class's name, a frame text, a dot or another
+// name, and one beside its dot stands a few pixels off it.
 TEST(PlaceMaterialNames, OffTheClassNames) {
   std::vector<PixelPoint> dots;
   for (TexturePoint t : std::initializer_list<TexturePoint>{
            {92, 3, 5}, {40, 40, 20}, {10, 80, 10}, {33, 33, 34}, {65, 15, 20}, {5, 55, 40}})
     dots.push_back(TrianglePixel(t));
   std::vector<ClassLabel> classes = LayOutClasses(dots);
-  std::vector<double> widths(dots.size(), TextWidth("LOAM", kMaterialFontSize));
-  std::vector<TextBox> names = PlaceMaterialNames(dots, widths, classes);
-  ASSERT_EQ(names.size(), dots.size());
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    EXPECT_DOUBLE_EQ(names[i].width, widths[i]);
-    for (const ClassLabel& label : classes)
-      EXPECT_FALSE(Overlap(names[i], label.box)) << i << " covers " << label.row->name;
-    // Near the sand corner (0) and the left side (5) every place covers a
-    // tick or a dot; the others have room.
-    if (i != 0 && i != 5) {
-      for (const FrameText& text : TriangleFrameTexts())
-        EXPECT_FALSE(Overlap(names[i], FrameTextBox(text))) << i << " covers " << text.text;
+  std::vector<std::string> names(dots.size(), "LOAM");
+  TriangleNames placed = PlaceMaterialNames(dots, names, classes);
+  ASSERT_EQ(placed.labels.size(), dots.size());
+  const double width = TextRoom("LOAM", kMaterialFontSize);
+  for (std::size_t i = 0; i < placed.labels.size(); ++i) {
+    const TriangleLabel& label = placed.labels[i];
+    ASSERT_EQ(label.points, std::vector<std::size_t>{i});
+    EXPECT_EQ(label.text, "LOAM") << i;
+    EXPECT_FALSE(placed.numbers[i]) << i;
+    EXPECT_DOUBLE_EQ(label.box.width, width);
+    for (const ClassLabel& class_label : classes)
+      EXPECT_FALSE(Overlap(label.box, class_label.box)) << i << " covers " << class_label.row->name;
+    for (const FrameText& text : TriangleFrameTexts())
+      EXPECT_FALSE(Overlap(label.box, FrameTextBox(text))) << i << " covers " << text.text;
+    for (std::size_t j = 0; j < dots.size(); ++j) {
+      EXPECT_FALSE(Overlap(label.box, DotBox(dots[j]))) << i << " covers dot " << j;
+      if (j != i) {
+        EXPECT_FALSE(Overlap(label.box, placed.labels[j].box)) << i << " and " << j;
+      }
     }
-    for (std::size_t j = 0; j < names.size(); ++j) {
-      if (j == i) continue;
-      EXPECT_FALSE(Overlap(names[i], names[j])) << i << " and " << j;
-      EXPECT_FALSE(Overlap(names[i], {dots[j], 2 * kTextureDotRadius, 2 * kTextureDotRadius}))
-          << i << " covers dot " << j;
+    // Beside its own dot, a few pixels off, unless a leader line leads to it.
+    double reach = std::hypot(label.box.center.x - dots[i].x, label.box.center.y - dots[i].y);
+    if (!label.leader) {
+      EXPECT_LE(reach, width / 2 + 20) << i;
     }
-    // Beside its own dot, a few pixels off.
-    double reach = std::hypot(names[i].center.x - dots[i].x, names[i].center.y - dots[i].y);
-    EXPECT_LE(reach, widths[i] / 2 + 20) << i;
   }
 }
 

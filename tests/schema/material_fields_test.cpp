@@ -2,7 +2,12 @@
 // the classification lists that other programs rely on.
 #include "schema/material_fields.h"
 
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -115,6 +120,42 @@ TEST(MaterialFields, WellFormedRejectsBrokenRows) {
   EXPECT_TRUE(broken([](auto& r) { r[5].comment = "porosity"; })); // no '!'
   EXPECT_TRUE(broken([](auto& r) { r[0].help_topic = 3; }));       // help for the name
   EXPECT_TRUE(broken([](auto& r) { r[6].format = RealFormat{6, 5, 8888.0F}; })); // no room
+}
+
+// The unknown value's rule as it reads: the value in single precision,
+// written to the field's decimals, is 999.
+bool ShowsAsUnknown(double value, int decimals) {
+  std::array<char, 512> digits{};
+  auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                    static_cast<float>(value), std::chars_format::fixed, decimals);
+  if (error != std::errc()) return false;
+  const std::string_view text(digits.data(), static_cast<std::size_t>(end - digits.data()));
+  return text == "999" ||
+         (text.starts_with("999.") && text.find_first_not_of('0', 4) == std::string_view::npos);
+}
+
+// Every real field against the rule, across 998 to 1000 in steps of 1e-5
+// (every single precision value there, 6.1e-5 apart) and over values of
+// every size.
+TEST(MaterialFields, UnknownAsTheFieldWritesIt) {
+  std::mt19937_64 random(999);
+  std::uniform_real_distribution<double> exponent(-12.0, 38.0);
+  std::vector<double> values;
+  for (int step = 0; step <= 200000; ++step)
+    values.push_back(998.0 + step * 1e-5);
+  for (int i = 0; i < 20000; ++i)
+    values.push_back((i % 2 == 0 ? 1 : -1) * std::pow(10.0, exponent(random)));
+  for (double v : {999.0, 999.0004, 999.00001, 998.99995, 999.0005, -999.0, 0.0, 1e30})
+    values.push_back(v);
+  std::size_t unknown = 0;
+  for (const MaterialField& field : MaterialFields()) {
+    if (field.kind() != ValueKind::kReal) continue;
+    for (double v : values) {
+      ASSERT_EQ(IsUnknown(field, v), ShowsAsUnknown(v, field.decimals())) << field.key << " " << v;
+      unknown += IsUnknown(field, v) ? 1 : 0;
+    }
+  }
+  EXPECT_GT(unknown, 100U);
 }
 
 TEST(ClassificationHelp, EntriesOfBothLists) {

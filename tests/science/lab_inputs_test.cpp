@@ -13,22 +13,33 @@ ExactDecimal D(std::string_view text) {
 TEST(ByDifference, TheRestOfTheWholeExactly) {
   struct Case {
     std::string_view whole, a, b;
-    std::optional<std::string_view> rest;
+    std::variant<std::string_view, DifferenceFault> rest;
   };
+  using enum DifferenceFault;
   const Case cases[] = {
       {"1", "0.1", "0.2", "0.7"}, // 0.7 exactly, not 1 - 0.1 - 0.2 in doubles
-      {"1", "0.452", "0.31", "0.238"},   {"100", "45.2", "31", "23.8"},
-      {"1", "0.6", "0.4", "0"},          {"1", "0.6", "0.41", std::nullopt}, // negative
-      {"1", "1e-18", "0", std::nullopt}, // more digits than held
+      {"1", "0.452", "0.31", "0.238"},
+      {"100", "45.2", "31", "23.8"},
+      {"1", "0.6", "0.4", "0"},
+      {"1", "0.6", "0.41", kNegative},
+      {"1", "1e-18", "0", "0.999999999999999999"}, // the 18 digits held
+      {"1", "1e-19", "0", kTooManyDigits},         // 19 nines
+      // As Python writes floats: 17 digits, an exponent beyond 64 bits.
+      {"1", "0.1636153292454521", "0.2221739763753613", "0.6142106943791866"},
+      {"1", "0.5", "1.5e-30", kTooManyDigits}, // 0.4999...985, 31 digits
+      {"1", "0.5", "0.4999999999999999", "0.0000000000000001"},
+      {"1", "1.2345678901234567e-05", "0.3", kTooManyDigits},
+      {"1", "-0.1", "0.2", "0.9"}, // a part below 0 is ReadTexture's to refuse
   };
   for (const Case& c : cases) {
     auto rest = ByDifference(D(c.whole), D(c.a), D(c.b));
-    if (!c.rest) {
-      EXPECT_FALSE(rest) << c.a << " " << c.b;
+    if (const auto* fault = std::get_if<DifferenceFault>(&c.rest)) {
+      ASSERT_TRUE(std::holds_alternative<DifferenceFault>(rest)) << c.a << " " << c.b;
+      EXPECT_EQ(std::get<DifferenceFault>(rest), *fault) << c.a << " " << c.b;
       continue;
     }
-    ASSERT_TRUE(rest) << c.a << " " << c.b;
-    EXPECT_EQ(FormatExactDecimal(*rest), *c.rest);
+    ASSERT_TRUE(std::holds_alternative<ExactDecimal>(rest)) << c.a << " " << c.b;
+    EXPECT_EQ(FormatExactDecimal(std::get<ExactDecimal>(rest)), std::get<std::string_view>(c.rest));
   }
 }
 

@@ -34,6 +34,13 @@ TEST(LabUnitNamed, SpellingsOfOneUnit) {
       {"pf", "pF"},
       {"cm-1", "1/cm"},
       {"cm\xB3/cm\xB3", "cm3/cm3"},
+      {"m s-1", "m/s"},
+      {"cm h-1", "cm/h"},
+      {"mm d-1", "mm/d"},
+      {"mm/day", "mm/d"},
+      {"hPa-1", "1/hPa"},
+      {"g kg-1", "g/kg"},
+      {"g/100 g", "g/100g"},
       {"ppm", ""},
       {"", ""},
       {"cm/s/s", ""},
@@ -77,6 +84,13 @@ TEST(ConvertToHeld, EveryUnitByItsDefinition) {
       {"pF", LabQuantity::kHead, "2.5", 316.227766},
       {"1/m", LabQuantity::kInverseHead, "2", 0.02},
       {"1/kPa", LabQuantity::kInverseHead, "0.1", 0.1 / 10.19716},
+      {"1/hPa", LabQuantity::kInverseHead, "0.1", 0.1 / 1.019716},
+      {"mm/d", LabQuantity::kConductivity, "864", 0.001},
+      {"g/kg", LabQuantity::kFraction, "15", 0.015},
+      {"g/100g", LabQuantity::kFraction, "1.5", 0.015},
+      {"g/kg", LabQuantity::kMassPercent, "15", 1.5},
+      {"g/100g", LabQuantity::kMassPercent, "1.5", 1.5},
+      {"%", LabQuantity::kMassPercent, "1.5", 1.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.unit) + " " + std::string(c.text));

@@ -4,8 +4,11 @@
 #include "science/rosetta3.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <random>
@@ -183,6 +186,56 @@ TEST(Rosetta3, IntervalIsType7) {
       const std::array<double, 2> interval = Rosetta3Interval(values, m, d);
       EXPECT_EQ(interval[0], type7(0.025)) << sample << " " << m << " " << d;
       EXPECT_EQ(interval[1], type7(0.975)) << sample << " " << m << " " << d;
+    }
+  }
+}
+
+// Every figure of an estimate, as bits.
+std::vector<std::uint64_t> Bits(const Rosetta3Estimate& e) {
+  std::vector<std::uint64_t> bits;
+  for (const Rosetta3Values* values :
+       {&e.mean, &e.standard_deviation, &e.low, &e.high, &e.value, &e.value_deviation, &e.value_low,
+        &e.value_high, &e.covariance[0], &e.covariance[1], &e.covariance[2], &e.covariance[3],
+        &e.covariance[4]})
+    for (double v : *values)
+      bits.push_back(std::bit_cast<std::uint64_t>(v));
+  return bits;
+}
+
+// The portable and the AVX2 code on the same samples give the same bits,
+// in every member's outputs and every figure of the estimate: on samples
+// of every model, and on inputs far beyond the networks' range, where
+// every node is saturated.
+TEST(Rosetta3, PortableAndAvx2CodeGiveTheSameBits) {
+  if (!Runs(VectorCode::kAvx2)) GTEST_SKIP() << "this processor has no AVX2";
+  EXPECT_EQ(BestVectorCode(), VectorCode::kAvx2);
+  std::mt19937_64 random(34);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<double> portable(kRosetta3Members * kRosetta3Outputs);
+  std::vector<double> avx2(portable.size());
+  for (int model = 2; model <= 5; ++model) {
+    std::vector<std::vector<double>> samples;
+    for (int i = 0; i < 100; ++i) {
+      const double sand = 100.0 * unit(random);
+      const double silt = (100.0 - sand) * unit(random);
+      const double theta_33 = 0.1 + 0.35 * unit(random);
+      const std::array<double, 6> all = {sand,
+                                         silt,
+                                         100 - sand - silt,
+                                         0.9 + unit(random),
+                                         theta_33,
+                                         theta_33 * (0.2 + 0.7 * unit(random))};
+      samples.emplace_back(all.begin(), all.begin() + model + 1);
+    }
+    for (double extreme : {1e6, -1e6, 1e300, 0.0})
+      samples.emplace_back(static_cast<std::size_t>(model + 1), extreme);
+    for (const std::vector<double>& sample : samples) {
+      SCOPED_TRACE("model " + std::to_string(model) + " sand " + std::to_string(sample[0]));
+      ASSERT_EQ(Bits(EstimateRosetta3(model, sample, VectorCode::kPortable)),
+                Bits(EstimateRosetta3(model, sample, VectorCode::kAvx2)));
+      Rosetta3Members(model, sample, portable, VectorCode::kPortable);
+      Rosetta3Members(model, sample, avx2, VectorCode::kAvx2);
+      ASSERT_EQ(std::memcmp(portable.data(), avx2.data(), portable.size() * sizeof(double)), 0);
     }
   }
 }

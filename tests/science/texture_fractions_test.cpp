@@ -156,6 +156,66 @@ TEST(ReadTexture, SumWithinTheToleranceOrRescaled) {
   EXPECT_EQ(std::get<Texture>(rescaled).texture, kSiltyClayLoam);
 }
 
+// As pandas and Python write floats: up to 17 significant digits, and
+// exponents far below what 64-bit integers span in one unit. The sum and
+// the class stay exact: nothing is rounded before it is compared.
+TEST(ReadTexture, SeventeenDigitsAndSmallExponents) {
+  struct Case {
+    std::array<std::string_view, 3> fractions;
+    std::optional<TextureClass> texture; ///< none: off the whole
+    std::string_view sum;
+  };
+  const Case cases[] = {
+      {{"0.1636153292454521", "0.6142106943791867", "0.2221739763753613"},
+       kSiltLoam,
+       "1.0000000000000001"},
+      // Silt a hair below 50 % once rescaled: sandy loam, not silt loam.
+      {{"0.5", "0.5", "1.5e-30"}, kSandyLoam, "1.0000000000000000000000000000015"},
+      {{"0.4999999999999999", "1.2345678901234567e-30", "0.5"},
+       kSandyClay,
+       "0.9999999999999999000000000000012345678901234567"},
+      // On a boundary by the last of 17 digits: clay 0.4 is silty clay,
+      // 0.39999999999999997 (the double nearest 0.4) silty clay loam.
+      {{"0.1", "0.5", "0.4"}, kSiltyClay, "1"},
+      {{"0.1", "0.50000000000000003", "0.39999999999999997"}, kSiltyClayLoam, "1"},
+      {{"0.5", "0.3", "0.20000000000000001"}, kLoam, "1.00000000000000001"},
+      {{"0.5", "0.3", "1.9000000000000001e-1"}, kLoam, "0.99000000000000001"},
+      {{"0.5", "0.3", "0.18999999999999999"}, std::nullopt, "0.98999999999999999"},
+      {{"0.5", "0.3", "0.21000000000000001"}, std::nullopt, "1.01000000000000001"},
+  };
+  for (const Case& c : cases) {
+    auto read = ReadTexture(c.fractions, TextureScale::kFraction, TextureSum::kCheck);
+    auto rescaled = ReadTexture(c.fractions, TextureScale::kFraction, TextureSum::kNormalize);
+    ASSERT_TRUE(std::holds_alternative<Texture>(rescaled)) << c.fractions[2];
+    EXPECT_EQ(FormatDecimalSum(std::get<Texture>(rescaled).sum), c.sum) << c.fractions[2];
+    if (!c.texture) {
+      ASSERT_TRUE(std::holds_alternative<TextureError>(read)) << c.fractions[2];
+      EXPECT_TRUE(std::get<TextureError>(read).off_the_whole);
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<Texture>(read)) << c.fractions[2];
+    EXPECT_EQ(std::get<Texture>(read).texture, *c.texture) << c.fractions[2];
+  }
+}
+
+// The wide classification is the narrow one wherever both hold the parts:
+// every point of the 0.1 % grid, scaled by 10^40.
+TEST(ClassifyTexture, WideAsNarrow) {
+  const WideUnsigned scale = WideUnsigned::PowerOfTen(40).value();
+  const auto wide = [&](int part) {
+    WideUnsigned value = scale;
+    EXPECT_TRUE(value.MultiplyBy(static_cast<std::uint32_t>(part)));
+    return value;
+  };
+  for (int sand = 0; sand <= 1000; sand += 3)
+    for (int silt = 0; sand + silt <= 1000; silt += 7) {
+      const int clay = 1000 - sand - silt;
+      EXPECT_EQ(ClassifyTexture(wide(sand), wide(silt), wide(clay)),
+                ClassifyTexture(sand, silt, clay))
+          << sand << " " << silt << " " << clay;
+    }
+}
+
 TEST(ReadTexture, ErrorsNameThePartOrTheSum) {
   struct Case {
     std::array<std::string_view, 3> parts;
@@ -168,6 +228,9 @@ TEST(ReadTexture, ErrorsNameThePartOrTheSum) {
       {{"", "0.5", "0.5"}, 0, "sand '' is not a number"},
       {{"0.5", "0.3", "0.3"}, std::nullopt, "sand, silt and clay add up to 1.1, not 1 within 0.01"},
       {{"0.1", "0.2", "0.0000000000000001"},
+       std::nullopt,
+       "sand, silt and clay add up to 0.3000000000000001, not 1 within 0.01"},
+      {{"0.5", "0.5", "1e-71"},
        std::nullopt,
        "sand, silt and clay have more digits than the texture can be classified on exactly"},
       {{"0.33333333333333333333", "0.3", "0.3"},
@@ -188,6 +251,28 @@ TEST(ReadTexture, ErrorsNameThePartOrTheSum) {
   EXPECT_EQ(std::get<TextureError>(quoted).message,
             "silt " + QuotedValue("\x1b") + " is not a number");
   EXPECT_EQ(std::get<TextureError>(quoted).message.find('\x1b'), std::string::npos);
+}
+
+// The texts read last give their reading again; any other texts are read,
+// a valid texture after an invalid one and the reverse.
+TEST(LastTextureReading, ReadsWhatReadTextureReads) {
+  LastTextureReading last(TextureScale::kFraction, TextureSum::kCheck);
+  const std::array<std::array<std::string_view, 3>, 5> texts = {{{"0.4", "0.4", "0.2"},
+                                                                 {"0.4", "0.4", "0.2"},
+                                                                 {"0.4", "0.4", "0.3"},
+                                                                 {"0.4", "0.4", "0.2"},
+                                                                 {"0.5", "0.3", "0.2"}}};
+  for (const auto& parts : texts) {
+    const auto expected = ReadTexture(parts, TextureScale::kFraction, TextureSum::kCheck);
+    const auto& read = last.Read(parts);
+    ASSERT_EQ(read.index(), expected.index()) << parts[2];
+    if (const auto* texture = std::get_if<Texture>(&expected)) {
+      EXPECT_EQ(std::get<Texture>(read).texture, texture->texture);
+      EXPECT_EQ(FormatDecimalSum(std::get<Texture>(read).sum), FormatDecimalSum(texture->sum));
+    } else {
+      EXPECT_EQ(std::get<TextureError>(read).message, std::get<TextureError>(expected).message);
+    }
+  }
 }
 
 } // namespace

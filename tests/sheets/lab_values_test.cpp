@@ -1,6 +1,7 @@
 // Values a lab sheet gives through others, worked out into the fields.
 #include "sheets/lab_values.h"
 
+#include "schema/material_field_rows.h"
 #include "sheets/joined_tables.h"
 
 #include <gtest/gtest.h>
@@ -112,12 +113,11 @@ TEST(WorkOutLabValues, RefusalsAndTheNote) {
       {"name,sand,clay\nA,0.6,0.41\n", 0,
        "silt by difference is negative: sand and clay add up to more than 1"},
       {"name,Snad,silt,clay\nA,0.4,0.3,0.3\n", 0,
-       "the sand is blank, and an ignored column looks like sand: give it with --column "
-       "sand=HEADER"},
+       "the sand is blank, and the ignored column 'Snad' looks like sand: give it with --column "
+       "sand=Snad"},
       {"name,alpha,bubbling_pressure_head\nA,0.04,30\n", 2,
        "alpha 0.04 /cm gives a bubbling pressure head of 25.0 cm, and bubbling_pressure_head is "
        "30"},
-      {"name,alpha\nA,0\n", 2, "an alpha '0' not above 0"},
       // 1/alpha as the field of the head will show it: too wide for it, or
       // beyond any head (1/5e-324 is infinite), or 0.0, outside its range.
       {"name,alpha\nA,1e-7\n", 2,
@@ -130,7 +130,6 @@ TEST(WorkOutLabValues, RefusalsAndTheNote) {
       {"name,alpha\nA,25\n", 2,
        "alpha 25 /cm: bubbling_pressure_head 1/alpha = 0.04 rounds to 0.0 in its field (F7.1), "
        "outside its range (above 0)"},
-      {"name,OC\nA,120\n", 2, "'120' is not a percent (0-100)"},
       {"name,OC\nA,1.0000000000000000001\n", 2,
        "'1.0000000000000000001' has more than the 18 significant digits read exactly"},
       {"name,sand,clay\nA,0.4,0.2000000000000000001\n", 3,
@@ -145,6 +144,29 @@ TEST(WorkOutLabValues, RefusalsAndTheNote) {
     EXPECT_EQ(error.line, 2U) << c.csv;
     EXPECT_EQ(error.column, c.column) << c.csv;
     EXPECT_EQ(error.message, c.message) << c.csv;
+  }
+  // What a sheet refuses by the keys' ranges before (key_ranges.h), as a
+  // material of no sheet gives it.
+  struct Input {
+    std::string_view key;
+    std::string_view text;
+    std::string_view message;
+  };
+  const Input inputs[] = {
+      {"alpha", "0", "an alpha '0' not above 0"},
+      {"organic_carbon", "120", "'120' is not a percent (0-100)"},
+  };
+  for (const Input& c : inputs) {
+    GivenMaterial material;
+    material.line = 2;
+    material.values[FieldNamed("name").slot()] = "A";
+    material.inputs[*LabInputSlot(c.key)] = std::string(c.text);
+    material.input_columns[*LabInputSlot(c.key)] = 2;
+    bool unclassed = false;
+    auto worked = WorkOutLabValues(material, true, unclassed);
+    ASSERT_TRUE(worked) << c.key;
+    EXPECT_EQ(worked->column, 2U);
+    EXPECT_EQ(worked->message, c.message);
   }
   UnclassedNote note;
   for (GivenMaterial& material : Table("name,sand,silt\nA,0.4,\nB,0.5,\nC,0.5,0.3\n")) {
@@ -167,7 +189,7 @@ TEST(WorkOutLabValues, InputsAndHintsOfLaterTablesJoinTheMaterial) {
   auto joined = JoinTables(tables, names, false);
   ASSERT_TRUE(std::holds_alternative<std::vector<GivenMaterial>>(joined));
   GivenMaterial material = std::get<std::vector<GivenMaterial>>(joined).front();
-  EXPECT_EQ(material.hinted, std::vector<std::string>{"sand"});
+  EXPECT_EQ(material.hinted, std::vector<std::string>{"sand=Snad"});
   bool unclassed = false;
   EXPECT_FALSE(WorkOutLabValues(material, true, unclassed));
   EXPECT_EQ(Value(material, "bubbling_pressure_head"), "25 !from alpha");

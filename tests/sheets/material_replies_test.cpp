@@ -175,7 +175,7 @@ TEST(BuildReplyStream, GivenUnknownsAreUnknown) {
 
 TEST(BuildReplyStream, RefusalsByRowAndColumn) {
   // A value of 201 digits is shown by its first 80.
-  const std::string long_value = "name,porosity\nSM01,1" + std::string(200, '0') + "\n";
+  const std::string long_value = "name,specific_heat\nSM01,1" + std::string(200, '0') + "\n";
   const std::string long_shown = "1" + std::string(79, '0') + "... is beyond single precision";
   struct Case {
     std::string_view csv;
@@ -206,8 +206,9 @@ TEST(BuildReplyStream, RefusalsByRowAndColumn) {
        "the name ' LOAM' is a blank and four letters, five characters; a name holds 4"},
       {"name\n\xC3\x96\xC3\x96\xC3\x96\n", 2, 1,
        "the name '\xC3\x96\xC3\x96\xC3\x96' is 6 bytes in UTF-8; a name holds 4"},
-      {"name,porosity\nSM01,8888.0002\n", 2, 2,
+      {"name,specific_heat\nSM01,8888.0002\n", 2, 2,
        "8888.0002 is 8888 in single precision, which asks the dialogue for help instead"},
+      {"name,porosity\nSM01,8888.0002\n", 2, 2, "8888 is above 1, the whole"},
       {"name,specific_heat\nSM01,1e40\n", 2, 2, "1e40 is beyond single precision"},
       {"name,classification\nSM01,88\n", 2, 2, "88 asks the dialogue for help instead"},
       {"name,classification\nSM01,7.5\n", 2, 2, "'7.5' is not a whole number"},
@@ -215,7 +216,7 @@ TEST(BuildReplyStream, RefusalsByRowAndColumn) {
        "sand, silt and clay add up to 1.1, not 1 within 0.01"},
       {"name,sand,silt,clay\nSM01,82,12,6\n", 2, 2,
        "'82' is above 1: are these percents? give --percent or a header unit"},
-      {"name,sand,silt,clay\nSM01,0.5,0.6,-0.1\n", 2, 4, "clay '-0.1' is negative"},
+      {"name,sand,silt,clay\nSM01,0.5,0.6,-0.1\n", 2, 4, "-0.1 is below 0"},
       {"name,sand,silt,clay\nSM01,0.4,0.4,0.20000000000000000000000000000000000000000000000001\n",
        2, 4,
        "clay '0.20000000000000000000000000000000000000000000000001' has more than the 18 "

@@ -120,13 +120,92 @@ TEST(ReadPointsTable, Units) {
     EXPECT_NEAR(*table.PointsOf(table.samples[0])[0].log10_conductivity, c.log10_cm_per_s, 1e-9)
         << c.value;
   }
-  for (std::string_view name : HeadUnitNames())
-    EXPECT_EQ(HeadUnitNames()[static_cast<std::size_t>(*HeadUnitNamed(name))], name);
   for (std::string_view name : ConductivityUnitNames())
     EXPECT_EQ(ConductivityUnitNames()[static_cast<std::size_t>(*ConductivityUnitNamed(name))],
               name);
-  EXPECT_FALSE(HeadUnitNamed("Pa"));
   EXPECT_FALSE(ConductivityUnitNamed("mm/h"));
+}
+
+// Heads as matric potentials, every one at most 0: read as suctions of
+// their magnitude, with one note; rows of points not measured skipped,
+// with one note for the table.
+TEST(ReadPointsTable, NegativeHeadsAndPointsNotMeasured) {
+  std::vector<TableMessage> messages;
+  const TableMessageSink sink = [&messages](const TableMessage& message) {
+    messages.push_back(message);
+    return true;
+  };
+  SheetOptions options;
+  auto result = ReadPointsTable(
+      CsvBytes("name,h (kPa),theta,K\nS,0,0.43,\nS,-10,0.40,\nS,-33,,\nS,-100,0.30,\nS,-1500,,\n"),
+      options, kDefaultMostPoints, sink);
+  ASSERT_TRUE(std::holds_alternative<PointsTable>(result));
+  const PointsTable& table = std::get<PointsTable>(result);
+  ASSERT_EQ(table.samples.size(), 1U);
+  const auto points = table.PointsOf(table.samples[0]);
+  ASSERT_EQ(points.size(), 3U);
+  EXPECT_EQ(points[0].head, 0.0);
+  EXPECT_FALSE(std::signbit(points[0].head));
+  EXPECT_NEAR(points[1].head, 101.97162129779284, 1e-9);
+  EXPECT_NEAR(points[2].head, 1019.7162129779284, 1e-9);
+  ASSERT_EQ(messages.size(), 2U);
+  EXPECT_EQ(messages[0].severity, TableSeverity::kNote);
+  EXPECT_EQ(messages[0].line, 3U);
+  EXPECT_EQ(messages[0].column, 2U);
+  EXPECT_EQ(messages[0].text, "column 'h (kPa)' holds no head above 0: read as matric "
+                              "potentials, each head the suction of its magnitude");
+  EXPECT_EQ(messages[1].line, 4U);
+  EXPECT_EQ(messages[1].text,
+            "2 rows without a water content or a conductivity skipped, as points not measured");
+}
+
+// With a sink, every bad cell is told and the reading goes on.
+TEST(ReadPointsTable, EveryProblemToTheSink) {
+  std::vector<TableMessage> errors;
+  const TableMessageSink sink = [&errors](const TableMessage& message) {
+    if (message.severity == TableSeverity::kError) errors.push_back(message);
+    return errors.size() < 3;
+  };
+  SheetOptions options;
+  auto result =
+      ReadPointsTable(CsvBytes("name,head,theta\nS,x,0.3\nS,1,7\nS,2,0.3\n,3,0.2\nS,4,y\nS,5,z\n"),
+                      options, kDefaultMostPoints, sink);
+  ASSERT_TRUE(std::holds_alternative<PointsTable>(result));
+  ASSERT_EQ(errors.size(), 3U); // the sink stopped the reading at its third
+  EXPECT_EQ(errors[0].line, 2U);
+  EXPECT_EQ(errors[1].line, 3U);
+  EXPECT_EQ(errors[2].line, 5U);
+  EXPECT_EQ(errors[2].text, "no name");
+}
+
+// The unit the heads are given in, for the axes of a picture: as the header
+// names it, or as --head-unit gives it where the header names none; none
+// where neither does.
+TEST(ReadPointsTable, TheUnitOfTheHeads) {
+  struct Case {
+    const char* header;
+    const char* option; // null: none
+    const char* unit;   // null: none
+  };
+  const Case cases[] = {
+      {"name,head,theta", nullptr, nullptr},     {"name,head,theta", "hPa", "hPa"},
+      {"name,head (kPa),theta", nullptr, "kPa"}, {"name,head (kPa),theta", "kPa", "kPa"},
+      {"name,head [bar],theta", nullptr, "bar"}, {"name,suction pF,theta", nullptr, "pF"},
+      {"name,h (mm),theta", nullptr, "mm"},
+  };
+  for (const Case& c : cases) {
+    SheetOptions options;
+    if (c.option != nullptr) options.head_unit = LabUnitNamed(c.option, LabQuantity::kHead);
+    auto read = ReadPointsTable(CsvBytes(std::string(c.header) + "\nS,2,0.3\n"), options);
+    ASSERT_TRUE(std::holds_alternative<PointsTable>(read)) << c.header;
+    const LabUnit* unit = std::get<PointsTable>(read).head_unit;
+    if (c.unit == nullptr) {
+      EXPECT_EQ(unit, nullptr) << c.header;
+    } else {
+      ASSERT_NE(unit, nullptr) << c.header;
+      EXPECT_EQ(unit->name, c.unit) << c.header;
+    }
+  }
 }
 
 TEST(ReadPointsTable, ProblemsAtTheirRowAndColumn) {
@@ -152,15 +231,29 @@ TEST(ReadPointsTable, ProblemsAtTheirRowAndColumn) {
       {"name,head,theta\nS,,0.3\n", cm, 2, 2, "no head"},
       {"name,head,theta\nS,x,0.3\n", cm, 2, 2, "the head 'x' is not a number"},
       {"name,head,theta\nS,1,0.3%\n", cm, 2, 3, "the theta '0.3%' is not a number"},
-      {"name,head,theta\nS,1,1.01\n", cm, 2, 3, "a water content outside 0-1"},
-      {"name,head,theta\nS,1,-0.01\n", cm, 2, 3, "a water content outside 0-1"},
-      {"name,head,theta\nS,-1,0.3\n", cm, 2, 2, "a negative head"},
+      // The water contents and conductivities by the keys' ranges (key_ranges.h).
+      {"name,head,theta\nS,1,1.01\n", cm, 2, 3,
+       "the theta 1.01 cm3/cm3 is above 1, all of the volume"},
+      {"name,head,theta (%vol)\nS,1,101\n", cm, 2, 3,
+       "'theta (%vol)': the theta 1.01 cm3/cm3 is above 1, all of the volume"},
+      {"name,head,theta\nS,1,43\n", cm, 2, 3,
+       "the theta 43 cm3/cm3 is above 1, all of the volume; in %vol it would be 0.43 cm3/cm3"},
+      {"name,head,theta\nS,1,-0.01\n", cm, 2, 3, "the theta -0.01 cm3/cm3 is below 0"},
+      {"name,head,conductivity\nS,1,150\n", cm, 2, 3,
+       "the conductivity 150 cm/s is above any soil's, clean gravel's too (at most 100 cm/s); in "
+       "cm/d it would be 1.7e-03 cm/s"},
+      // A column of heads of both signs; of none above 0 it is read negated.
+      {"name,head,theta\nS,-1,0.3\nS,2,0.2\n", cm, 3, 2,
+       "heads below 0 (from line 2) and above 0 (from line 3) in one column"},
+      {"name,head,theta\nS,1e8,0.3\n", cm, 2, 2,
+       "the head 1e+08 cm is drier than oven-dry soil (at most 3.16228e+07 cm)"},
       {"name,head,theta\nS,7.51,0.3\n", HeadUnit::kPF, 2, 2, "a pF above 7.5"},
       {"name,head,theta\nS,1e308,0.3\n", HeadUnit::kMetre, 2, 2, "a head beyond any soil's"},
-      {"name,head,conductivity\nS,1,0\n", cm, 2, 3, "a conductivity not above 0"},
-      {"name,head,theta,conductivity\nS,1,,\n", cm, 2, 3,
-       "neither a water content nor a conductivity"},
-      {"name,head,conductivity\nS,1, \n", cm, 2, 3, "neither a water content nor a conductivity"},
+      {"name,head,conductivity\nS,1,0\n", cm, 2, 3, "the conductivity 0 cm/s is not above 0"},
+      // Rows of points not measured are skipped: a table of them alone
+      // holds no sample.
+      {"name,head,theta,conductivity\nS,1,,\n", cm, 1, 0, "the table holds no sample"},
+      {"name,head,conductivity\nS,1, \n", cm, 1, 0, "the table holds no sample"},
       {"name,head,theta\nS,1,0.3,4\n", cm, 2, 4, "the row has 4 cells, the header 3"},
   };
   for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "schema/material_fields.h"
+#include "science/key_ranges.h"
 
 namespace soil {
 namespace {
@@ -71,7 +72,32 @@ TEST(MatchHeader, MaterialHeadersAsLabsWriteThem) {
       {"theta_33", "theta_33", ""},
       {"theta 1500 (%vol)", "theta_1500", "%vol"},
       {"Field capacity (m3/m3)", "theta_33", "m3/m3"},
-      {"OM (%)", "organic_matter", ""},
+      {"OM (%)", "organic_matter", "%"},
+      {"OC (g/kg)", "organic_carbon", "g/kg"},
+      {"SOM (g/100g)", "organic_matter", "g/100g"},
+      {"Ks (mm/d)", "saturated_hydraulic_conductivity", "mm/d"},
+      {"Ksat (m s-1)", "saturated_hydraulic_conductivity", "m/s"},
+      {"Ks (cm h-1)", "saturated_hydraulic_conductivity", "cm/h"},
+      {"alpha (1/hPa)", "alpha", "1/hPa"},
+      // A water content's header that names its head: the head is no unit.
+      {"\xCE\xB8 33 kPa (%vol)", "theta_33", "%vol"},
+      {"Theta 33 kPa", "theta_33", ""},
+      {"WC 1500 kPa", "theta_1500", ""},
+      {"\xCE\xB8(-33 kPa)", "theta_33", ""},
+      {"\xCE\xB8(\xE2\x88\x92"
+       "33 kPa)",
+       "theta_33", ""},
+      {"theta pF 2.5", "theta_33", ""},
+      {"theta pF 4.2 (m3/m3)", "theta_1500", "m3/m3"},
+      {"water content at 0.33 bar [%]", "theta_33", "%"},
+      {"VWC 15 bar", "theta_1500", ""},
+      {"\xCE\xB8_330cm", "theta_33", ""},
+      {"theta 300 hPa", "theta_33", ""}, // 306 cm, within 10 % of 330
+      {"theta 10 kPa", "", ""},          // 102 cm: ignored, with a note
+      {"theta 100 kPa (%vol)", "", ""},  // 1020 cm
+      {"FC", "theta_33", ""},
+      {"PWP (%vol)", "theta_1500", "%vol"},
+      {"Permanent wilting point", "theta_1500", ""},
       {"Organic carbon", "organic_carbon", ""},
       {"plastic limit (%)", "plastic_limit", ""},
       {"VFS (%)", "very_fine_sand", ""},
@@ -97,9 +123,39 @@ TEST(MatchHeader, MaterialHeadersAsLabsWriteThem) {
       {"Sand (g/cm3)", "", "", "'Sand (g/cm3)': a sand fraction cannot be in g/cm3"},
       {"Ks [kPa]", "", "", "'Ks [kPa]': a saturated conductivity cannot be in kPa"},
       {"n (cm)", "", "", "'n (cm)': a van Genuchten n cannot be in cm"},
-      {"Sand (ppm)", "", "", "'Sand (ppm)': unknown unit 'ppm'"},
+      {"Sand (ppm)", "", "", "'Sand (ppm)': unknown unit 'ppm'; sand takes %, g/kg, g/100g"},
+      {"Ks (furlongs)", "", "",
+       "'Ks (furlongs)': unknown unit 'furlongs'; saturated_hydraulic_conductivity takes cm/s, "
+       "cm/d, cm/h, mm/h, mm/d, m/s, m/d, \xC2\xB5m/s"},
+      {"n (x)", "", "", "'n (x)': unknown unit 'x'; van_genuchten_n takes none"},
   };
   Check(SheetKind::kMaterials, cases);
+}
+
+// A name that stands for a key by convention says so, and a water content
+// at a head of neither key names the head.
+TEST(MatchHeader, NotesOnConventionsAndOtherHeads) {
+  struct NoteCase {
+    std::string_view header;
+    std::string_view note;
+  };
+  const NoteCase cases[] = {
+      {"FC", "field capacity taken as the water content at 330 cm (33 kPa)"},
+      {"Field capacity (m3/m3)", "field capacity taken as the water content at 330 cm (33 kPa)"},
+      {"PWP", "the wilting point taken as the water content at 15,000 cm (1500 kPa)"},
+      {"theta 10 kPa",
+       "a water content at 10 kPa, 101.972 cm: neither 330 cm (theta_33) nor 15,000 cm "
+       "(theta_1500), within 10 %"},
+      {"theta pF 3", "a water content at pF 3, 1000 cm: neither 330 cm (theta_33) nor 15,000 cm "
+                     "(theta_1500), within 10 %"},
+      {"Theta 33 kPa", ""},
+      {"theta_33", ""},
+  };
+  for (const NoteCase& c : cases) {
+    auto result = MatchHeader(c.header, SheetKind::kMaterials);
+    ASSERT_TRUE(std::holds_alternative<HeaderMatch>(result)) << c.header;
+    EXPECT_EQ(std::get<HeaderMatch>(result).note, c.note) << c.header;
+  }
 }
 
 TEST(MatchHeader, PointHeadersAsLabsWriteThem) {
@@ -119,6 +175,7 @@ TEST(MatchHeader, PointHeadersAsLabsWriteThem) {
       {"K (cm/h)", "conductivity", "cm/h"},
       {"hydraulic conductivity [m/s]", "conductivity", "m/s"},
       {"conductivity (m/day)", "conductivity", "m/d"},
+      {"pF", "head", "pF"},
       {"sand", "", ""},
       {"head (cm/d)", "", "", "'head (cm/d)': a head cannot be in cm/d"},
   };
@@ -136,6 +193,22 @@ TEST(SheetColumns, EveryFieldHasOneColumnAndNoNameTwoColumns) {
         EXPECT_TRUE(names.insert(LooseName(synonym)).second) << synonym;
     }
   }
+}
+
+// Every key of the sheets that holds a number has its row in the one table
+// of ranges, and every row is such a key.
+TEST(SheetColumns, EveryNumberKeyHasItsRange) {
+  std::set<std::string_view> keys;
+  for (SheetKind kind : {SheetKind::kMaterials, SheetKind::kPoints})
+    for (const SheetColumn& column : SheetColumns(kind)) {
+      const bool numbers = column.key != "name" && column.key != "classification" &&
+                           column.key != "munsell_dry" && column.key != kSourceKey &&
+                           column.key != kLineKey;
+      EXPECT_EQ(KeyRangeOf(column.key) != nullptr, numbers) << column.key;
+      keys.insert(column.key);
+    }
+  for (const KeyRange& row : KeyRanges())
+    EXPECT_EQ(keys.count(row.key), 1U) << row.key;
 }
 
 // A one-letter name is a symbol, which means another thing in the other

@@ -2,11 +2,11 @@
 // severity, and the manual page's list of them against the table.
 #include "soilfile/diagnostic_kinds.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <gtest/gtest.h>
+
+#include "support/manual_page.h"
 
 namespace soil {
 namespace {
@@ -114,6 +114,12 @@ const Rendered kRendered[] = {
      Severity::kWarning,
      {"porosity", "1.5", "0 to 1"},
      "porosity 1.5 is outside its range (0 to 1)"},
+    {kBeyondSoils,
+     Severity::kWarning,
+     {"saturated_hydraulic_conductivity", "18.5 cm/s",
+      "above any soil finer than gravel; in cm/d it would be 2.1e-04 cm/s"},
+     "saturated_hydraulic_conductivity 18.5 cm/s is above any soil finer than gravel; in cm/d it "
+     "would be 2.1e-04 cm/s"},
     {kUnknownValues,
      Severity::kNote,
      {"bulk_density, clay"},
@@ -202,54 +208,27 @@ std::string_view SeverityWord(Severity severity) {
 // each argument's word in italics, each hyphen a minus sign. The page
 // breaks the text into lines at blanks.
 std::string ManualEntry(const DiagnosticText& row) {
-  std::string entry = ".B " + std::string(SeverityWord(row.severity)) + "\n";
+  std::string text;
   for (char c : row.text) {
     if (c == '{') {
-      entry += "\\fI";
+      text += "\\fI";
     } else if (c == '}') {
-      entry += "\\fP";
-    } else if (c == '-') {
-      entry += "\\-";
+      text += "\\fP";
     } else {
-      entry += c;
+      text += c;
     }
   }
-  return entry;
-}
-
-// The entries of the page's list: each .TP paragraph with its text lines
-// joined by blanks.
-std::vector<std::string> ManualEntries(const std::string& page) {
-  const std::string heading = ".SS Every diagnostic\n";
-  std::size_t at = page.find(heading);
-  if (at == std::string::npos) return {};
-  at = page.find(".TP\n", at);
-  std::size_t end = page.find("\n.S", at);
-  std::stringstream lines(page.substr(at, end - at));
-  std::vector<std::string> entries;
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line == ".TP") {
-      entries.emplace_back();
-    } else if (!entries.empty()) {
-      std::string& entry = entries.back();
-      if (!entry.empty() && entry.back() != '\n') entry += ' ';
-      entry += line;
-      if (line.starts_with(".B ")) entry += '\n';
-    }
-  }
-  return entries;
+  return ".B " + std::string(SeverityWord(row.severity)) + "\n" + test::ManualText(text);
 }
 
 TEST(DiagnosticKinds, TheManualPageListsEveryKind) {
-  std::ifstream page(std::string(SOIL_SOURCE_DIR) + "/doc/user_soil_file.1.in");
-  ASSERT_TRUE(page.good());
-  std::stringstream text;
-  text << page.rdbuf();
+  const std::string page = test::UserSoilFilePage();
+  ASSERT_FALSE(page.empty());
   std::vector<std::string> expected;
   for (const DiagnosticText& row : DiagnosticTexts())
     expected.push_back(ManualEntry(row));
-  EXPECT_EQ(ManualEntries(text.str()), expected) << "the manual page's list differs from the table";
+  EXPECT_EQ(test::ManualParagraphs(page, ".SS Every diagnostic\n"), expected)
+      << "the manual page's list differs from the table";
 }
 
 } // namespace

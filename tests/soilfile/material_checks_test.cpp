@@ -58,6 +58,30 @@ TEST(MaterialChecks, RangeAndConsistencyWarnings) {
       {12, 8888.0F, 12, 4, k::kAsksForHelp, {"specific_heat", "8888"}},
       {18, 0.831F, 18, 5, k::kTextureSum, {"1.011", "1", "0.01"}},
       {18, 0.805F, 18, 5, k::kTextureSum, {"0.985", "1", "0.01"}},
+      // Beyond the soils' ranges of key_ranges.h: the saturated conductivity
+      // of gravel (1 to 100 cm/s) and of none.
+      {13,
+       18.5F,
+       13,
+       5,
+       k::kBeyondSoils,
+       {"saturated_hydraulic_conductivity", "18.5 cm/s",
+        "above any soil finer than gravel; in cm/d it would be 2.1e-04 cm/s"}},
+      {13,
+       100.0F,
+       13,
+       5,
+       k::kBeyondSoils,
+       {"saturated_hydraulic_conductivity", "100 cm/s",
+        "above any soil finer than gravel; in cm/d it would be 1.2e-03 cm/s"}},
+      {13,
+       150.0F,
+       13,
+       5,
+       k::kBeyondSoils,
+       {"saturated_hydraulic_conductivity", "150 cm/s",
+        "above any soil's, clean gravel's too (at most 100 cm/s); in cm/d it would be 1.7e-03 "
+        "cm/s"}},
   };
   for (const Case& c : cases) {
     MaterialValues values = SiltySand();
@@ -74,6 +98,17 @@ TEST(MaterialChecks, RangeAndConsistencyWarnings) {
   }
 }
 
+// A saturated conductivity of 1 cm/s, the top of clean sands, draws no
+// warning; nor do values that no soil has but that are outside their field's
+// range, which the range warning tells already.
+TEST(MaterialChecks, TheSoilsRangesAtTheirEdges) {
+  for (float ks : {1.0F, 0.5F, 1e-9F}) {
+    MaterialValues values = SiltySand();
+    values[SlotOfRecord(13)] = ks;
+    EXPECT_EQ(Describe(Checked(Block(values))), "(none)") << ks;
+  }
+}
+
 TEST(MaterialChecks, NumbersShowAtMostSixDigits) {
   // Fields edited by hand, with more digits than the program writes: the
   // messages round them to six significant digits, a large one in
@@ -82,18 +117,23 @@ TEST(MaterialChecks, NumbersShowAtMostSixDigits) {
     std::size_t line; // from 0
     std::size_t end;  // the offset after the field
     std::string_view field;
-    std::string_view words;
+    std::vector<std::string_view> words; ///< of each diagnostic, in order
   };
   const Case cases[] = {
-      {2, 11, "  3.0e38", "bulk_density / intrinsic_density = 1.0989e+38 by more than 0.01"},
-      {12, 17, "-0.1234567891", "saturated_hydraulic_conductivity -0.123457 is outside"},
+      {2,
+       11,
+       "  3.0e38",
+       {"bulk_density 3e+38 g/cm3 is above any soil's",
+        "bulk_density / intrinsic_density = 1.0989e+38 by more than 0.01"}},
+      {12, 17, "-0.1234567891", {"saturated_hydraulic_conductivity -0.123457 is outside"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines = test::SplitLines(Block(SiltySand()));
     lines[c.line].replace(c.end - c.field.size(), c.field.size(), c.field);
     std::vector<Diagnostic> found = Checked(test::JoinLines(lines));
-    ASSERT_EQ(found.size(), 1U) << c.words << ":\n" << Describe(found);
-    EXPECT_NE(found[0].message.find(c.words), std::string::npos) << found[0].message;
+    ASSERT_EQ(found.size(), c.words.size()) << c.field << ":\n" << Describe(found);
+    for (std::size_t i = 0; i < found.size(); ++i)
+      EXPECT_NE(found[i].message.find(c.words[i]), std::string::npos) << found[i].message;
   }
 }
 

@@ -1,13 +1,13 @@
-// Blocks as the program writes them read at once and line by line: the same
-// numbers, names and diagnostics, on the files of the end-to-end cases and
-// on the fuzzer's corpus, read alone and with the checks.
+// Blocks as the program writes them read at once and line by line, and at
+// once with each speed trick off and by each code of the block match: the
+// same numbers, names and diagnostics, on the files of the end-to-end cases
+// and on the fuzzer's corpus, read alone and with the checks.
 #include "soilfile/read_paths.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "soilfile/material_checks.h"
 #include "soilfile/soil_file_text.h"
 
 namespace soil {
@@ -44,9 +44,7 @@ TEST(ReadPaths, WholeBlocksReadAsLineByLine) {
     SCOPED_TRACE(file.string());
     const std::string bytes = Bytes(file);
     materials += test::ReadBothWays(bytes).materials.size();
-    MaterialChecks checks;
-    MaterialChecks second;
-    test::ReadBothWays(bytes, &checks, &second);
+    test::ReadBothWays(bytes, true);
     // Twice over, so that the second copy of each block follows one read.
     test::ReadBothWays(bytes + bytes);
   }
@@ -63,9 +61,7 @@ TEST(ReadPaths, AGoodBlockAfterEachBrokenOne) {
     edited[broken].insert(0, "x");
     const std::string file = good + test::JoinLines(edited) + good + good;
     SCOPED_TRACE(broken);
-    MaterialChecks checks;
-    MaterialChecks second;
-    test::ReadBothWays(file, &checks, &second);
+    test::ReadBothWays(file, true);
   }
 }
 

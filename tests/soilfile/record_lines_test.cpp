@@ -53,42 +53,82 @@ TEST(RecordLines, WhatALineIs) {
   EXPECT_EQ(stray.content, "ab\rc");
 }
 
+// The codes of the whole-block match this processor runs.
+std::vector<VectorCode> Codes() {
+  std::vector<VectorCode> codes = {VectorCode::kPortable};
+  if (Runs(VectorCode::kAvx2)) codes.push_back(VectorCode::kAvx2);
+  return codes;
+}
+
 TEST(RecordLines, AWholeBlockIsItsLinesOneByOne) {
-  const BlockTemplate block;
-  const std::string good = Block(SiltySand());
-  ASSERT_EQ(good.size(), block.size);
-  const std::string file = good + "more";
-  WholeBlock whole;
-  ASSERT_TRUE(WholeBlockLines(block, file, whole));
-  const WholeBlock* lines = &whole;
-  const std::vector<std::string> split = test::SplitLines(good);
-  ASSERT_EQ(split.size(), lines->size());
-  for (std::size_t i = 0; i < split.size(); ++i) {
-    const std::string line = split[i].substr(0, split[i].size() - 1);
-    ReadLine one = Classified(line, static_cast<int>(i) + 1);
-    EXPECT_EQ(Describe((*lines)[i]), Describe(one)) << "line " << i + 1;
-    EXPECT_EQ((*lines)[i].blank_around, i < kRecordCount);
+  for (VectorCode code : Codes()) {
+    const BlockTemplate block;
+    const std::string good = Block(SiltySand());
+    ASSERT_EQ(good.size(), block.size);
+    const std::string file = good + "more";
+    WholeBlock whole;
+    ASSERT_TRUE(WholeBlockLines(block, file, whole, code));
+    const WholeBlock* lines = &whole;
+    const std::vector<std::string> split = test::SplitLines(good);
+    ASSERT_EQ(split.size(), lines->size());
+    for (std::size_t i = 0; i < split.size(); ++i) {
+      const std::string line = split[i].substr(0, split[i].size() - 1);
+      ReadLine one = Classified(line, static_cast<int>(i) + 1);
+      EXPECT_EQ(Describe((*lines)[i]), Describe(one)) << "line " << i + 1;
+      EXPECT_EQ((*lines)[i].blank_around, i < kRecordCount);
+    }
   }
 }
 
 TEST(RecordLines, AnythingElseIsNoWholeBlock) {
+  for (VectorCode code : Codes()) {
+    const BlockTemplate block;
+    const std::string good = Block(SiltySand());
+    WholeBlock lines;
+    EXPECT_FALSE(WholeBlockLines(block, good.substr(0, good.size() - 1), lines, code));
+    struct Edit {
+      std::size_t at;
+      char byte;
+    };
+    // A byte of record 1's comment, a blank before record 2's field, a line
+    // end in that field, the separator.
+    const std::size_t second = test::SplitLines(good)[0].size();
+    for (Edit edit : {Edit{25, 'X'}, Edit{second + 1, 'X'}, Edit{second + 6, '\n'},
+                      Edit{good.size() - 3, 'x'}}) {
+      std::string broken = good;
+      broken[edit.at] = edit.byte;
+      EXPECT_FALSE(WholeBlockLines(block, broken, lines, code)) << edit.at;
+    }
+  }
+}
+
+// Every byte of a block changed in turn, to a CR, an LF and others: the
+// block still matches when the byte stands in a value field and is no line
+// end, and otherwise not, whichever code matches it.
+TEST(RecordLines, EveryByteOfTheBlockMatchedAsTheTemplateSays) {
   const BlockTemplate block;
   const std::string good = Block(SiltySand());
+  // The columns of the value fields, from the template's lines.
+  std::vector<bool> in_field(good.size(), false);
+  for (const BlockTemplate::Line& line : block.lines)
+    for (std::size_t i = 0; i < line.width; ++i)
+      in_field[line.offset + line.first + i] = true;
   WholeBlock lines;
-  EXPECT_FALSE(WholeBlockLines(block, good.substr(0, good.size() - 1), lines));
-  struct Edit {
-    std::size_t at;
-    char byte;
-  };
-  // A byte of record 1's comment, a blank before record 2's field, a line
-  // end in that field, the separator.
-  const std::size_t second = test::SplitLines(good)[0].size();
-  for (Edit edit :
-       {Edit{25, 'X'}, Edit{second + 1, 'X'}, Edit{second + 6, '\n'}, Edit{good.size() - 3, 'x'}}) {
-    std::string broken = good;
-    broken[edit.at] = edit.byte;
-    EXPECT_FALSE(WholeBlockLines(block, broken, lines)) << edit.at;
+  std::size_t matched = 0;
+  for (std::size_t at = 0; at < good.size(); ++at) {
+    for (char byte : {'\r', '\n', ' ', 'x', '!', '\0', '\x80', '\xFF'}) {
+      if (byte == good[at]) continue;
+      std::string edited = good;
+      edited[at] = byte;
+      const bool expected = in_field[at] && byte != '\r' && byte != '\n';
+      for (VectorCode code : Codes())
+        ASSERT_EQ(WholeBlockLines(block, edited, lines, code), expected)
+            << "byte " << at << " to " << static_cast<int>(byte) << " by code "
+            << static_cast<int>(code);
+      matched += expected ? 1 : 0;
+    }
   }
+  EXPECT_GT(matched, 500U);
 }
 
 } // namespace

@@ -187,25 +187,34 @@ TEST(RunFit, TableProblemsWriteNothing) {
   EXPECT_EQ(outcome.err, "points.csv:1: error: the table holds no sample\n");
 }
 
-// A Ks more than any soil has, or a value that its field of the file cannot
-// hold (a bubbling pressure head held at its limit of 1e6 cm, from a curve
-// of 1e7 cm), leaves its sample out: nothing of it in the CSV, which
-// replies would refuse, nor in the JSON.
+// A Ks more than any soil has (fitted from conductivities that are each a
+// soil's), or a value that its field of the file cannot hold (a bubbling
+// pressure head held at its limit of 1e6 cm, from a curve of 1e7 cm),
+// leaves its sample out: nothing of it in the CSV, which replies would
+// refuse, nor in the JSON.
 TEST(RunFit, AValueNoSoilOrFieldCanHoldLeavesTheSampleOut) {
   const SoilClass& loam = soil::testing::ClassNamed("loam");
   std::string deep;
   const VanGenuchten deep_curve{0.05, 0.43, 1e-7, 2.0};
-  for (double head : {0.0, 1e5, 3e5, 1e6, 3e6, 1e7, 3e7, 1e8, 3e8, 1e9})
+  for (double head : {0.0, 1e5, 3e5, 1e6, 3e6, 1e7, 2e7, 3e7})
     deep += "DEEP," + Digits17(head) + "," + Digits17(WaterContent(deep_curve, head)) + ",\n";
-  std::string table = "name,head,theta,conductivity\n" + ExactRows(loam, true, "S") +
-                      ExactRows(loam, true, "HUGE", 1e44) + deep;
+  // Conductivities from 1000 cm on, none above 100 cm/s as the table
+  // takes them, of a curve whose Ks is 1e4 cm/s.
+  std::string huge;
+  for (double head : kLabHeads) {
+    huge += "HUGE," + Digits17(head) + "," + Digits17(WaterContent(loam.curve(), head)) + ",";
+    if (head >= 1000) huge += Digits17(Conductivity(loam.curve(), 1e4, head));
+    huge += "\n";
+  }
+  std::string table = "name,head,theta,conductivity\n" + ExactRows(loam, true, "S") + huge + deep;
   for (ReportFormat format : {ReportFormat::kCsv, ReportFormat::kJson}) {
     FitOutcome outcome = FitTable(table, format);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err,
               "points.csv:14: error: sample 'HUGE' left out: saturated_hydraulic_conductivity "
-              "2.88889e+40 cm/s is more than any soil has (above 100 cm/s); give the measured Ks "
-              "as a conductivity at head 0\n"
+              "10000 cm/s is more than any soil has (above 100 cm/s): Ks is extrapolated from "
+              "conductivities at 1000 cm and drier; give the measured Ks as a conductivity at "
+              "head 0\n"
               "points.csv:26: error: sample 'DEEP' left out: bubbling_pressure_head 1e+06 is too "
               "wide for its field of 7 characters (F7.1): the file would show asterisks\n"
               "user_soil_file fit: 1 fitted, 2 left out, 0 warnings\n");
@@ -280,6 +289,33 @@ TEST(RunFit, KsFarFromSaturationOrOfGravelIsAWarning) {
     else
       EXPECT_EQ(warnings, nlohmann::json::array({c.warning})) << c.what;
   }
+}
+
+// Conductivities beyond any soil's (above 100 cm/s) refuse the table, each
+// told, up to --max-errors; from 1 to 100 cm/s, the range of gravels, each
+// is read with a warning.
+TEST(RunFit, ConductivitiesBeyondSoilsRefuseTheTable) {
+  const SoilClass& loam = soil::testing::ClassNamed("loam");
+  std::string table = "name,head,theta,conductivity\n" + ExactRows(loam, true, "S") +
+                      ExactRows(loam, true, "HUGE", 1e6);
+  FitOutcome outcome = FitTable(table, ReportFormat::kCsv);
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_TRUE(outcome.err.starts_with(
+      "points.csv:14:4: error: the conductivity 288.889 cm/s is above any soil's, clean "
+      "gravel's too (at most 100 cm/s); in cm/d it would be 3.3e-03 cm/s\n"
+      "points.csv:15:4: warning: the conductivity 62.2386 cm/s is above any soil finer than "
+      "gravel; in cm/d it would be 7.2e-04 cm/s\n"))
+      << outcome.err;
+  FitRequest request;
+  request.file_name = "points.csv";
+  request.format = ReportFormat::kCsv;
+  request.most_errors = 1;
+  RecordedReport report;
+  const std::string two_bad = "name,head,theta\nS,0,x\nS,1,y\nS,2,z\n";
+  EXPECT_EQ(RunFit(two_bad, request, report), 2);
+  EXPECT_EQ(report.err, "points.csv:2:3: error: the theta 'x' is not a number\n"
+                        "points.csv:3: too many errors; stopping (--max-errors sets the limit)\n");
 }
 
 // Random water contents: the fit ends, but its intervals of theta_r and
@@ -434,6 +470,11 @@ TEST(AddHeldValue, KeysValuesAndLimits) {
       {{"maximum_water_content=0.3", "residual_water_content=0.3"},
        "residual_water_content must be below the maximum water content"},
       {{"bubbling_pressure_head=-1"}, "bubbling_pressure_head must be above 0"},
+      // The ranges of the soils, as a table's values are judged.
+      {{"saturated_hydraulic_conductivity=100"}, {}},
+      {{"saturated_hydraulic_conductivity=150"},
+       "150 cm/s is above any soil's, clean gravel's too (at most 100 cm/s); in cm/d it would "
+       "be 1.7e-03 cm/s"},
   };
   for (const Case& c : cases) {
     FitSettings settings;
@@ -445,6 +486,13 @@ TEST(AddHeldValue, KeysValuesAndLimits) {
   FitSettings settings;
   EXPECT_FALSE(AddHeldValue("bubbling_pressure_head=27.8", settings));
   EXPECT_EQ(settings.held[kLogAlpha], 27.8); // in cm, whatever the head unit
+  std::string warning;
+  EXPECT_FALSE(AddHeldValue("saturated_hydraulic_conductivity=18.5", settings, &warning));
+  EXPECT_EQ(warning, "18.5 cm/s is above any soil finer than gravel; in cm/d it would be 2.1e-04 "
+                     "cm/s");
+  FitSettings refused;
+  EXPECT_TRUE(AddHeldValue("saturated_hydraulic_conductivity=150", refused));
+  EXPECT_FALSE(refused.held[kLog10Conductivity].has_value());
 }
 
 } // namespace

@@ -15,6 +15,10 @@ cases=(
   "2 5.3 2.7 --normalize|108 Silty clay loam"
   "0.45 0.15 0.40|112 Clay"
   "0.46 0.14 0.40|110 Sandy clay"
+  # As pandas and Python write floats: 17 significant digits, exponents.
+  "0.1636153292454521 0.6142106943791867 0.2221739763753613|104 Silt loam"
+  "0.5 0.5 1.5e-30|103 Sandy loam"
+  "0.1 0.50000000000000003 0.39999999999999997|108 Silty clay loam"
 )
 for entry in "${cases[@]}"; do
   read -ra args <<<"${entry%%|*}"
@@ -32,6 +36,7 @@ errors=(
   "40 40 20|user_soil_file: sand, silt and clay add up to 100, not 1 within 0.01 (--percent takes percents)"
   "40 40 21|user_soil_file: sand, silt and clay add up to 101, not 1 within 0.01 (--percent takes percents)"
   "40 40 21.5|user_soil_file: sand, silt and clay add up to 101.5, not 1 within 0.01 (--normalize rescales any sum)"
+  "0.4 0.4 0.2 --percent|user_soil_file: sand, silt and clay add up to 1, not 100 within 1 (these are fractions: drop --percent)"
   "0.5 x 0.5|user_soil_file: silt 'x' is not a number"
   "0 0 0 --normalize|user_soil_file: sand, silt and clay are all zero"
 )

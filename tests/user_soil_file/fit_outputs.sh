@@ -46,6 +46,19 @@ status_is "csv from kPa and cm/d" 0 $?
 same "csv from kPa and cm/d" "$data/expected-csv" out
 same "csv from kPa and cm/d: warnings" <(warnings_for points-kpa.csv) err
 
+# Every unit of heads that a header may name, --head-unit takes too; in
+# MPa the table's driest heads (15,000) are drier than oven-dry soil, and
+# the table is refused.
+for unit in mm bar; do
+  run_tool fit points.csv --head-unit "$unit" --format csv >out 2>err
+  status=$?
+  [ "$status" -le 1 ] || fail "--head-unit $unit: exit status $status"
+  grep -q '^SAND,' out || fail "--head-unit $unit: no fit of SAND"
+done
+run_tool fit points.csv --head-unit MPa --format csv >out 2>err
+status_is "--head-unit MPa" 2 $?
+grep -q 'drier than oven-dry soil' err || fail "--head-unit MPa: $(head -n 2 err)"
+
 run_tool fit points.csv --format json >out 2>err
 status_is "json" 0 $?
 sed -E 's/-?[0-9]+(\.[0-9]+([eE][-+]?[0-9]+)?|[eE][-+]?[0-9]+)/#/g' out >shape

@@ -46,7 +46,8 @@ done
 
 input=$'name,head,theta\r\nS,0,0.40\r\nS,10,1.2\r\n'
 run fit -
-expect "a water content above 1" 2 "" "<stdin>:3:3: error: a water content outside 0-1"$'\n'
+expect "a water content above 1" 2 "" \
+  "<stdin>:3:3: error: the theta 1.2 cm3/cm3 is above 1, all of the volume; in %vol it would be 0.012 cm3/cm3"$'\n'
 
 input=$'name,head,theta,depth\nS,0,0.40,5\n'
 run fit - --strict-columns
@@ -71,15 +72,16 @@ input=$'name,head,theta\n'
 run fit - --format csv
 expect "a header alone" 2 "" "<stdin>:1: error: the table holds no sample"$'\n'
 
-# A value beyond single precision: the sample is left out, never a
-# 40-digit number in the CSV that replies refuses.
+# A value no soil has, given by --fix, is refused as a table's value is:
+# a Ks beyond single precision never reaches the fit, nor the CSV.
 input=$(grep -E '^(name|LOAM)' points.csv)$'\n'
 run fit - --format csv --fix saturated_hydraulic_conductivity=1e39
-expect "Ks beyond single precision" 1 \
-  $'name,saturated_hydraulic_conductivity,residual_water_content,maximum_water_content,bubbling_pressure_head,van_genuchten_n,source\r\n' \
-  "<stdin>:2: error: sample 'LOAM' left out: saturated_hydraulic_conductivity 1e+39 is beyond single precision: no reader of the file can hold it
-user_soil_file fit: 0 fitted, 1 left out, 0 warnings
-"
+expect "Ks beyond any soil's" 2 "" \
+  "user_soil_file: --fix saturated_hydraulic_conductivity=1e39: 1e+39 cm/s is above any soil's, clean gravel's too (at most 100 cm/s)"$'\n'
+run fit - --format csv --fix saturated_hydraulic_conductivity=18.5
+expect_status "Ks of gravel" 0 "$run_status"
+grep -q "^user_soil_file: --fix saturated_hydraulic_conductivity=18.5: warning: 18.5 cm/s is above any soil finer than gravel; in cm/d it would be 2.1e-04 cm/s$" err ||
+  fail "Ks of gravel: no warning: $(cat err)"
 
 # Conductivities at 1000 cm and drier, far from saturation, from which the
 # fit puts Ks at 500 cm/s (more than any soil has: left out), 5 cm/s (a

@@ -36,7 +36,12 @@ same_as semicolon-decimal-comma.csv "$texture"
 same_text "semicolon-decimal-comma.csv: the note" \
   "$sheets/semicolon-decimal-comma.csv:1: note: column 'Depth (cm)' ignored\n" sheet.txt.err
 same_as tab-separated.tsv "$texture"
-same_as theta-33.csv "$texture"
+# The water contents at 33 and 1500 kPa give Rosetta 3 model 5, as estimate
+# chooses it, as the same values in our keys and units do.
+same_as theta-33.csv \
+  'name,sand,silt,clay,bulk_density,theta_33,theta_1500\nLOAM,0.412,0.384,0.204,1.42,0.275,0.131\nSAND,0.88,0.075,0.045,1.61,0.092,0.041\n'
+[ "$(grep -c '!estimate: Rosetta 3 model 5 ' sheet.txt.replies)" = 10 ] ||
+  fail "theta-33.csv: not Rosetta 3 model 5 for both: $(grep -m1 Rosetta sheet.txt.replies)"
 same_as unknown-columns.csv 'name,sand,silt,clay\nLOAM,0.412,0.384,0.204\nSAND,0.88,0.075,0.045\n'
 same_text "unknown-columns.csv: the note" \
   "$sheets/unknown-columns.csv:1: note: columns 'Horizon', 'Depth', 'pH' and 'Snad' (did you mean 'sand'?) ignored\n" \
@@ -80,7 +85,7 @@ expect_error "--strict-columns" \
   "$sheets/unknown-columns.csv" --strict-columns
 printf 'name,Snad,silt,clay\nLOAM,0.412,0.384,0.204\nSAND,,0.075,0.045\n' >misspelt.csv
 expect_error "a blank value that an ignored column looks like" \
-  "misspelt.csv:2: error: the sand is blank, and an ignored column looks like sand: give it with --column sand=HEADER" \
+  "misspelt.csv:2: error: the sand is blank, and the ignored column 'Snad' looks like sand: give it with --column sand=Snad\nmisspelt.csv:3: error: the sand is blank, and the ignored column 'Snad' looks like sand: give it with --column sand=Snad" \
   misspelt.csv
 run_tool replies --from misspelt.csv --file mapped.txt --column sand=Snad >/dev/null 2>err
 expect_status "--column sand=Snad" 0 $?

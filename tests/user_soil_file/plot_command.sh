@@ -2,7 +2,10 @@
 # user_soil_file plot through the built programs: files that
 # make_user_soil_file wrote are drawn, the SVG parses as XML (xmllint) and
 # renders to a picture that is not blank (rsvg-convert), for one material
-# and for fifty; materials without usable values get notes, not curves.
+# and for fifty; materials without usable values get notes, not curves, and
+# panels without curves say so; the head axes in the unit of the points'
+# heads or --axis-unit's; conductivities in cm/s where the file has the Ks;
+# an estimate that is the file's own values drawn once.
 . "$(dirname "$0")/e2e_lib.sh"
 fresh_folder
 src=$SOIL_SOURCE_DIR
@@ -117,13 +120,60 @@ renders "points" points.svg
 [ "$(count 'class="legend-point"' points.svg)" = 1 ] || fail "points: no legend entry for points"
 [ "$(count 'class="legend-edge-point"' points.svg)" = 1 ] ||
   fail "points: no legend entry for the points at an edge"
+# The file has the Ks: K in cm/s, the points as measured.
+grep -q '>Hydraulic conductivity K (cm/s)</text>' points.svg || fail "points: not K in cm/s"
 sed '14s/.*/999/' "$src/examples/silty-sand.txt" | sed '1s/.*/no-ks.txt/' | run_program >/dev/null
 run_tool plot no-ks.txt --points points.csv --out no-ks.svg 2>err
 expect_status "points without Ks" 0 $?
 grep -qx 'no-ks.txt:1: note: SM01: measured conductivities not drawn: saturated_hydraulic_conductivity is unknown (999.0)' err ||
   fail "points without Ks: no note: $(cat err)"
 [ "$(count 'class="conductivity-point"' no-ks.svg)" = 0 ] || fail "points without Ks: drawn"
-printf 'name,head,theta\nSM01,-1,0.4\n' >bad-points.csv
+grep -q '>Relative conductivity K/Ks (no Ks in the file)</text>' no-ks.svg ||
+  fail "points without Ks: the axis does not say why it is K/Ks"
+
+# The head axes: in the unit of the table's heads, as its header or
+# --head-unit names it, or in that of --axis-unit; 0.1 to 10^7 cm in each.
+# ticks FILE: the head axes' tick labels, as text.
+ticks() {
+  grep -o '<text x="[0-9.]*" y="480.00"[^>]*>.*</text>' "$1" |
+    sed -E 's/<text[^>]*>//; s/<tspan[^>]*>/^/; s/<\/tspan>//; s/<\/text>//'
+}
+printf 'name,head (kPa),theta\nSM01,0,0.41\nSM01,10,0.40\nSM01,100,0.30\n' >kpa.csv
+run_tool plot silty-sand-soils.txt --points kpa.csv --out kpa.svg 2>err
+expect_status "heads in kPa" 0 $?
+renders "heads in kPa" kpa.svg
+[ "$(count '>Suction head h (kPa)</text>' kpa.svg)" = 2 ] || fail "heads in kPa: the axes not in kPa"
+[ "$(ticks kpa.svg | head -n 8 | tr '\n' ' ')" = "10^-2 10^-1 10^0 10^1 10^2 10^3 10^4 10^5 " ] ||
+  fail "heads in kPa: ticks $(ticks kpa.svg | tr '\n' ' ')"
+printf 'name,head,theta\nSM01,0,0.41\nSM01,1,0.40\nSM01,10,0.30\n' >bar.csv
+run_tool plot silty-sand-soils.txt --points bar.csv --head-unit bar --out bar.svg
+expect_status "--head-unit bar" 0 $?
+[ "$(count '>Suction head h (bar)</text>' bar.svg)" = 2 ] || fail "--head-unit bar: the axes not in bar"
+run_tool plot silty-sand-soils.txt --points kpa.csv --axis-unit pF --out pf.svg
+expect_status "--axis-unit pF" 0 $?
+[ "$(count '>Suction head h (pF)</text>' pf.svg)" = 2 ] || fail "--axis-unit pF: the axes not in pF"
+[ "$(ticks pf.svg | head -n 9 | tr '\n' ' ')" = "-1 0 1 2 3 4 5 6 7 " ] ||
+  fail "--axis-unit pF: ticks $(ticks pf.svg | tr '\n' ' ')"
+# The same points, the same curves: only the axes differ.
+cmp -s <(grep -E 'polyline|-point' kpa.svg) <(grep -E 'polyline|-point' pf.svg) ||
+  fail "--axis-unit: the curves or points moved"
+for unit in cm mm m hPa kPa MPa bar pF; do
+  run_tool plot silty-sand-soils.txt --axis-unit "$unit" --out "axis-$unit.svg"
+  expect_status "--axis-unit $unit" 0 $?
+  grep -q ">Suction head h ($unit)</text>" "axis-$unit.svg" || fail "--axis-unit $unit: not in $unit"
+done
+same_bytes "--axis-unit cm" example.svg axis-cm.svg
+run_tool plot silty-sand-soils.txt --axis-unit Pa --out pa.svg 2>err
+expect_status "--axis-unit Pa" 2 $?
+[ -e pa.svg ] && fail "--axis-unit Pa: a document was written"
+
+# A material without retention values: its panels say so.
+sed '17s/.*/999.0/' "$src/examples/silty-sand.txt" | sed '1s/.*/no-curve.txt/' | run_program >/dev/null
+run_tool plot no-curve.txt --out no-curve.svg 2>err
+expect_status "no curve" 0 $?
+[ "$(count '>no retention values in the file for SM01</text>' no-curve.svg)" = 2 ] ||
+  fail "no curve: the panels do not say so"
+printf 'name,head,theta\nSM01,x,0.4\n' >bad-points.csv
 run_tool plot silty-sand-soils.txt --points bad-points.csv --out bad.svg 2>err
 expect_status "a bad points table" 2 $?
 grep -q '^user_soil_file: bad-points.csv:2:2: ' err || fail "a bad points table: $(cat err)"
@@ -139,6 +189,16 @@ renders "--rosetta" rosetta.svg
 [ "$(count 'class="conductivity-estimate"' rosetta.svg)" = 1 ] ||
   fail "--rosetta: not one estimate of the conductivity"
 grep -q '>SM01 (Rosetta 3 estimate)</text>' rosetta.svg || fail "--rosetta: no line in the legend"
+# Values that are the estimate's own: one curve each, and the legend says so.
+run_tool replies --from "$src/examples/lab.csv" --file estimated.txt --estimate | run_program >/dev/null
+run_tool plot --rosetta estimated.txt --out estimated.svg 2>err
+expect_status "--rosetta of estimated values" 0 $?
+for name in LOAM SILT SAND; do
+  grep -q ">$name (= its Rosetta 3 estimate)</text>" estimated.svg ||
+    fail "--rosetta of estimated values: $name not its estimate in the legend"
+done
+[ "$(count 'class="retention-estimate"' estimated.svg)" = 0 ] ||
+  fail "--rosetta of estimated values: an estimate drawn under the curve"
 same_bytes "the README's picture with --rosetta" "$src/doc/silty-sand-rosetta.svg" rosetta.svg
 grep 'class="retention"' example.svg >own.txt
 grep 'class="retention"' rosetta.svg | cmp -s own.txt - || fail "--rosetta: the own curve changed"

@@ -14,9 +14,8 @@ cases=(
   "$header\n$good\nSM002,0.4,0.4,0.2,1.3\n|bad.csv:3:1: error: the name 'SM002' is five characters; a name holds 4; give --column name=HEADER for another column, or --short-names"
   "$header\n$good\nSM02,0.4,0.4,0.2,1.3x\n|bad.csv:3:5: error: '1.3x' is not a number"
   "$header\n$good\nSM02,0.5,0.4,0.2,1.3\n|bad.csv:3:2: error: sand, silt and clay add up to 1.1, not 1 within 0.01"
-  "\xEF\xBB\xBFline,clay,silt,sand,name\r\n1,6,12,82,SM01\r\n|bad.csv:2:2: error: '6' is above 1: are these percents? give --percent or a header unit"
   "name,classification\nSM01,88\n|bad.csv:2:2: error: 88 asks the dialogue for help instead"
-  "name,porosity\nSM01,8888.0002\n|bad.csv:2:2: error: 8888.0002 is 8888 in single precision, which asks the dialogue for help instead"
+  "name,specific_heat\nSM01,8888.0002\n|bad.csv:2:2: error: 8888.0002 is 8888 in single precision, which asks the dialogue for help instead"
   "$header\n$good\nSM02,0.84,0.10,0.06,2.9\n|bad.csv:3:5: error: bulk density 2.9 g/cm3 is not below the intrinsic density 2.65 g/cm3: no porosity can be estimated"
   "name,maximum_water_content,clay,sand,silt\nSM02,0.05,0.2,0.4,0.4\n|bad.csv:2:2: error: maximum water content 0.05 is not above the Rosetta 3 residual water content 0.089: no residual water content can be estimated"
   # A value its field would show as asterisks, named with the field's
@@ -53,6 +52,16 @@ for entry in "${cases[@]}"; do
   [ -e soils.txt ] && { echo "FAIL: a file was built for: $expected"; failures=$((failures + 1)); }
 done
 
+# Every bad cell is told, each at its row and column, and still no reply.
+printf '\xEF\xBB\xBFline,clay,silt,sand,name\r\n1,6,12,82,SM01\r\n' >bad.csv
+run_tool replies --from bad.csv --file soils.txt --estimate >stdout 2>stderr
+status=$?
+expected="bad.csv:2:2: error: '6' is above 1: are these percents? give --percent or a header unit
+bad.csv:2:3: error: '12' is above 1: are these percents? give --percent or a header unit
+bad.csv:2:4: error: '82' is above 1: are these percents? give --percent or a header unit"
+[ "$status" -eq 2 ] && [ ! -s stdout ] && [ "$(tr -d '\r' <stderr)" = "$expected" ] ||
+  { echo "FAIL: every bad cell: status $status, '$(cat stderr)'"; failures=$((failures + 1)); }
+
 # The class averages have a domain of their own.
 printf 'name,maximum_water_content,clay,sand,silt\nSM02,0.05,0.2,0.4,0.4\n' >bad.csv
 run_tool replies --from bad.csv --file soils.txt --estimate --estimator class-averages >stdout 2>stderr
@@ -62,11 +71,11 @@ expected="bad.csv:2:2: error: maximum water content 0.05 is not above the class 
   { echo "FAIL: class averages below theta_r: status $status, '$(cat stderr)'"; failures=$((failures + 1)); }
 
 # Values on the command line are named by their option.
-run_tool replies --file soils.txt --name SM01 --porosity 8888 >stdout 2>stderr
+run_tool replies --file soils.txt --name SM01 --specific-heat 8888 >stdout 2>stderr
 status=$?
-expected="user_soil_file: --porosity: 8888 is 8888 in single precision, which asks the dialogue for help instead"
+expected="user_soil_file: --specific-heat: 8888 is 8888 in single precision, which asks the dialogue for help instead"
 [ "$status" -eq 2 ] && [ ! -s stdout ] && [ "$(tr -d '\r' <stderr)" = "$expected" ] ||
-  { echo "FAIL: --porosity 8888: status $status, '$(cat stderr)'"; failures=$((failures + 1)); }
+  { echo "FAIL: --specific-heat 8888: status $status, '$(cat stderr)'"; failures=$((failures + 1)); }
 run_tool replies --file soils.txt --name SM01 --classification 1000 >stdout 2>stderr
 status=$?
 expected="user_soil_file: --classification: classification 1000 is too wide for its field of 3 characters (I3): the file would show asterisks"
@@ -76,7 +85,7 @@ expected="user_soil_file: --classification: classification 1000 is too wide for 
 run_tool replies --file soils.txt --name X2 --sand 0.84 --silt 0.10 --clay 0.06 --bulk-density 1580 \
   --estimate >stdout 2>stderr
 status=$?
-expected="user_soil_file: --bulk-density: bulk density 1580 g/cm3 is not below the intrinsic density 2.65 g/cm3: no porosity can be estimated; is it in kg/m3?"
+expected="user_soil_file: --bulk-density: 1580 g/cm3 is above any soil's: denser than the solids of mineral soils (at most 3 g/cm3); in kg/m3 it would be 1.58 g/cm3"
 [ "$status" -eq 2 ] && [ ! -s stdout ] && [ "$(tr -d '\r' <stderr)" = "$expected" ] ||
   { echo "FAIL: --bulk-density 1580: status $status, '$(cat stderr)'"; failures=$((failures + 1)); }
 run_tool replies --file soils.txt --sand 0.5 >stdout 2>stderr

@@ -18,7 +18,10 @@ printf 'Sample ID,sand,silt,clay,bulk_density\nP12-0-20,0.40,0.40,0.20,1.45\nP12
 # Without --short-names, the refusal says what gives a name.
 run_tool replies --from ids.csv --file soils.txt >stdout 2>stderr
 expect_status "long IDs" 2 $?
-same_text "long IDs: the message" "ids.csv:2:1: error: 'Sample ID': the name 'P12-0-20' is eight characters; a name holds 4; give --column name=HEADER for another column, or --short-names\n" stderr
+# Each ID is told, the first:
+head -n 1 stderr >first
+same_text "long IDs: the message" "ids.csv:2:1: error: 'Sample ID': the name 'P12-0-20' is eight characters; a name holds 4; give --column name=HEADER for another column, or --short-names\n" first
+[ "$(grep -c ': error: ' stderr)" = 4 ] || fail "long IDs: not each told: $(cat stderr)"
 
 # The names: P12- begins two IDs, so they take P1 and a number, skipping
 # P101, which the fifth ID's first four bytes give it; Q7-0 is unique;

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The code written twice (src/schema/vector_code.h) gives the same results
+# on any processor. Run by hand (.ci/run does not: it builds a tree of its
+# own and runs the programs under an emulator, several minutes):
+#  - a build for x86-64-v3 (AVX2 and FMA everywhere, build-v3/): the
+#    science and reader tests pass there too, the covariance of Rosetta 3
+#    symmetric to the bit among them;
+#  - a build for this processor (build-vector/) under qemu-x86_64 as a
+#    Nehalem, which has no
+#    AVX2: the portable code is what runs (the test of both codes' bits says
+#    it is skipped), the same tests pass, and estimate writes the same
+#    bytes as it does natively with AVX2, on 2,000 seeded samples of every
+#    model (bench/rosetta3_table).
+#
+# usage: .ci/vector_code.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+. .ci/packages.sh
+install_missing cmake g++ qemu-user libbenchmark-dev "${SOIL_TOOL_PACKAGES[@]}" \
+  "${SOIL_TEST_PACKAGES[@]}"
+jobs=$(nproc)
+tests=(science_tests soilfile_tests schema_tests)
+
+echo "== the tests of a build for x86-64-v3"
+cmake -S . -B build-v3 -DCMAKE_CXX_FLAGS=-march=x86-64-v3 >/dev/null
+cmake --build build-v3 --parallel "$jobs" --target "${tests[@]}" >/dev/null
+for t in "${tests[@]}"; do build-v3/tests/"$t" --gtest_brief=1; done
+
+echo "== the tests and estimate without AVX2 (qemu-x86_64 -cpu Nehalem)"
+build=build-vector
+cmake -S . -B "$build" -DSOIL_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build "$build" --parallel "$jobs" --target "${tests[@]}" user_soil_file rosetta3_table \
+  >/dev/null
+nehalem=(qemu-x86_64 -cpu Nehalem)
+both=$("${nehalem[@]}" "$build"/tests/science_tests --gtest_filter='Rosetta3.PortableAndAvx2*')
+[[ $both == *SKIPPED* ]] || { echo "FAIL: the emulated processor runs AVX2"; exit 1; }
+for t in "${tests[@]}"; do "${nehalem[@]}" "$build"/tests/"$t" --gtest_brief=1; done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$build"/bench/rosetta3_table 500 >"$work/samples.csv"
+"$build"/user_soil_file estimate "$work/samples.csv" --format json >"$work/native.json" 2>/dev/null
+"${nehalem[@]}" "$build"/user_soil_file estimate "$work/samples.csv" --format json \
+  >"$work/portable.json" 2>/dev/null
+cmp "$work/native.json" "$work/portable.json" ||
+  { echo "FAIL: estimate differs without AVX2"; exit 1; }
+echo "== the same results with AVX2 and without ($root)"
