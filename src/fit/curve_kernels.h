@@ -1,15 +1,16 @@
 // The loops the fit spends its time in, over many heads at once: the
 // saturations and log10 Kr of a column of the start grid, theta_r and
 // theta_s solved for each of its shapes, and the water content rows of
-// the residuals with their slopes. One code in two builds: a double at a
-// time, for any processor, and four at a time with AVX2, chosen at run time
-// where the processor has it. Both take exp and log from the same
-// polynomials (curve_kernels_body.h) and no fused multiply-add, each lane
-// doing the same operations in the same order: the results are the same
-// to the bit whichever runs.
+// the residuals with their slopes. Written once over four lanes of doubles
+// (curve_kernels_body.h) and built twice, portable and with AVX2, the
+// choice the vector code's (schema/vector_code.h): both take exp and log
+// from the same polynomials and use no fused multiply-add, so that the
+// results are the same to the bit whichever runs.
 #pragma once
 
 #include <cstddef>
+
+#include "schema/vector_code.h"
 
 namespace soil {
 
@@ -28,7 +29,7 @@ struct GridColumn {
   double* head_powers; ///< room for `heads` doubles, the kernel's own
 };
 
-/// The most doubles a kernel takes at a time: strides are multiples of it.
+/// The doubles a kernel takes at a time: strides are multiples of it.
 inline constexpr std::size_t kKernelLanes = 4;
 
 /// The rows of theta_r and theta_s fitted at each shape of a column, both
@@ -82,19 +83,14 @@ struct CurveKernels {
   void (*water_content_rows)(const WaterContentRowsInput& in, const WaterContentRowsOutput& out);
 };
 
-/// The two builds: a double at a time for any processor, four at a time
-/// for x86-64 processors with AVX2 (where the compiler can build it).
-enum class KernelBuild { kScalar, kAvx2 };
+/// The kernels of `code`, which this processor must run (Runs,
+/// schema/vector_code.h); the portable and the AVX2 kernels give the
+/// same bits.
+const CurveKernels& CurveKernelsOf(VectorCode code);
 
-/// Whether this program holds that build and this processor runs it.
-bool KernelBuildRuns(KernelBuild build);
-/// That build's kernels; KernelBuildRuns(build) must hold.
-const CurveKernels& KernelsOf(KernelBuild build);
-/// The kernels the fit uses: AVX2 where it runs, else the scalar; or the build
-/// UseKernelBuild chose last.
-const CurveKernels& FitKernels();
-/// Makes the fit use `build` (which must run here) from now on, on every
-/// thread: for tests and benchmarks that compare the two.
-void UseKernelBuild(KernelBuild build);
+/// The two codes' kernels, one a source; the AVX2 ones only in a build
+/// that holds them (SOIL_AVX2_CODE).
+const CurveKernels& PortableCurveKernels();
+const CurveKernels& Avx2CurveKernels();
 
 } // namespace soil

@@ -6,8 +6,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "fit/curve_kernels.h"
-
 namespace soil {
 
 namespace {
@@ -70,8 +68,10 @@ template <typename ValueOf> Rows Grouped(std::span<const CurvePoint> points, Val
 
 } // namespace
 
-CurveResiduals::CurveResiduals(std::span<const CurvePoint> points, double conductivity_weight)
-    : weight_(conductivity_weight), root_weight_(std::sqrt(conductivity_weight)),
+CurveResiduals::CurveResiduals(std::span<const CurvePoint> points, double conductivity_weight,
+                               VectorCode code)
+    : kernels_(&CurveKernelsOf(code)), weight_(conductivity_weight),
+      root_weight_(std::sqrt(conductivity_weight)),
       grouped_(points.size() > kLargestUngroupedSample) {
   if (grouped_) {
     Rows theta_rows = Grouped(points, [](const CurvePoint& p) { return p.theta; });
@@ -156,11 +156,11 @@ void CurveResiduals::Evaluate(const CurveValues& values, Eigen::Ref<Eigen::Vecto
   const std::size_t padded = kernel_rows_.log_heads.size();
   kernel_out.resize(5 * padded);
   double* rows_out = kernel_out.data();
-  FitKernels().water_content_rows({values[kResidualContent], values[kSaturatedContent], log_alpha,
-                                   values[kShapeN], padded, kernel_rows_.log_heads.data(),
-                                   kernel_rows_.thetas.data(), kernel_rows_.scales.data()},
-                                  {rows_out, rows_out + padded, rows_out + 2 * padded,
-                                   rows_out + 3 * padded, rows_out + 4 * padded});
+  kernels_->water_content_rows({values[kResidualContent], values[kSaturatedContent], log_alpha,
+                                values[kShapeN], padded, kernel_rows_.log_heads.data(),
+                                kernel_rows_.thetas.data(), kernel_rows_.scales.data()},
+                               {rows_out, rows_out + padded, rows_out + 2 * padded,
+                                rows_out + 3 * padded, rows_out + 4 * padded});
   out.head(thetas) = Eigen::Map<const Eigen::VectorXd>(rows_out, thetas);
   for (Eigen::Index j = 0; j < 4; ++j)
     slopes.col(j).head(thetas) = Eigen::Map<const Eigen::VectorXd>(

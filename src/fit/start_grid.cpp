@@ -7,8 +7,6 @@
 #include <numbers>
 #include <optional>
 
-#include "fit/curve_kernels.h"
-
 namespace soil {
 
 namespace {
@@ -141,7 +139,7 @@ void ScoreColumn(const CurveResiduals& residuals, std::span<const double> log_al
                  const CurveValues& held, const CurveMask& free, Scratch& scratch,
                  std::span<ShapeScore> scores) {
   if (log_alphas.empty()) return;
-  const CurveKernels& kernels = FitKernels();
+  const CurveKernels& kernels = residuals.kernels();
   const std::size_t rows = log_alphas.size();
   const std::size_t stride = (rows + kKernelLanes - 1) / kKernelLanes * kKernelLanes;
   scratch.log_alphas.assign(log_alphas.begin(), log_alphas.end());

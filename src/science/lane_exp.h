@@ -4,6 +4,8 @@
 // (its remainder below 1e-17 of e^r), then 2^n in the exponent field. Within
 // about 2 units in the last place of the correctly rounded e^x; x is held
 // within -708 to 709, where e^x and every step stay normal and finite.
+// The one exp of the vector code: Rosetta 3's networks and the fit's
+// kernels both take it.
 #pragma once
 
 #include <cstddef>
@@ -58,6 +60,35 @@ template <typename Lanes> Lanes Exp(Lanes x) {
   Lanes each[1] = {x};
   ExpEach(each);
   return each[0];
+}
+
+/// e^x with the parts it is made of: e^x = 2^n·(1 + e^r - 1), so that
+/// e^x - 1 is to its last digits too where n is 0 or -1 (ExpMinusOne).
+template <typename Lanes> struct ExpParts {
+  Lanes value;           ///< e^x, Exp's bits
+  Lanes n;               ///< the power of 2
+  Lanes r_exp_minus_one; ///< e^r - 1
+};
+
+template <typename Lanes> ExpParts<Lanes> ExpWithParts(Lanes x) {
+  using namespace lane_exp;
+  const Lanes held = Min(Max(x, Lanes::Broadcast(kLowest)), Lanes::Broadcast(kHighest));
+  const Lanes shifted = held * Lanes::Broadcast(kLog2E) + Lanes::Broadcast(kRoundingShift);
+  const Lanes n = shifted - Lanes::Broadcast(kRoundingShift);
+  const Lanes r = (held - n * Lanes::Broadcast(kLn2High)) - n * Lanes::Broadcast(kLn2Low);
+  Lanes p = Lanes::Broadcast(kInverseFactorials[0]);
+  for (std::size_t k = 1; k < kTerms; ++k)
+    p = p * r + Lanes::Broadcast(kInverseFactorials[k]);
+  p = p * r + Lanes::Broadcast(1.0);
+  const Lanes below = p * r;
+  return {(below + Lanes::Broadcast(1.0)) * PowerOfTwo(shifted), n, below};
+}
+
+/// e^x - 1 from e^x's parts where x >= -1/2 (n is 0 or -1 there): to its
+/// last digits, as expm1.
+template <typename Lanes> Lanes ExpMinusOne(const ExpParts<Lanes>& e) {
+  const Lanes half = Lanes::Broadcast(0.5);
+  return Select(e.n == Lanes::Broadcast(0.0), e.r_exp_minus_one, half * e.r_exp_minus_one - half);
 }
 
 } // namespace soil

@@ -1,6 +1,6 @@
-// The fit's kernels: each build against the curve's own functions
-// (van_genuchten.h), and the builds against each other, to the bit, on
-// the kernels' own inputs and on whole fits.
+// The fit's kernels: each code against the curve's own functions
+// (van_genuchten.h), and the portable and AVX2 code against each other,
+// to the bit, on whole fits.
 #include "fit/curve_kernels.h"
 
 #include <cmath>
@@ -19,11 +19,11 @@ namespace {
 
 constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
 
-std::vector<KernelBuild> BuildsThatRun() {
-  std::vector<KernelBuild> builds;
-  for (KernelBuild build : {KernelBuild::kScalar, KernelBuild::kAvx2})
-    if (KernelBuildRuns(build)) builds.push_back(build);
-  return builds;
+std::vector<VectorCode> CodesThatRun() {
+  std::vector<VectorCode> codes;
+  for (VectorCode code : {VectorCode::kPortable, VectorCode::kAvx2})
+    if (Runs(code)) codes.push_back(code);
+  return codes;
 }
 
 bool SameBits(double a, double b) {
@@ -61,8 +61,8 @@ const double kShapes[] = {1.001, 1.01, 1.3, 2.0, 4.0, 12.0, 20.0};
 TEST(CurveKernels, SaturationsAndLog10KrAsTheCurveGivesThem) {
   Column column;
   const std::size_t cells = column.log_alphas.size() * column.log_heads.size();
-  for (KernelBuild build : BuildsThatRun()) {
-    const CurveKernels& kernels = KernelsOf(build);
+  for (VectorCode code : CodesThatRun()) {
+    const CurveKernels& kernels = CurveKernelsOf(code);
     for (double n : kShapes) {
       std::vector<double> se(cells);
       std::vector<double> drained(cells);
@@ -93,12 +93,12 @@ TEST(CurveKernels, WaterContentRowsAsTheCurveGivesThem) {
     thetas.push_back(0.3);
   }
   const std::vector<double> scales(log_heads.size(), 1.0);
-  for (KernelBuild build : BuildsThatRun()) {
+  for (VectorCode code : CodesThatRun()) {
     for (double n : kShapes)
       for (double log_alpha : {-12.0, -4.0, -1.0, 2.0}) {
         std::vector<double> rows(5 * log_heads.size());
         const std::size_t count = log_heads.size();
-        KernelsOf(build).water_content_rows(
+        CurveKernelsOf(code).water_content_rows(
             {0.05, 0.45, log_alpha, n, count, log_heads.data(), thetas.data(), scales.data()},
             {rows.data(), rows.data() + count, rows.data() + 2 * count, rows.data() + 3 * count,
              rows.data() + 4 * count});
@@ -128,11 +128,11 @@ std::vector<double> FiguresOf(const CurveFit& fit) {
   return figures;
 }
 
-// The same fits, to the bit, whichever build runs: seeded samples of the
+// The same fits, to the bit, whichever code runs: seeded samples of the
 // classes, with and without conductivities, Wald and profile intervals,
 // and sharp and sparse ones.
-TEST(CurveKernels, BuildsFitAlike) {
-  if (!KernelBuildRuns(KernelBuild::kAvx2)) GTEST_SKIP() << "this processor has no AVX2";
+TEST(CurveKernels, PortableAndAvx2CodeFitAlike) {
+  if (!Runs(VectorCode::kAvx2)) GTEST_SKIP() << "this processor has no AVX2";
   testing::NormalNoise noise(3131);
   std::vector<std::vector<CurvePoint>> samples;
   for (int i = 0; i < 40; ++i) {
@@ -146,14 +146,14 @@ TEST(CurveKernels, BuildsFitAlike) {
     FitSettings settings;
     settings.intervals = method;
     for (std::size_t s = 0; s < samples.size(); ++s) {
-      UseKernelBuild(KernelBuild::kScalar);
-      std::vector<double> scalar = FiguresOf(FitCurves(samples[s], settings));
-      UseKernelBuild(KernelBuild::kAvx2);
+      settings.code = VectorCode::kPortable;
+      std::vector<double> portable = FiguresOf(FitCurves(samples[s], settings));
+      settings.code = VectorCode::kAvx2;
       std::vector<double> avx2 = FiguresOf(FitCurves(samples[s], settings));
-      ASSERT_EQ(scalar.size(), avx2.size()) << "sample " << s;
-      for (std::size_t f = 0; f < scalar.size(); ++f)
-        EXPECT_TRUE(SameBits(scalar[f], avx2[f]))
-            << "sample " << s << " figure " << f << ": " << scalar[f] << " and " << avx2[f];
+      ASSERT_EQ(portable.size(), avx2.size()) << "sample " << s;
+      for (std::size_t f = 0; f < portable.size(); ++f)
+        EXPECT_TRUE(SameBits(portable[f], avx2[f]))
+            << "sample " << s << " figure " << f << ": " << portable[f] << " and " << avx2[f];
     }
   }
 }
