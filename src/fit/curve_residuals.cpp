@@ -142,9 +142,12 @@ template <typename Rows> std::optional<Eigen::Index> CurveResiduals::WithScales(
 
 void CurveResiduals::Evaluate(const CurveValues& values, Eigen::Ref<Eigen::VectorXd> out) const {
   // The water content rows' slopes are the kernel's price of their values.
+  thread_local Eigen::VectorXd residuals;
   thread_local Eigen::MatrixXd slopes;
+  residuals.resize(rows());
   slopes.resize(rows(), kCurveParameterCount);
-  Evaluate(values, out, slopes);
+  Evaluate(values, residuals, slopes);
+  out = residuals;
 }
 
 void CurveResiduals::Evaluate(const CurveValues& values, Eigen::Ref<Eigen::VectorXd> out,
