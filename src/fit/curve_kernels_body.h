@@ -52,11 +52,18 @@ template <typename Lanes> void SaturationOf(Lanes log_se, Lanes& se, Lanes& drai
 
 // exp(n·log head), 0 at a head of 0, for each head of the column: the
 // powers of the heads that its shapes share.
+// A lane's at a time, the lanes beyond the heads at h = 1.
 template <typename Lanes> void HeadPowers(const GridColumn& c) {
-  for (std::size_t k = 0; k < c.heads; ++k)
-    c.head_powers[k] = c.log_heads[k] == kMinusInfinity
-                           ? 0.0
-                           : Exp(Lanes::Broadcast(c.n * c.log_heads[k])).First();
+  constexpr std::size_t kLanes = Lanes::kCount;
+  for (std::size_t first = 0; first < c.heads; first += kLanes) {
+    double exponents[kLanes] = {};
+    for (std::size_t k = first; k < first + kLanes && k < c.heads; ++k)
+      exponents[k - first] = c.log_heads[k] == kMinusInfinity ? 0.0 : c.n * c.log_heads[k];
+    double powers[kLanes];
+    Exp(Lanes::Load(exponents)).Store(powers);
+    for (std::size_t k = first; k < first + kLanes && k < c.heads; ++k)
+      c.head_powers[k] = c.log_heads[k] == kMinusInfinity ? 0.0 : powers[k - first];
+  }
 }
 
 // Se and 1 - Se at each head and row, from u = alpha^n·h^n: the powers of
