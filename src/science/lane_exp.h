@@ -60,15 +60,31 @@ template <typename Lanes> Lanes BelowOne(Lanes p, Lanes q) {
 /// them, so that the processor works on all of them at once.
 template <typename Lanes, std::size_t kCount> void ExpEach(Lanes (&x)[kCount]) {
   using namespace lane_exp;
+  // Reduce, Polynomials and BelowOne, each step across all the values.
   Lanes shifted[kCount];
   Lanes r[kCount];
+  Lanes r2[kCount];
   Lanes p[kCount];
-  for (std::size_t i = 0; i < kCount; ++i)
-    Reduce(x[i], r[i], shifted[i]);
-  for (std::size_t i = 0; i < kCount; ++i)
-    Polynomials(r[i], p[i], x[i]);
-  for (std::size_t i = 0; i < kCount; ++i)
-    x[i] = (BelowOne(p[i], x[i]) + Lanes::Broadcast(1.0)) * PowerOfTwo(shifted[i]);
+  for (std::size_t i = 0; i < kCount; ++i) {
+    const Lanes held = Min(Max(x[i], Lanes::Broadcast(kLowest)), Lanes::Broadcast(kHighest));
+    shifted[i] = held * Lanes::Broadcast(kLog2E) + Lanes::Broadcast(kRoundingShift);
+    const Lanes n = shifted[i] - Lanes::Broadcast(kRoundingShift);
+    r[i] = (held - n * Lanes::Broadcast(kLn2High)) - n * Lanes::Broadcast(kLn2Low);
+    r2[i] = r[i] * r[i];
+  }
+  for (std::size_t i = 0; i < kCount; ++i) {
+    p[i] = ((Lanes::Broadcast(kP[0]) * r2[i] + Lanes::Broadcast(kP[1])) * r2[i] +
+            Lanes::Broadcast(1.0)) *
+           r[i];
+    x[i] = ((Lanes::Broadcast(kQ[0]) * r2[i] + Lanes::Broadcast(kQ[1])) * r2[i] +
+            Lanes::Broadcast(kQ[2])) *
+               r2[i] +
+           Lanes::Broadcast(2.0);
+  }
+  for (std::size_t i = 0; i < kCount; ++i) {
+    const Lanes half = p[i] / (x[i] - p[i]);
+    x[i] = ((half + half) + Lanes::Broadcast(1.0)) * PowerOfTwo(shifted[i]);
+  }
 }
 
 /// e^x with the parts it is made of: e^x = 2^n·(1 + (e^r - 1)), so that
