@@ -31,36 +31,13 @@ inline constexpr double kP[2] = {1.26177193074810590878e-4, 3.029944077074419613
 inline constexpr double kQ[3] = {3.00198505138664455042e-6, 2.52448340349684104192e-3,
                                  2.27265548208155028766e-1};
 
-// The reduction of x: r and 1.5·2^52 + n.
-template <typename Lanes> void Reduce(Lanes x, Lanes& r, Lanes& shifted) {
-  const Lanes held = Min(Max(x, Lanes::Broadcast(kLowest)), Lanes::Broadcast(kHighest));
-  shifted = held * Lanes::Broadcast(kLog2E) + Lanes::Broadcast(kRoundingShift);
-  const Lanes n = shifted - Lanes::Broadcast(kRoundingShift);
-  r = (held - n * Lanes::Broadcast(kLn2High)) - n * Lanes::Broadcast(kLn2Low);
-}
-
-// r·P(r²) into `p` and Q(r²) into `q`.
-template <typename Lanes> void Polynomials(Lanes r, Lanes& p, Lanes& q) {
-  const Lanes r2 = r * r;
-  p = ((Lanes::Broadcast(kP[0]) * r2 + Lanes::Broadcast(kP[1])) * r2 + Lanes::Broadcast(1.0)) * r;
-  q = ((Lanes::Broadcast(kQ[0]) * r2 + Lanes::Broadcast(kQ[1])) * r2 + Lanes::Broadcast(kQ[2])) *
-          r2 +
-      Lanes::Broadcast(2.0);
-}
-
-// e^r - 1 from the polynomials.
-template <typename Lanes> Lanes BelowOne(Lanes p, Lanes q) {
-  const Lanes half = p / (q - p);
-  return half + half;
-}
-
 } // namespace lane_exp
 
 /// e^x of each of `count` values at `x`, in place: step by step across
 /// them, so that the processor works on all of them at once.
 template <typename Lanes, std::size_t kCount> void ExpEach(Lanes (&x)[kCount]) {
   using namespace lane_exp;
-  // Reduce, Polynomials and BelowOne, each step across all the values.
+  // Each step across all the values.
   Lanes shifted[kCount];
   Lanes r[kCount];
   Lanes r2[kCount];
@@ -97,15 +74,21 @@ template <typename Lanes> struct ExpParts {
 
 template <typename Lanes> ExpParts<Lanes> ExpWithParts(Lanes x) {
   using namespace lane_exp;
-  Lanes r;
-  Lanes shifted;
-  Reduce(x, r, shifted);
-  Lanes p;
-  Lanes q;
-  Polynomials(r, p, q);
-  const Lanes below = BelowOne(p, q);
-  return {(below + Lanes::Broadcast(1.0)) * PowerOfTwo(shifted),
-          shifted - Lanes::Broadcast(kRoundingShift), below};
+  // ExpEach's steps for one value.
+  const Lanes held = Min(Max(x, Lanes::Broadcast(kLowest)), Lanes::Broadcast(kHighest));
+  const Lanes shifted = held * Lanes::Broadcast(kLog2E) + Lanes::Broadcast(kRoundingShift);
+  const Lanes n = shifted - Lanes::Broadcast(kRoundingShift);
+  const Lanes r = (held - n * Lanes::Broadcast(kLn2High)) - n * Lanes::Broadcast(kLn2Low);
+  const Lanes r2 = r * r;
+  const Lanes p =
+      ((Lanes::Broadcast(kP[0]) * r2 + Lanes::Broadcast(kP[1])) * r2 + Lanes::Broadcast(1.0)) * r;
+  const Lanes q =
+      ((Lanes::Broadcast(kQ[0]) * r2 + Lanes::Broadcast(kQ[1])) * r2 + Lanes::Broadcast(kQ[2])) *
+          r2 +
+      Lanes::Broadcast(2.0);
+  const Lanes half = p / (q - p);
+  const Lanes below = half + half;
+  return {(below + Lanes::Broadcast(1.0)) * PowerOfTwo(shifted), n, below};
 }
 
 /// e^x.
