@@ -3,9 +3,9 @@
 // theta_s solved for each of its shapes, and the water content rows of
 // the residuals with their slopes. Written once over four lanes of doubles
 // (curve_kernels_body.h) and built twice, portable and with AVX2, the
-// choice the vector code's (schema/vector_code.h): both take exp and log
-// from the same polynomials and use no fused multiply-add, so that the
-// results are the same to the bit whichever runs.
+// choice the vector code's (schema/vector_code.h): both take the vector
+// code's exp and log and use no fused multiply-add, so that the results
+// are the same to the bit whichever runs.
 #pragma once
 
 #include <cstddef>

@@ -54,11 +54,10 @@ inline constexpr SearchSettings kFinishingSearch{kMostEvaluations, 1e-15};
 /// The best of SolveFrom from the `starts` best shapes of the coarse grid
 /// and its column starts (CoarseStarts), each screened by kScreeningSearch
 /// and stopped where it enters the basin where an earlier one ended
-/// (kSameBasin),
-/// and then SolveFrom by kFinishingSearch from the best of them and from
-/// those that ended within 1e-4 of its sum (one of those only where it ends
-/// lower by more than 1e-9 of the sum); a failed status when every start
-/// failed.
+/// (kSameBasin), and then SolveFrom by kFinishingSearch from the best of
+/// them and from those that ended within 1e-4 of its sum (one of those
+/// only where it ends lower by more than 1e-9 of the sum); a failed status
+/// when every start failed.
 SolvedCurve SolveFromGrid(const CurveResiduals& residuals, const CurveValues& held,
                           const CurveMask& free, std::size_t starts);
 

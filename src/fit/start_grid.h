@@ -84,8 +84,8 @@ std::vector<double> GridNs();
 /// of GridLogAlphas and GridNs), best first, then the best shape of every
 /// other column of n from the sharpest, three of them, the sharpest with
 /// alpha also at each of StepLogHeads and a twentieth and a tenth of a
-/// decade either side of it (within WithinAlphaLimits); alpha and n keep their values in `held`
-/// when `free` holds them.
+/// decade either side of it (within WithinAlphaLimits); alpha and n keep
+/// their values in `held` when `free` holds them.
 std::vector<CurveValues> CoarseStarts(const CurveResiduals& residuals, const CurveValues& held,
                                       const CurveMask& free, std::size_t count);
 
