@@ -60,8 +60,18 @@ constexpr double kReleaseStep = 10.0;
 // sum of squares, by a Newton step along its slope.
 constexpr double kWorthReleasing = 1e-9;
 
-double Logistic(double y) {
-  return 1.0 / (1.0 + std::exp(-y));
+// logistic(y) = 1/(1 + e^-y) and logistic(-y) = 1 - logistic(y), both to
+// their last digits, from one exponential of -|y|.
+struct LogisticPair {
+  double of_y;
+  double of_minus_y;
+};
+LogisticPair Logistic(double y) {
+  double e = std::exp(-std::abs(y));
+  double near = 1.0 / (1.0 + e); // the one of the two above 1/2
+  double far = e * near;
+  if (y >= 0) return {near, far};
+  return {far, near};
 }
 
 enum class Kind { kBoth, kLower, kUpper, kNone };
@@ -146,9 +156,9 @@ public:
       switch (KindOf(l)) {
       case Kind::kBoth: {
         double span = l.upper - l.lower;
-        double p = Logistic(y[c]);
-        x[j] = l.lower + span * p;
-        slope = span * p * Logistic(-y[c]);
+        LogisticPair p = Logistic(y[c]);
+        x[j] = l.lower + span * p.of_y;
+        slope = span * p.of_y * p.of_minus_y;
         break;
       }
       case Kind::kLower:
@@ -175,6 +185,7 @@ private:
 struct Polished {
   SolveStatus status = SolveStatus::kFailed;
   bool reached_limit = false;
+  bool known = false; ///< stopped in a known basin
 };
 
 // The storage of the local searches of one bounded solve, taken once: the
@@ -189,10 +200,15 @@ public:
   Search(const LeastSquaresProblem& problem, const std::vector<ValueLimits>& limits,
          const SearchSettings& settings)
       : problem_(problem), limits_(limits), settings_(settings),
-        variables_(limits, static_cast<std::size_t>(problem.values())), r_(problem.residuals()),
-        r_try_(problem.residuals()), slopes_(problem.residuals(), problem.values()),
-        slopes_try_(problem.residuals(), problem.values()), x_try_(problem.values()),
-        cholesky_(problem.values()) {}
+        variables_(limits, static_cast<std::size_t>(problem.values())), buffers_(Buffers()),
+        r_(buffers_.r), r_try_(buffers_.r_try), slopes_(buffers_.slopes),
+        slopes_try_(buffers_.slopes_try), x_try_(buffers_.x_try), cholesky_(problem.values()) {
+    r_.resize(problem.residuals());
+    r_try_.resize(problem.residuals());
+    slopes_.resize(problem.residuals(), problem.values());
+    slopes_try_.resize(problem.residuals(), problem.values());
+    x_try_.resize(problem.values());
+  }
 
   // One local search over the free values of x, from x, stopping as soon
   // as one comes within stop[j] of a limit. x ends where the search stood.
@@ -224,16 +240,12 @@ public:
       }
       // (JᵀJ + μ·D)h = −Jᵀf; a system that is not positive definite to
       // rounding is damped more.
-      damped_ = normal_;
-      damped_.diagonal() += damping * scale_;
-      cholesky_.compute(damped_);
-      if (cholesky_.info() != Eigen::Success || !std::isfinite(damping)) {
-        if (!std::isfinite(damping)) break;
+      if (!std::isfinite(damping)) break;
+      if (!DampedStep(damping)) {
         damping *= growth;
         growth *= 2.0;
         continue;
       }
-      h_ = cholesky_.solve(-gradient_);
       if (!h_.allFinite()) break;
       if (h_.norm() <= kStepTolerance * (y_.norm() + kStepTolerance)) break;
       y_try_ = y_ + h_;
@@ -257,6 +269,10 @@ public:
       double cube = 2.0 * gain - 1.0;
       damping *= std::max(1.0 / 3.0, 1.0 - cube * cube * cube);
       growth = 2.0;
+      if (settings_.known && settings_.known->Holds(x, sum)) {
+        result.known = true;
+        break;
+      }
       if (Near(x, free, stop)) {
         result.reached_limit = true;
         break;
@@ -279,6 +295,7 @@ private:
     h_.resize(n);
     chain_.resize(n);
     chain_try_.resize(n);
+    inverse_pivots_.resize(n);
     gradient_.resize(n);
     scale_.resize(n);
     normal_.resize(n, n);
@@ -292,6 +309,51 @@ private:
     r_.swap(r_try_);
     slopes_.swap(slopes_try_);
     x = x_try_;
+  }
+
+  // h from (JᵀJ + μ·D)h = −Jᵀf; false where the damped matrix is not
+  // positive definite to rounding. Of at most Most values, by its LDLᵀ
+  // factors in place (the sizes are too small for Eigen's Cholesky to pay).
+  bool DampedStep(double damping) {
+    damped_ = normal_;
+    damped_.diagonal() += damping * scale_;
+    if constexpr (Most == Eigen::Dynamic) {
+      cholesky_.compute(damped_);
+      if (cholesky_.info() != Eigen::Success) return false;
+      h_ = cholesky_.solve(-gradient_);
+    } else {
+      // LDLᵀ in the lower triangle of damped_, with the reciprocals of D:
+      // one division a value, no square root.
+      const Eigen::Index n = damped_.rows();
+      Square& a = damped_;
+      for (Eigen::Index j = 0; j < n; ++j) {
+        double d = a(j, j);
+        for (Eigen::Index k = 0; k < j; ++k)
+          d -= a(j, k) * a(j, k) * a(k, k);
+        if (d <= 0) return false;
+        a(j, j) = d;
+        inverse_pivots_[j] = 1.0 / d;
+        for (Eigen::Index i = j + 1; i < n; ++i) {
+          double v = a(i, j);
+          for (Eigen::Index k = 0; k < j; ++k)
+            v -= a(i, k) * a(j, k) * a(k, k);
+          a(i, j) = v * inverse_pivots_[j];
+        }
+      }
+      for (Eigen::Index i = 0; i < n; ++i) {
+        double v = -gradient_[i];
+        for (Eigen::Index k = 0; k < i; ++k)
+          v -= a(i, k) * h_[k];
+        h_[i] = v;
+      }
+      for (Eigen::Index i = n - 1; i >= 0; --i) {
+        double v = h_[i] * inverse_pivots_[i];
+        for (Eigen::Index k = i + 1; k < n; ++k)
+          v -= a(k, i) * h_[k];
+        h_[i] = v;
+      }
+    }
+    return true;
   }
 
   // JᵀJ, Jᵀf and Marquardt's scaling at the point, where column c of J is
@@ -330,14 +392,28 @@ private:
     return false;
   }
 
+  // The residuals and slopes of the point where a search stands and of
+  // the one it tries, kept from one solve to the next on each thread (a
+  // solve runs no other within it): no allocation per solve.
+  struct Buffers {
+    Eigen::VectorXd r, r_try;
+    Eigen::MatrixXd slopes, slopes_try;
+    Eigen::VectorXd x_try;
+  };
+  static Buffers& Buffers() {
+    thread_local struct Buffers buffers;
+    return buffers;
+  }
+
   const LeastSquaresProblem& problem_;
   const std::vector<ValueLimits>& limits_;
   SearchSettings settings_;
   Variables variables_;
-  Eigen::VectorXd r_, r_try_;
-  Eigen::MatrixXd slopes_, slopes_try_;
-  Eigen::VectorXd x_try_;
-  Column y_, y_try_, h_, chain_, chain_try_, gradient_, scale_;
+  struct Buffers& buffers_;
+  Eigen::VectorXd &r_, &r_try_;
+  Eigen::MatrixXd &slopes_, &slopes_try_;
+  Eigen::VectorXd& x_try_;
+  Column y_, y_try_, h_, chain_, chain_try_, gradient_, scale_, inverse_pivots_;
   Square normal_, damped_;
   Eigen::LLT<Square> cholesky_;
 };
@@ -350,12 +426,10 @@ private:
 // predicts.
 double FreedCurvature(const Eigen::MatrixXd& slopes, const std::vector<bool>& free,
                       Eigen::Index e) {
-  Eigen::MatrixXd others(slopes.rows(), 0);
-  for (std::size_t j = 0; j < free.size(); ++j) {
-    if (!free[j]) continue;
-    others.conservativeResize(Eigen::NoChange, others.cols() + 1);
-    others.col(others.cols() - 1) = slopes.col(static_cast<Eigen::Index>(j));
-  }
+  Eigen::MatrixXd others(slopes.rows(), std::count(free.begin(), free.end(), true));
+  Eigen::Index column = 0;
+  for (std::size_t j = 0; j < free.size(); ++j)
+    if (free[j]) others.col(column++) = slopes.col(static_cast<Eigen::Index>(j));
   if (others.cols() == 0) return slopes.col(e).squaredNorm();
   Eigen::VectorXd made_up = others * others.colPivHouseholderQr().solve(slopes.col(e));
   return (slopes.col(e) - made_up).squaredNorm();
@@ -429,6 +503,10 @@ BoundedSolution Solve(const LeastSquaresProblem& problem, const Eigen::VectorXd&
     evaluated = polished.status != SolveStatus::kFailed;
     if (!evaluated) break;
     offer(solution.x, search.residuals().squaredNorm(), polished.status, true);
+    if (polished.known) {
+      solution.known = true;
+      break;
+    }
     if (polished.reached_limit) {
       evaluated = false;
       hold_near(Stage::kFree, Stage::kHeld);
@@ -480,6 +558,7 @@ BoundedSolution Solve(const LeastSquaresProblem& problem, const Eigen::VectorXd&
   if ((above || solution.status == SolveStatus::kFailed) && std::isfinite(best.sum_of_squares) &&
       best.x.allFinite()) {
     best.rounds = solution.rounds;
+    best.known = solution.known;
     return best;
   }
   return solution;

@@ -52,20 +52,36 @@ struct BoundedSolution {
   std::vector<bool> at_limit;
   SolveStatus status = SolveStatus::kFailed;
   double sum_of_squares = 0;
-  int rounds = 0; ///< local searches run
+  int rounds = 0;     ///< local searches run
+  bool known = false; ///< it stopped in a basin that settings.known holds
 };
 
 /// How many evaluations one local search may take.
 inline constexpr int kMostEvaluations = 4000;
 
+/// Where a search may stop before it converges: a point that a caller
+/// knows to lie in a basin found already.
+class KnownBasins {
+public:
+  KnownBasins() = default;
+  KnownBasins(const KnownBasins&) = delete;
+  KnownBasins& operator=(const KnownBasins&) = delete;
+  virtual ~KnownBasins() = default;
+
+  /// Whether the point x, of sum of squares `sum`, lies in a known basin.
+  virtual bool Holds(const Eigen::VectorXd& x, double sum) const = 0;
+};
+
 /// How far each local search goes: at most `most_evaluations`, and it ends
 /// when a step taken lowers the sum of squares, and was predicted to, by no
 /// more than `least_reduction` of it (a search that creeps toward a limit it
-/// never reaches, or along a flat valley, ends there). A screening of many
-/// starts stops early and loosely; the best of them is then searched on.
+/// never reaches, or along a flat valley, ends there), or on a step to a
+/// point that `known` holds (none: never). A screening of many starts
+/// stops early and loosely; the best of them is then searched on.
 struct SearchSettings {
   int most_evaluations = kMostEvaluations;
   double least_reduction = 1e-10;
+  const KnownBasins* known = nullptr;
 };
 /// A value let go from a limit is then held only within this share of its
 /// first stopping distance.
@@ -90,7 +106,8 @@ inline constexpr double kNegligibleSum = 1e-13;
 /// the search ends above it by more than kNegligibleShare of it and
 /// kNegligibleSum.
 /// The status is kFailed only when no point it evaluated had finite
-/// residuals.
+/// residuals. A step to a point that settings.known holds ends the solve
+/// there (known set, the status kConverged).
 BoundedSolution SolveBounded(const LeastSquaresProblem& problem, const Eigen::VectorXd& start,
                              const std::vector<ValueLimits>& limits, const std::vector<bool>& held,
                              const SearchSettings& settings = {});

@@ -117,7 +117,7 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
   const bool conductivities = fit.conductivity_values > 0;
   double weight =
       settings.conductivity_weight ? *settings.conductivity_weight : DefaultWeight(thetas, log_k);
-  CurveResiduals rows(points, weight);
+  CurveResiduals rows(points, weight, settings.code);
   fit.distinct_heads = static_cast<int>(rows.distinct_theta_heads());
 
   CurveValues values{};

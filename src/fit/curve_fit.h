@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "fit/curve_parameters.h"
+#include "schema/vector_code.h"
 #include "science/curve_points.h"
 
 namespace soil {
@@ -32,6 +33,8 @@ struct FitSettings {
   /// w; by default the ratio of the spreads, sum (theta - mean)² / sum
   /// (log10 K - mean)², or 1 when either spread is 0.
   std::optional<double> conductivity_weight;
+  /// The code of the fit's kernels (the same results by any that runs).
+  VectorCode code = BestVectorCode();
 };
 
 /// A held value that the fit cannot hold: its place and why.

@@ -68,8 +68,10 @@ template <typename ValueOf> Rows Grouped(std::span<const CurvePoint> points, Val
 
 } // namespace
 
-CurveResiduals::CurveResiduals(std::span<const CurvePoint> points, double conductivity_weight)
-    : weight_(conductivity_weight), root_weight_(std::sqrt(conductivity_weight)),
+CurveResiduals::CurveResiduals(std::span<const CurvePoint> points, double conductivity_weight,
+                               VectorCode code)
+    : kernels_(&CurveKernelsOf(code)), weight_(conductivity_weight),
+      root_weight_(std::sqrt(conductivity_weight)),
       grouped_(points.size() > kLargestUngroupedSample) {
   if (grouped_) {
     Rows theta_rows = Grouped(points, [](const CurvePoint& p) { return p.theta; });
@@ -105,13 +107,26 @@ CurveResiduals::CurveResiduals(std::span<const CurvePoint> points, double conduc
   }
   for (double count : k_counts_)
     k_count_ += count;
-  if (!grouped_) return;
-  for (double count : theta_counts_)
-    theta_scales_.push_back(std::sqrt(count));
-  for (double count : k_counts_) {
-    k_scales_.push_back(std::sqrt(count));
-    k_row_scales_.push_back(root_weight_ * k_scales_.back());
+  if (grouped_) {
+    for (double count : theta_counts_)
+      theta_scales_.push_back(std::sqrt(count));
+    for (double count : k_counts_) {
+      k_scales_.push_back(std::sqrt(count));
+      k_row_scales_.push_back(root_weight_ * k_scales_.back());
+    }
   }
+  PadKernelRows();
+}
+
+void CurveResiduals::PadKernelRows() {
+  const std::size_t rows = theta_.size();
+  const std::size_t padded = (rows + kKernelLanes - 1) / kKernelLanes * kKernelLanes;
+  kernel_rows_.log_heads.assign(padded, 0.0);
+  kernel_rows_.thetas.assign(padded, 0.0);
+  kernel_rows_.scales.assign(padded, 1.0);
+  std::copy(theta_log_heads_.begin(), theta_log_heads_.end(), kernel_rows_.log_heads.begin());
+  std::copy(theta_.begin(), theta_.end(), kernel_rows_.thetas.begin());
+  std::copy(theta_scales_.begin(), theta_scales_.end(), kernel_rows_.scales.begin());
 }
 
 // The loops over the rows run with the rows' scales of a large sample, or
@@ -126,40 +141,39 @@ template <typename Rows> std::optional<Eigen::Index> CurveResiduals::WithScales(
 }
 
 void CurveResiduals::Evaluate(const CurveValues& values, Eigen::Ref<Eigen::VectorXd> out) const {
-  const double theta_r = values[kResidualContent];
-  const double range = values[kSaturatedContent] - theta_r;
-  const double log_alpha = values[kLogAlpha];
-  const double n = values[kShapeN];
-  auto rows = [&](auto theta_scale, auto k_scale) {
-    Eigen::Index row = 0;
-    for (std::size_t i = 0; i < theta_.size(); ++i) {
-      double se = EffectiveSaturationAt(n, log_alpha + theta_log_heads_[i]);
-      out[row++] = theta_scale(i) * (theta_r + range * se - theta_[i]);
-    }
-    for (std::size_t i = 0; i < log_k_.size(); ++i) {
-      double log_kr = Log10RelativeConductivityAt(n, log_alpha + k_log_heads_[i]);
-      out[row++] = k_scale(i) * (values[kLog10Conductivity] + log_kr - log_k_[i]);
-    }
-    return row;
-  };
-  if (std::optional<Eigen::Index> spread = WithScales(rows)) out[*spread] = SpreadResidual();
+  // The water content rows' slopes are the kernel's price of their values.
+  thread_local Eigen::VectorXd residuals;
+  thread_local Eigen::MatrixXd slopes;
+  residuals.resize(rows());
+  slopes.resize(rows(), kCurveParameterCount);
+  Evaluate(values, residuals, slopes);
+  out = residuals;
 }
 
 void CurveResiduals::Evaluate(const CurveValues& values, Eigen::Ref<Eigen::VectorXd> out,
                               Eigen::Ref<Eigen::MatrixXd> slopes) const {
-  VanGenuchten curve = CurveOf(values);
   const double log_alpha = values[kLogAlpha];
-  auto rows = [&](auto theta_scale, auto k_scale) {
-    Eigen::Index row = 0;
-    for (std::size_t i = 0; i < theta_.size(); ++i) {
-      WaterContentSlopes s = WaterContentWithSlopesAt(curve, log_alpha + theta_log_heads_[i]);
-      const double c = theta_scale(i);
-      out[row] = c * (s.theta - theta_[i]);
-      slopes.row(row++) << c * s.d_theta_r, c * s.d_theta_s, c * s.d_log_alpha, c * s.d_n, 0.0;
-    }
+  const auto thetas = static_cast<Eigen::Index>(theta_.size());
+  // The kernel's rows (padded), then their first `thetas` into place.
+  thread_local std::vector<double> kernel_out;
+  const std::size_t padded = kernel_rows_.log_heads.size();
+  kernel_out.resize(5 * padded);
+  double* rows_out = kernel_out.data();
+  kernels_->water_content_rows({values[kResidualContent], values[kSaturatedContent], log_alpha,
+                                values[kShapeN], padded, kernel_rows_.log_heads.data(),
+                                kernel_rows_.thetas.data(), kernel_rows_.scales.data()},
+                               {rows_out, rows_out + padded, rows_out + 2 * padded,
+                                rows_out + 3 * padded, rows_out + 4 * padded});
+  out.head(thetas) = Eigen::Map<const Eigen::VectorXd>(rows_out, thetas);
+  for (Eigen::Index j = 0; j < 4; ++j)
+    slopes.col(j).head(thetas) = Eigen::Map<const Eigen::VectorXd>(
+        rows_out + (j + 1) * static_cast<Eigen::Index>(padded), thetas);
+  slopes.col(kLog10Conductivity).head(thetas).setZero();
+  auto rows = [&](auto, auto k_scale) {
+    Eigen::Index row = thetas;
     for (std::size_t i = 0; i < log_k_.size(); ++i) {
       ConductivitySlopes s =
-          Log10RelativeConductivityWithSlopesAt(curve.n, log_alpha + k_log_heads_[i]);
+          Log10RelativeConductivityWithSlopesAt(values[kShapeN], log_alpha + k_log_heads_[i]);
       const double c = k_scale(i);
       out[row] = c * (values[kLog10Conductivity] + s.log10_kr - log_k_[i]);
       slopes.row(row++) << 0.0, 0.0, c * s.d_log_alpha, c * s.d_n, c;

@@ -18,6 +18,7 @@
 
 #include <Eigen/Core>
 
+#include "fit/curve_kernels.h"
 #include "fit/curve_parameters.h"
 #include "science/curve_points.h"
 
@@ -37,8 +38,13 @@ template <typename Loop> auto WithRowScales(std::span<const double> scales, Loop
 class CurveResiduals {
 public:
   /// The rows of `points`, the conductivity rows weighted by
-  /// `conductivity_weight` (w above, >= 0).
-  CurveResiduals(std::span<const CurvePoint> points, double conductivity_weight);
+  /// `conductivity_weight` (w above, >= 0), evaluated by the kernels of
+  /// `code` (curve_kernels.h: the same bits by either).
+  CurveResiduals(std::span<const CurvePoint> points, double conductivity_weight,
+                 VectorCode code = BestVectorCode());
+
+  /// The kernels that evaluate these rows and the start grid's scores.
+  const CurveKernels& kernels() const { return *kernels_; }
 
   Eigen::Index rows() const {
     return static_cast<Eigen::Index>(theta_.size() + log_k_.size() + (grouped_ ? 1 : 0));
@@ -88,7 +94,18 @@ private:
   template <typename Rows> std::optional<Eigen::Index> WithScales(Rows&& rows) const;
   double SpreadResidual() const { return std::sqrt(theta_within_ + weight_ * k_within_); }
 
+  /// The water content rows as the kernels take them (curve_kernels.h):
+  /// log heads, values and scales, padded to a multiple of kKernelLanes.
+  struct KernelRows {
+    std::vector<double> log_heads;
+    std::vector<double> thetas;
+    std::vector<double> scales;
+  };
+  void PadKernelRows();
+
+  const CurveKernels* kernels_;
   std::vector<double> theta_log_heads_;
+  KernelRows kernel_rows_;
   std::vector<double> theta_;
   std::vector<double> theta_counts_;
   std::vector<double> theta_scales_; ///< sqrt of the counts

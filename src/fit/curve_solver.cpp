@@ -4,6 +4,8 @@
 // [theta_r, 1].
 #include "fit/curve_solver.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "fit/start_grid.h"
@@ -75,6 +77,7 @@ SolvedCurve SolveCurve(const CurveResiduals& residuals, const CurveValues& start
   result.values = problem.ValuesOf(solution.x);
   result.status = solution.status;
   result.sum_of_squares = solution.sum_of_squares;
+  result.known = solution.known;
   for (std::size_t j = 0; j < kCurveParameterCount; ++j)
     result.at_bound[j] = solution.at_limit[j];
   // rho held at 1 is theta_r on theta_s, not on a limit of its own.
@@ -94,6 +97,13 @@ namespace {
 constexpr int kMostJumps = 2;
 constexpr double kWorthAJump = 1e-6;
 
+// Screened starts whose sums lie within this share of the lowest are
+// searched on as well; one of them replaces the best only when it ends
+// lower by more than kClearlyLower of it (two searches that end in one
+// minimum differ by less).
+constexpr double kCloseRace = 1e-4;
+constexpr double kClearlyLower = 1e-9;
+
 } // namespace
 
 SolvedCurve SolveFrom(const CurveResiduals& residuals, const CurveValues& start,
@@ -101,7 +111,7 @@ SolvedCurve SolveFrom(const CurveResiduals& residuals, const CurveValues& start,
   CurveValues v = start;
   for (int jump = 0;; ++jump) {
     SolvedCurve solved = SolveCurve(residuals, v, free, settings);
-    if (solved.status == SolveStatus::kFailed || jump == kMostJumps) return solved;
+    if (solved.status == SolveStatus::kFailed || solved.known || jump == kMostJumps) return solved;
     ShapeScore exact = BestAtShape(residuals, solved.values[kLogAlpha], solved.values[kShapeN],
                                    solved.values, free);
     if (!(exact.sum_of_squares < solved.sum_of_squares * (1 - kWorthAJump))) return solved;
@@ -109,24 +119,74 @@ SolvedCurve SolveFrom(const CurveResiduals& residuals, const CurveValues& start,
   }
 }
 
+// The ends of the starts screened so far: a basin known to the next.
+class ScreenedEnds : public KnownBasins {
+public:
+  explicit ScreenedEnds(bool share) : share_(share) {}
+
+  void Add(const SolvedCurve& end) { ends_.push_back(end); }
+
+  // x in the solver's variables (CurveProblem): theta_r as its share of
+  // theta_s where it is free.
+  bool Holds(const Eigen::VectorXd& x, double sum) const override {
+    const double theta_s = x[kSaturatedContent];
+    const double theta_r = share_ ? x[kResidualContent] * theta_s : x[kResidualContent];
+    return std::any_of(ends_.begin(), ends_.end(), [&](const SolvedCurve& end) {
+      const CurveValues& e = end.values;
+      return sum >= end.sum_of_squares &&
+             std::abs(x[kLogAlpha] - e[kLogAlpha]) <= kSameBasin.log_alpha &&
+             std::abs(x[kShapeN] - e[kShapeN]) <=
+                 kSameBasin.log_n_minus_one * (e[kShapeN] - kLowestN) &&
+             std::abs(theta_r - e[kResidualContent]) <= kSameBasin.content &&
+             std::abs(theta_s - e[kSaturatedContent]) <= kSameBasin.content &&
+             std::abs(x[kLog10Conductivity] - e[kLog10Conductivity]) <= kSameBasin.log10_ks;
+    });
+  }
+
+private:
+  bool share_;
+  std::vector<SolvedCurve> ends_;
+};
+
 SolvedCurve SolveFromGrid(const CurveResiduals& residuals, const CurveValues& held,
                           const CurveMask& free, std::size_t starts) {
-  SolvedCurve best;
-  bool any = false;
+  // Each start screened, and stopped where it enters the basin where an
+  // earlier one ended: it would end there too.
+  ScreenedEnds ends(free[kResidualContent]);
+  SearchSettings screening = kScreeningSearch;
+  screening.known = &ends;
+  std::vector<SolvedCurve> screened;
   for (const CurveValues& start : CoarseStarts(residuals, held, free, starts)) {
-    SolvedCurve candidate = SolveFrom(residuals, start, free, kScreeningSearch);
-    if (candidate.status != SolveStatus::kFailed &&
-        (!any || candidate.sum_of_squares < best.sum_of_squares)) {
-      best = candidate;
-      any = true;
-    }
+    SolvedCurve candidate = SolveFrom(residuals, start, free, screening);
+    if (candidate.status == SolveStatus::kFailed || candidate.known) continue;
+    ends.Add(candidate);
+    screened.push_back(candidate);
   }
-  if (!any) return best;
+  if (screened.empty()) return {};
+  std::stable_sort(screened.begin(), screened.end(),
+                   [](const SolvedCurve& a, const SolvedCurve& b) {
+                     return a.sum_of_squares < b.sum_of_squares;
+                   });
   // On from where the screening stood, the values it held on a limit free
-  // again: the full search holds and lets go by its own rules.
-  SolvedCurve finished = SolveFrom(residuals, best.values, free, kFinishingSearch);
-  if (finished.status != SolveStatus::kFailed && finished.sum_of_squares <= best.sum_of_squares)
-    return finished;
+  // again: the full search holds and lets go by its own rules. The first
+  // close behind the best are searched on too: along a flat valley the
+  // screening ends where it is still creeping, short of the lowest.
+  SolvedCurve best = screened.front();
+  std::vector<CurveValues> searched;
+  for (const SolvedCurve& start : screened) {
+    bool first = searched.empty();
+    if (!first && !(start.sum_of_squares <= screened.front().sum_of_squares * (1 + kCloseRace)))
+      break;
+    if (std::any_of(searched.begin(), searched.end(),
+                    [&](const CurveValues& end) { return SameEnd(start.values, end); }))
+      continue;
+    searched.push_back(start.values);
+    SolvedCurve finished = SolveFrom(residuals, start.values, free, kFinishingSearch);
+    if (finished.status == SolveStatus::kFailed) continue;
+    if (first ? finished.sum_of_squares <= best.sum_of_squares
+              : finished.sum_of_squares < best.sum_of_squares * (1 - kClearlyLower))
+      best = finished;
+  }
   return best;
 }
 

@@ -49,8 +49,6 @@ constexpr double kWarmWindow = 0.1;
 // Steps of the axis this close in ln alpha are one.
 constexpr double kSameStep = 1e-9;
 
-// Two shapes this close in ln alpha and in log(n - 1) are one end.
-constexpr double kSameEnd = 1e-4;
 // Where on the line from a cell to an end the ridge check scores the shape.
 constexpr std::array<double, 3> kRidgeChecks{0.25, 0.5, 0.75};
 
@@ -124,12 +122,6 @@ std::vector<std::size_t> LowestMinima(const std::vector<double>& sums, std::size
             [&](std::size_t a, std::size_t b) { return sums[a] < sums[b]; });
   if (minima.size() > most) minima.resize(most);
   return minima;
-}
-
-// Two solves ended at the same shape.
-bool SameEnd(const CurveValues& a, const CurveValues& b) {
-  return std::abs(a[kLogAlpha] - b[kLogAlpha]) <= kSameEnd &&
-         std::abs(a[kShapeN] - b[kShapeN]) <= kSameEnd * (b[kShapeN] - kLowestN);
 }
 
 } // namespace

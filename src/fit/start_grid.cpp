@@ -26,11 +26,13 @@ constexpr int kNSteps = 12;
 // column from the sharpest, kColumnStarts of them: a smooth curve's basin
 // is often wide at moderate n while the grid's minima crowd at the sharp
 // end, where a step between two heads scores nearly as well. In the
-// sharpest column alpha also takes kNearHead decades either side of each
-// head: the best step often has one head on its shoulder, which neither
-// the grid's steps nor a step between two heads comes near.
+// sharpest column alpha also takes each head and kNearHeads decades either
+// side of it: the best step often has one head on its shoulder, or partway
+// down it (within a twentieth of a decade at n = 20, across which u at the
+// head changes tenfold), which neither the grid's steps nor a step between
+// two heads comes near.
 constexpr std::size_t kColumnStarts = 3;
-constexpr double kNearHead = 0.1;
+constexpr std::array<double, 5> kNearHeads = {-0.1, -0.05, 0.0, 0.05, 0.1};
 
 // The best value of x on [low, high] for the one-dimensional quadratic
 // c2·x² - 2·c1·x; the middle when it does not depend on x.
@@ -42,42 +44,64 @@ double BestOnSegment(double c2, double c1, double low, double high) {
 // Buffers that one score after another reuses.
 struct Scratch {
   std::vector<Saturation> saturations;
-  std::vector<double> head_powers;
-  std::vector<double> head_inverse_powers;
-  std::vector<double> k_powers;
   std::vector<double> log_kr;
   std::vector<double> offsets;
+  // A column's: its rows of ln alpha padded to the kernels' stride, and
+  // by head and row its saturations and log10 Kr, and by row its theta_r,
+  // theta_s and sum of squares.
+  std::vector<double> log_alphas;
+  std::vector<double> head_powers;
+  std::vector<double> se;
+  std::vector<double> drained;
+  std::vector<double> column_log_kr;
+  std::vector<double> theta_r;
+  std::vector<double> theta_s;
+  std::vector<double> theta_sums;
 };
 
-// The score of shape (log_alpha, n), its saturations at the water content
-// heads already in scratch.saturations and its log10 Kr at the conductivity
-// heads in scratch.log_kr.
-ShapeScore ScoreOfSaturations(const CurveResiduals& residuals, double log_alpha, double n,
-                              const CurveValues& held, const CurveMask& free, Scratch& scratch) {
-  CurveValues values = held;
-  values[kLogAlpha] = log_alpha;
-  values[kShapeN] = n;
-  std::span<const double> heads = residuals.theta_log_heads();
+// theta_r and theta_s fitted at saturations `saturations` of the water
+// content heads (each held where `free` says so, at its value in `held`),
+// and the sum of squares of the water content rows there.
+struct ContentScore {
+  ContentPair pair;
+  double sum_of_squares;
+};
+ContentScore ScoreOfContents(const CurveResiduals& residuals,
+                             std::span<const Saturation> saturations, const CurveValues& held,
+                             const CurveMask& free) {
   std::span<const double> thetas = residuals.thetas();
   std::span<const double> scales = residuals.theta_scales();
-  std::span<const Saturation> saturations = scratch.saturations;
   std::optional<double> held_r;
   std::optional<double> held_s;
   if (!free[kResidualContent]) held_r = held[kResidualContent];
   if (!free[kSaturatedContent]) held_s = held[kSaturatedContent];
   ContentPair pair = FitWaterContents(saturations, thetas, held_r, held_s, scales);
-  values[kResidualContent] = pair.theta_r;
-  values[kSaturatedContent] = pair.theta_s;
   double sum = WithRowScales(scales, [&](auto scale) {
     double theta_sum = 0;
-    for (std::size_t i = 0; i < heads.size(); ++i) {
+    for (std::size_t i = 0; i < saturations.size(); ++i) {
       double r =
           scale(i) * (pair.theta_r + (pair.theta_s - pair.theta_r) * saturations[i].se - thetas[i]);
       theta_sum += r * r;
     }
     return theta_sum;
   });
-  sum += residuals.theta_within();
+  return {pair, sum};
+}
+
+// The score of shape (log_alpha, n) from its fitted theta_r and theta_s and
+// the sum of squares of its water content rows there: log10 Ks from its
+// log10 Kr at the conductivity heads in `log_kr` (unless held), and the
+// weighted sum of squares of all rows.
+ShapeScore ScoreOfShape(const CurveResiduals& residuals, double log_alpha, double n,
+                        const CurveValues& held, const CurveMask& free,
+                        const ContentScore& contents, std::span<const double> log_kr,
+                        Scratch& scratch) {
+  CurveValues values = held;
+  values[kLogAlpha] = log_alpha;
+  values[kShapeN] = n;
+  values[kResidualContent] = contents.pair.theta_r;
+  values[kSaturatedContent] = contents.pair.theta_s;
+  double sum = contents.sum_of_squares + residuals.theta_within();
 
   std::span<const double> k_heads = residuals.conductivity_log_heads();
   std::span<const double> log_k = residuals.log10_conductivities();
@@ -88,7 +112,7 @@ ShapeScore ScoreOfSaturations(const CurveResiduals& residuals, double log_alpha,
     offsets.resize(k_heads.size());
     double mean = 0;
     for (std::size_t i = 0; i < k_heads.size(); ++i) {
-      offsets[i] = log_k[i] - scratch.log_kr[i];
+      offsets[i] = log_k[i] - log_kr[i];
       mean += counts[i] * offsets[i];
     }
     mean /= residuals.conductivity_count();
@@ -107,65 +131,69 @@ ShapeScore ScoreOfSaturations(const CurveResiduals& residuals, double log_alpha,
   return {values, sum};
 }
 
-// The score of shape (log_alpha, n).
-ShapeScore Score(const CurveResiduals& residuals, double log_alpha, double n,
-                 const CurveValues& held, const CurveMask& free, Scratch& scratch) {
-  std::span<const double> heads = residuals.theta_log_heads();
-  scratch.saturations.resize(heads.size());
-  for (std::size_t i = 0; i < heads.size(); ++i)
-    scratch.saturations[i] = SaturationAt(n, log_alpha + heads[i]);
-  std::span<const double> k_heads = residuals.conductivity_log_heads();
-  scratch.log_kr.resize(k_heads.size());
-  for (std::size_t i = 0; i < k_heads.size(); ++i)
-    scratch.log_kr[i] = Log10RelativeConductivityAt(n, log_alpha + k_heads[i]);
-  return ScoreOfSaturations(residuals, log_alpha, n, held, free, scratch);
-}
-
-// Beyond this u = (alpha·h)^n, SaturationOfPower's 1 + u would lose it.
-constexpr double kLargestPower = 1e300;
-
 // The scores of the shapes (log_alpha, n) of one column of the grid, into
-// `scores`: with u = alpha^n·h^n and u^-m = alpha^(1 - n)·h^(1 - n), the
-// powers of the heads taken once for the column and those of alpha once for
-// each shape (SaturationOfPowers); where a power overflows or loses its
-// digits, SaturationAt from log(alpha·h).
+// `scores`: their saturations and log10 Kr by the fit's kernels, a
+// packet of rows at a time, and where theta_r and theta_s are both free,
+// those fitted by the kernels too.
 void ScoreColumn(const CurveResiduals& residuals, std::span<const double> log_alphas, double n,
                  const CurveValues& held, const CurveMask& free, Scratch& scratch,
                  std::span<ShapeScore> scores) {
+  if (log_alphas.empty()) return;
+  const CurveKernels& kernels = residuals.kernels();
+  const std::size_t rows = log_alphas.size();
+  const std::size_t stride = (rows + kKernelLanes - 1) / kKernelLanes * kKernelLanes;
+  scratch.log_alphas.assign(log_alphas.begin(), log_alphas.end());
+  scratch.log_alphas.resize(stride, log_alphas.back());
   std::span<const double> heads = residuals.theta_log_heads();
-  std::vector<double>& powers = scratch.head_powers;
-  std::vector<double>& inverse_powers = scratch.head_inverse_powers;
-  powers.resize(heads.size());
-  inverse_powers.resize(heads.size());
-  for (std::size_t k = 0; k < heads.size(); ++k) {
-    powers[k] = std::exp(n * heads[k]);                 // 0 at h = 0
-    inverse_powers[k] = std::exp((1.0 - n) * heads[k]); // h^(1 - n) = (h^n)^-m
-  }
   std::span<const double> k_heads = residuals.conductivity_log_heads();
-  std::vector<double>& k_powers = scratch.k_powers;
-  k_powers.resize(k_heads.size());
-  for (std::size_t k = 0; k < k_heads.size(); ++k)
-    k_powers[k] = std::exp(n * k_heads[k]);
-  scratch.log_kr.resize(k_heads.size());
-  scratch.saturations.resize(heads.size());
-  const double m = ShapeM(n);
-  for (std::size_t i = 0; i < log_alphas.size(); ++i) {
-    double alpha_power = std::exp(n * log_alphas[i]);
-    double alpha_inverse_power = std::exp((1.0 - n) * log_alphas[i]);
-    for (std::size_t k = 0; k < heads.size(); ++k) {
-      double u = alpha_power * powers[k];
-      scratch.saturations[k] =
-          u <= kLargestPower ? SaturationOfPowers(m, u, alpha_inverse_power * inverse_powers[k])
-                             : SaturationAt(n, log_alphas[i] + heads[k]);
-    }
-    for (std::size_t k = 0; k < k_heads.size(); ++k) {
-      double u = alpha_power * k_powers[k];
-      double t = log_alphas[i] + k_heads[k];
-      scratch.log_kr[k] = u <= kLargestPower ? Log10RelativeConductivityOfPower(m, u, n * t)
-                                             : Log10RelativeConductivityAt(n, t);
-    }
-    scores[i] = ScoreOfSaturations(residuals, log_alphas[i], n, held, free, scratch);
+  scratch.se.resize(heads.size() * stride);
+  scratch.drained.resize(heads.size() * stride);
+  scratch.head_powers.resize(std::max(heads.size(), k_heads.size()));
+  kernels.column_saturations({n, scratch.log_alphas.data(), rows, stride, heads.data(),
+                              heads.size(), scratch.head_powers.data()},
+                             scratch.se.data(), scratch.drained.data());
+  if (!k_heads.empty()) {
+    scratch.column_log_kr.resize(k_heads.size() * stride);
+    kernels.column_log10_kr({n, scratch.log_alphas.data(), rows, stride, k_heads.data(),
+                             k_heads.size(), scratch.head_powers.data()},
+                            scratch.column_log_kr.data());
   }
+  const bool both_free = free[kResidualContent] && free[kSaturatedContent];
+  if (both_free) {
+    scratch.theta_r.resize(stride);
+    scratch.theta_s.resize(stride);
+    scratch.theta_sums.resize(stride);
+    std::span<const double> scales = residuals.theta_scales();
+    kernels.content_fits(
+        {rows, stride, heads.size(), scratch.se.data(), scratch.drained.data(),
+         residuals.thetas().data(), scales.empty() ? nullptr : scales.data()},
+        {scratch.theta_r.data(), scratch.theta_s.data(), scratch.theta_sums.data()});
+  }
+  scratch.saturations.resize(heads.size());
+  scratch.log_kr.resize(k_heads.size());
+  for (std::size_t i = 0; i < rows; ++i) {
+    ContentScore contents{};
+    if (both_free) {
+      contents = {{scratch.theta_r[i], scratch.theta_s[i]}, scratch.theta_sums[i]};
+    } else {
+      for (std::size_t k = 0; k < heads.size(); ++k)
+        scratch.saturations[k] = {scratch.se[k * stride + i], scratch.drained[k * stride + i]};
+      contents = ScoreOfContents(residuals, scratch.saturations, held, free);
+    }
+    for (std::size_t k = 0; k < k_heads.size(); ++k)
+      scratch.log_kr[k] = scratch.column_log_kr[k * stride + i];
+    scores[i] =
+        ScoreOfShape(residuals, log_alphas[i], n, held, free, contents, scratch.log_kr, scratch);
+  }
+}
+
+// The score of shape (log_alpha, n): a column of one row.
+ShapeScore Score(const CurveResiduals& residuals, double log_alpha, double n,
+                 const CurveValues& held, const CurveMask& free, Scratch& scratch) {
+  ShapeScore score;
+  ScoreColumn(residuals, std::span<const double>(&log_alpha, 1), n, held, free, scratch,
+              std::span<ShapeScore>(&score, 1));
+  return score;
 }
 
 } // namespace
@@ -353,8 +381,8 @@ std::vector<CurveValues> CoarseStarts(const CurveResiduals& residuals, const Cur
       auto place = static_cast<std::size_t>(step - steps.begin());
       if (taken[place]) continue;
       taken[place] = true;
-      for (double side : {-1.0, 1.0})
-        if (double log_alpha = -log_head + side * kNearHead * std::numbers::ln10;
+      for (double decades : kNearHeads)
+        if (double log_alpha = -log_head + decades * std::numbers::ln10;
             WithinAlphaLimits(log_alpha))
           near_heads.push_back(log_alpha);
     }

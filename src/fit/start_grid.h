@@ -83,9 +83,9 @@ std::vector<double> GridNs();
 /// The starts: the `count` lowest local minima of the coarse grid (the axes
 /// of GridLogAlphas and GridNs), best first, then the best shape of every
 /// other column of n from the sharpest, three of them, the sharpest with
-/// alpha also a tenth of a decade either side of each of StepLogHeads
-/// (within WithinAlphaLimits); alpha and n keep their values in `held` when
-/// `free` holds them.
+/// alpha also at each of StepLogHeads and a twentieth and a tenth of a
+/// decade either side of it (within WithinAlphaLimits); alpha and n keep
+/// their values in `held` when `free` holds them.
 std::vector<CurveValues> CoarseStarts(const CurveResiduals& residuals, const CurveValues& held,
                                       const CurveMask& free, std::size_t count);
 

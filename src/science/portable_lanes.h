@@ -50,6 +50,43 @@ struct PortableLanes {
   friend PortableLanes Max(PortableLanes a, PortableLanes b) {
     return Each(a, b, [](double x, double y) { return x > y ? x : y; });
   }
+  /// The first lane.
+  double First() const { return lane[0]; }
+
+  /// Each lane's comparison; false where either is a NaN.
+  struct Mask {
+    std::array<bool, kCount> holds;
+    friend Mask operator&(Mask a, Mask b) {
+      Mask r;
+      for (std::size_t i = 0; i < kCount; ++i)
+        r.holds[i] = a.holds[i] && b.holds[i];
+      return r;
+    }
+  };
+  template <typename Comparison>
+  friend Mask Compare(PortableLanes a, PortableLanes b, Comparison comparison) {
+    Mask r;
+    for (std::size_t i = 0; i < kCount; ++i)
+      r.holds[i] = comparison(a.lane[i], b.lane[i]);
+    return r;
+  }
+  friend Mask operator<(PortableLanes a, PortableLanes b) {
+    return Compare(a, b, [](double x, double y) { return x < y; });
+  }
+  friend Mask operator<=(PortableLanes a, PortableLanes b) {
+    return Compare(a, b, [](double x, double y) { return x <= y; });
+  }
+  friend Mask operator==(PortableLanes a, PortableLanes b) {
+    return Compare(a, b, [](double x, double y) { return x == y; });
+  }
+  /// `if_true` where the mask holds, else `if_false`.
+  friend PortableLanes Select(Mask mask, PortableLanes if_true, PortableLanes if_false) {
+    PortableLanes r;
+    for (std::size_t i = 0; i < kCount; ++i)
+      r.lane[i] = mask.holds[i] ? if_true.lane[i] : if_false.lane[i];
+    return r;
+  }
+
   /// 2^n in each lane, where `shifted` is 1.5 * 2^52 + n exactly, n from
   /// -1022 to 1023: its low bits, moved into the exponent field.
   friend PortableLanes PowerOfTwo(PortableLanes shifted) {
@@ -58,6 +95,14 @@ struct PortableLanes {
       r.lane[i] =
           std::bit_cast<double>((std::bit_cast<std::uint64_t>(shifted.lane[i]) + 1023U) << 52U);
     return r;
+  }
+  /// x > 0 and normal as m·2^e: m in [1, 2) in `mantissa`, e in `exponent`.
+  friend void SplitExponent(PortableLanes x, PortableLanes& mantissa, PortableLanes& exponent) {
+    for (std::size_t i = 0; i < kCount; ++i) {
+      const auto bits = std::bit_cast<std::uint64_t>(x.lane[i]);
+      mantissa.lane[i] = std::bit_cast<double>((bits & 0x000fffffffffffffU) | 0x3ff0000000000000U);
+      exponent.lane[i] = static_cast<double>(static_cast<int>(bits >> 52U) - 1023);
+    }
   }
 };
 

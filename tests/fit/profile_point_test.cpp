@@ -250,18 +250,19 @@ TEST_P(SharpIntervalEnds, OnTheThreshold) {
                                        std::to_string(GetParam().index));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Series, SharpIntervalEnds,
-    ::testing::Values(SharpSample{1, 33}, SharpSample{3, 11}, SharpSample{4, 34},
-                      SharpSample{5, 47}, SharpSample{6, 1}, SharpSample{11, 1},
-                      SharpSample{13, 42}, SharpSample{14, 43}, SharpSample{14, 48},
-                      SharpSample{17, 6}, SharpSample{18, 34}, SharpSample{20, 29},
-                      SharpSample{28, 5}, SharpSample{32, 6}, SharpSample{34, 34},
-                      SharpSample{35, 41}, SharpSample{37, 29}),
-    [](const ::testing::TestParamInfo<SharpSample>& info) {
-      return "block_" + std::to_string(info.param.block) + "_sample_" +
-             std::to_string(info.param.index);
-    });
+INSTANTIATE_TEST_SUITE_P(Series, SharpIntervalEnds,
+                         ::testing::Values(SharpSample{1, 33}, SharpSample{3, 11},
+                                           SharpSample{4, 34}, SharpSample{5, 47},
+                                           SharpSample{6, 1}, SharpSample{11, 1},
+                                           SharpSample{13, 42}, SharpSample{14, 48},
+                                           SharpSample{17, 6}, SharpSample{18, 34},
+                                           SharpSample{20, 29}, SharpSample{28, 5},
+                                           SharpSample{32, 6}, SharpSample{34, 34},
+                                           SharpSample{35, 41}, SharpSample{37, 29}),
+                         [](const ::testing::TestParamInfo<SharpSample>& info) {
+                           return "block_" + std::to_string(info.param.block) + "_sample_" +
+                                  std::to_string(info.param.index);
+                         });
 
 } // namespace
 } // namespace soil

@@ -1,24 +1,19 @@
 // The fit on sharp and sparse samples, and on large samples of the same
 // curves, never ends worse than a dense grid polished within the same
-// limits, and never leaves a sample out for a limit of its solver. The
-// samples: theta_r in [0, 0.2], theta_s in [0.3, 0.55], alpha in [0.001, 1]
-// /cm and n in [1.05, 12] (both log-uniform); 5 to 9 heads from the lab
-// heads and 5, 15, 50, 150, 500, 2000 and 10,000 cm; normal noise of 0.003,
-// 0.01 or 0.02, water contents clipped to [0.001, 0.999]. The grid: alpha
-// in [1e-4, 10] /cm and n - 1 in [1e-3, 19], 160 log-spaced steps each,
-// theta_r and theta_s solved exactly within 0 <= theta_r <= theta_s <= 1,
-// its 4 best cells polished by the bounded solver.
+// limits (dense_grid.h), and never leaves a sample out for a limit of its
+// solver. The samples: theta_r in [0, 0.2], theta_s in [0.3, 0.55], alpha
+// in [0.001, 1] /cm and n in [1.05, 12] (both log-uniform); 5 to 9 heads
+// from the lab heads and 5, 15, 50, 150, 500, 2000 and 10,000 cm; normal
+// noise of 0.003, 0.01 or 0.02, water contents clipped to [0.001, 0.999].
+// bench/sharp_sparse_check runs 20,000 of them.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "fit/curve_fit.h"
-#include "fit/curve_residuals.h"
 #include "fit/curve_samples.h"
-#include "fit/curve_solver.h"
-#include "fit/start_grid.h"
+#include "fit/dense_grid.h"
 
 namespace soil {
 namespace {
@@ -31,44 +26,17 @@ constexpr int kSamplesPerBlock = 10;
 #else
 constexpr int kSamplesPerBlock = 50;
 #endif
-constexpr int kGridSteps = 160;
-
-double DenseGrid(const CurveResiduals& rows) {
-  const CurveMask free = {true, true, true, true, false};
-  const CurveValues none{};
-  std::vector<ShapeScore> cells;
-  for (int i = 0; i < kGridSteps; ++i) {
-    double log_alpha = std::log(1e-4) + (std::log(10.0) - std::log(1e-4)) * i / (kGridSteps - 1);
-    for (int j = 0; j < kGridSteps; ++j) {
-      double n =
-          1 + std::exp(std::log(1e-3) + (std::log(19.0) - std::log(1e-3)) * j / (kGridSteps - 1));
-      cells.push_back(BestAtShape(rows, log_alpha, n, none, free));
-    }
-  }
-  std::partial_sort(
-      cells.begin(), cells.begin() + 4, cells.end(),
-      [](const ShapeScore& a, const ShapeScore& b) { return a.sum_of_squares < b.sum_of_squares; });
-  double best = cells.front().sum_of_squares;
-  for (int k = 0; k < 4; ++k) {
-    SolvedCurve polished = SolveCurve(rows, cells[static_cast<std::size_t>(k)].values, free);
-    if (polished.status != SolveStatus::kFailed) best = std::min(best, polished.sum_of_squares);
-  }
-  return best;
-}
 
 // The fit of sample s of a block, against the dense grid.
 void ExpectNoWorseThanTheGrid(const std::vector<CurvePoint>& points, int s) {
-  FitSettings wald;
-  wald.intervals = IntervalMethod::kWald;
-  CurveFit fit = FitCurves(points, wald);
-  ASSERT_NE(fit.problem, FitProblem::kNoConvergence) << "sample " << s;
-  if (fit.problem != FitProblem::kNone) return; // not determined, or too few heads
-  CurveResiduals rows(points, 1.0);
-  double grid = DenseGrid(rows);
-  EXPECT_LE(fit.weighted_sum_of_squares, grid * (1 + 1e-6) + 1e-13)
-      << "sample " << s << " of " << points.size() << " points: theta_r " << fit.parameters[0].value
-      << " theta_s " << fit.parameters[1].value << " hb " << fit.parameters[2].value << " n "
-      << fit.parameters[3].value;
+  testing::GridComparison c = testing::CompareWithTheGrid(points);
+  ASSERT_FALSE(c.NoConvergence()) << "sample " << s;
+  if (!c.compared) return; // not determined, or too few heads
+  const auto& p = c.fit.parameters;
+  EXPECT_FALSE(c.Worse()) << "sample " << s << " of " << points.size() << " points: sum "
+                          << c.fit.weighted_sum_of_squares << ", the grid's " << c.grid
+                          << ": theta_r " << p[0].value << " theta_s " << p[1].value << " hb "
+                          << p[2].value << " n " << p[3].value;
 }
 
 class SharpSparseSamples : public ::testing::TestWithParam<int> {};
@@ -77,6 +45,27 @@ TEST_P(SharpSparseSamples, NeverWorseThanThePolishedGrid) {
   NormalNoise noise(91000 + static_cast<std::uint64_t>(GetParam()));
   for (int s = 0; s < kSamplesPerBlock; ++s)
     ExpectNoWorseThanTheGrid(SharpSparseSample(noise), s);
+}
+
+// Samples of blocks beyond the suite's (bench/sharp_sparse_check draws
+// them all), each of a kind the fit once ended worse than the grid on:
+// steps with a head partway down them (n at 20, the bubbling pressure
+// head within a twentieth of a decade of a head), which neither the
+// grid's steps nor shapes a tenth of a decade beside each head come near.
+TEST(SharpSparseSamples, StepsWithAHeadPartwayDown) {
+  struct Case {
+    std::uint64_t seed;
+    int sample;
+  };
+  const Case cases[] = {{91076, 33}, {91095, 46}, {91173, 3}, {92061, 1}, {92171, 7}};
+  for (const Case& c : cases) {
+    NormalNoise noise(c.seed);
+    std::vector<CurvePoint> points;
+    for (int s = 0; s <= c.sample; ++s)
+      points = SharpSparseSample(noise);
+    SCOPED_TRACE(c.seed);
+    ExpectNoWorseThanTheGrid(points, c.sample);
+  }
 }
 
 // Large samples of the same curves and noise: 65 to 464 points at heads
@@ -119,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(Blocks, LargeSamples, ::testing::Range(0, 6));
 // no minimum of the coarse grid lies in (16, 19, 25 and 38: the column
 // starts); a step with a head on its shoulder (24: alpha beside each head
 // in the sharpest column); a search that creeps along a flat valley (26:
-// the finishing search's least gain of 1e-15).
+// the finishing search's least gain of 1e-15); a valley so flat that the
+// screening ends lowest at its far end, still creeping elsewhere (2: the
+// starts close behind the best are searched on too).
 INSTANTIATE_TEST_SUITE_P(Blocks, SharpSparseSamples, ::testing::Range(0, 40));
 
 } // namespace

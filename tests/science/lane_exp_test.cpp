@@ -1,4 +1,4 @@
-// The polynomial e^x of the vector code against the C library's, across
+// The rational e^x of the vector code against the C library's, across
 // its whole range: within 2 units in the last place, exact at 0, held at
 // its ends.
 #include "science/lane_exp.h"
