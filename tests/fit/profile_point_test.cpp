@@ -264,5 +264,19 @@ INSTANTIATE_TEST_SUITE_P(Series, SharpIntervalEnds,
                                   std::to_string(info.param.index);
                          });
 
+// A sample of the same series whose least sum lies at n = 19.991, level to
+// 1e-12 with n = 20 at its limit: n is told by none of its points, and the
+// fit says so rather than giving intervals of a curve it cannot pin down.
+TEST(IntervalEnds, NoIntervalsWhereTheSharpCurvesShapeIsUntold) {
+  NormalNoise noise(91000 + 14);
+  std::vector<CurvePoint> points;
+  for (int s = 0; s <= 43; ++s)
+    points = SharpSparseSample(noise);
+  CurveFit fit = FitCurves(points, {});
+  EXPECT_EQ(fit.problem, FitProblem::kNotIdentifiable);
+  ASSERT_TRUE(fit.undetermined);
+  EXPECT_EQ(*fit.undetermined, kShapeN);
+}
+
 } // namespace
 } // namespace soil
