@@ -11,16 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "science/portable_lanes.h"
+#include "support/ulps_apart.h"
 
 namespace soil {
 namespace {
 
-// Units in the last place between two positive doubles.
-std::uint64_t UlpsApart(double a, double b) {
-  const auto x = std::bit_cast<std::uint64_t>(a);
-  const auto y = std::bit_cast<std::uint64_t>(b);
-  return x > y ? x - y : y - x;
-}
+using test::UlpsApart;
 
 double LaneExp(double x) {
   return Exp(PortableLanes::Broadcast(x)).lane[0];

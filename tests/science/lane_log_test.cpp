@@ -11,15 +11,12 @@
 
 #include "science/lane_exp.h"
 #include "science/portable_lanes.h"
+#include "support/ulps_apart.h"
 
 namespace soil {
 namespace {
 
-std::uint64_t UlpsApart(double a, double b) {
-  const auto x = std::bit_cast<std::uint64_t>(a);
-  const auto y = std::bit_cast<std::uint64_t>(b);
-  return x > y ? x - y : y - x;
-}
+using test::UlpsApart;
 
 double LaneLog(double x) {
   return Log(PortableLanes::Broadcast(x)).First();
