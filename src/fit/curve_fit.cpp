@@ -176,8 +176,8 @@ CurveFit FitCurves(std::span<const CurvePoint> points, const FitSettings& settin
   if (flat) {
     fit.problem = FitProblem::kNotIdentifiable;
     if (!free[kLogAlpha] && !free[kShapeN]) {
-      const std::size_t untold = settings.held[kResidualContent] ? kSaturatedContent
-                                                                 : kResidualContent;
+      const std::size_t untold =
+          settings.held[kResidualContent] ? kSaturatedContent : kResidualContent;
       fit.undetermined = untold;
       fit.undetermined_why = WhyUndetermined(rows, values, untold);
     }

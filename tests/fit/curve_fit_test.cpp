@@ -118,14 +118,18 @@ TEST(FitCurves, SamplesThatCannotBeFitted) {
   // A silt whose conductivities (cm/s) are best met by a curve flat at
   // every head: the bubbling pressure head and n at their upper limits,
   // every point at theta_s, theta_r up against it and nothing telling it.
-  const std::vector<CurvePoint> flat_at_limits = {
-      {0, 0.4626, -2.1374512304752069},     {10, 0.4549, -2.7835701691237489},
-      {70465.755380277667, 0.4381, -2.9389246763702084},
-      {33, 0.4198, -3.2984320149440727},    {60, 0.3829, -3.7214752999579819},
-      {100, 0.3571, -4.1017686154869031},   {200, 0.3008, {}},
-      {330, 0.2614, {}},                    {1000, 0.1887, {}},
-      {3300, 0.1383, {}},                   {6000, 0.1177, {}},
-      {15000, 0.0894, {}}};
+  const std::vector<CurvePoint> flat_at_limits = {{0, 0.4626, -2.1374512304752069},
+                                                  {10, 0.4549, -2.7835701691237489},
+                                                  {70465.755380277667, 0.4381, -2.9389246763702084},
+                                                  {33, 0.4198, -3.2984320149440727},
+                                                  {60, 0.3829, -3.7214752999579819},
+                                                  {100, 0.3571, -4.1017686154869031},
+                                                  {200, 0.3008, {}},
+                                                  {330, 0.2614, {}},
+                                                  {1000, 0.1887, {}},
+                                                  {3300, 0.1383, {}},
+                                                  {6000, 0.1177, {}},
+                                                  {15000, 0.0894, {}}};
   // log10 K = 300 fits; 10^(log10 Ks) is no double.
   std::vector<CurvePoint> huge_k = {
       {0, 0.43, 300.0}, {1e300, 0.05, -300.0}, {1e-300, 0.42, {}}, {33, 0.3, {}}, {1000, 0.1, {}}};
@@ -148,7 +152,9 @@ TEST(FitCurves, SamplesThatCannotBeFitted) {
       {"three heads of 100 points are enough for one", three_heads_many, held_three,
        FitProblem::kNone},
       {"a flat curve: no shape", flat, {}, FitProblem::kNotIdentifiable},
-      {"flat with its shape at its limits: theta_r = theta_s", flat_at_limits, {},
+      {"flat with its shape at its limits: theta_r = theta_s",
+       flat_at_limits,
+       {},
        FitProblem::kNotIdentifiable},
       {"Ks beyond any double", huge_k, {}, FitProblem::kNotFinite},
   };
