@@ -20,9 +20,10 @@ same() { # what expected actual
     failures=$((failures + 1))
   fi
 }
-status_is() { # what expected actual
+status_is() { # what expected actual: with what the run said, where it failed
   if [ "$2" != "$3" ]; then
-    echo "FAIL $1: exit status $3, expected $2"
+    echo "FAIL $1: exit status $3, expected $2; its standard error began:"
+    head -c 2000 err 2>/dev/null
     failures=$((failures + 1))
   fi
 }
