@@ -14,7 +14,7 @@
 #include "science/rosetta3.h"
 #include "science/rosetta3_choice.h"
 #include "science/sieve_passing.h"
-#include "science/specific_heat.h"
+#include "science/solids_heat_capacity.h"
 #include "sheets/estimate_domains.h"
 
 namespace soil {

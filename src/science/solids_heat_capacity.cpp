@@ -1,4 +1,4 @@
-#include "science/specific_heat.h"
+#include "science/solids_heat_capacity.h"
 
 namespace soil {
 

@@ -1,6 +1,6 @@
 // The specific heat of dry solids from their constituents, against hand
 // computations from de Vries's figures (Moene and van Dam 2014, Table 2.2).
-#include "science/specific_heat.h"
+#include "science/solids_heat_capacity.h"
 
 #include <gtest/gtest.h>
 
