@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "schema/nearest_word.h"
@@ -44,6 +45,8 @@ constexpr std::string_view kCarbon[] = {"carbon"};
 constexpr std::string_view kPlastic[] = {"pl"};
 constexpr std::string_view kPassing200[] = {"passing #200", "p200", "fines"};
 constexpr std::string_view kAlpha[] = {"α", "vg alpha"};
+// The last of each of these two name the water content by a convention
+// (kConventions below).
 constexpr std::string_view kTheta33[] = {"θ33", "wc33", "th33", "w33", "field capacity", "fc"};
 constexpr std::string_view kTheta1500[] = {
     "θ1500", "wc1500", "th1500", "w1500", "wilting point", "pwp", "permanent wilting point"};
@@ -128,17 +131,14 @@ constexpr std::string_view kNoDimension[] = {"-", "1", "fraction"};
 // soil water properties, Transactions of the ASAE 25(5), 1316-1320, give
 // them.
 struct Convention {
-  std::string_view name;
   std::string_view key;
+  std::span<const std::string_view> names; ///< the last of the key's synonyms
   std::string_view reading;
 };
 constexpr Convention kConventions[] = {
-    {"fc", "theta_33", "field capacity taken as the water content at 330 cm (33 kPa)"},
-    {"field capacity", "theta_33", "field capacity taken as the water content at 330 cm (33 kPa)"},
-    {"pwp", "theta_1500", "the wilting point taken as the water content at 15,000 cm (1500 kPa)"},
-    {"wilting point", "theta_1500",
-     "the wilting point taken as the water content at 15,000 cm (1500 kPa)"},
-    {"permanent wilting point", "theta_1500",
+    {"theta_33", std::span(kTheta33).last<2>(),
+     "field capacity taken as the water content at 330 cm (33 kPa)"},
+    {"theta_1500", std::span(kTheta1500).last<3>(),
      "the wilting point taken as the water content at 15,000 cm (1500 kPa)"},
 };
 
@@ -472,10 +472,12 @@ std::variant<HeaderMatch, std::string> NamedMatch(std::string_view header, Sheet
 std::string ConventionNote(std::string_view header, const SheetColumn& column) {
   std::vector<std::string> names = {LooseName(header)};
   if (std::optional<Split> split = SplitUnit(header)) names.push_back(LooseName(split->name));
-  for (const Convention& convention : kConventions)
-    if (convention.key == column.key &&
-        std::find(names.begin(), names.end(), LooseName(convention.name)) != names.end())
-      return std::string(convention.reading);
+  for (const Convention& convention : kConventions) {
+    if (convention.key != column.key) continue;
+    for (std::string_view name : convention.names)
+      if (std::find(names.begin(), names.end(), LooseName(name)) != names.end())
+        return std::string(convention.reading);
+  }
   return {};
 }
 
