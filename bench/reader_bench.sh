@@ -94,6 +94,8 @@ else
   echo "| File | check --no-texture-notes | MB/s | wc -l | Ratio to wc -l | Peak resident memory |" >"$table"
   echo "|---|---|---|---|---|---|" >>"$table"
 fi
+# The median time of the command whose line holds TEXT in the last round.
+median_of() { grep -F "$1" "$data/round.csv" | awk -F, '{ print $(NF - 4) }'; }
 for file in "$repeated" "$random"; do
   checks=()
   wcs=()
@@ -106,7 +108,6 @@ for file in "$repeated" "$random"; do
     [ -z "$before" ] || cmds+=("$before_tool check --no-texture-notes $file")
     for ((k = 0; k < r % ${#cmds[@]}; k++)); do cmds=("${cmds[@]:1}" "${cmds[0]}"); done
     hyperfine -N --style none --warmup 1 --runs 3 --export-csv "$data/round.csv" "${cmds[@]}" >/dev/null 2>&1
-    median_of() { grep -F "$1" "$data/round.csv" | awk -F, '{ print $(NF - 4) }'; }
     c=$(median_of "$tool check --no-texture-notes")
     w=$(median_of "wc -l")
     checks+=("$c")

@@ -333,52 +333,52 @@ part_batch() {
   # the median over the rounds, and the range of the rounds' differences.
   cpu_per_material() { # K: microseconds per material in each round
     for r in $(each_round batch); do calc "%.3f\n" "$(cpu_in_round batch "$r" "$1") * 1e6 / $materials"; done
-}
-cpu_program=$(cpu_per_material 3 | median)
-cpu_least=$(cpu_per_material 4 | median)
-cpu_above=$(paste <(cpu_per_material 3) <(cpu_per_material 4) | awk '{ print $1 - $2 }')
-row "CPU time per material (user and system), replies from a regular file" \
-  "$(calc "%.2f µs" "$cpu_program")" "$(calc "%.2f µs" "$cpu_least") (minimal_batch)" \
-  "+$(spread <<<"$cpu_above") µs" \
-  "at most 8 µs above"
+  }
+  cpu_program=$(cpu_per_material 3 | median)
+  cpu_least=$(cpu_per_material 4 | median)
+  cpu_above=$(paste <(cpu_per_material 3) <(cpu_per_material 4) | awk '{ print $1 - $2 }')
+  row "CPU time per material (user and system), replies from a regular file" \
+    "$(calc "%.2f µs" "$cpu_program")" "$(calc "%.2f µs" "$cpu_least") (minimal_batch)" \
+    "+$(spread <<<"$cpu_above") µs" \
+    "at most 8 µs above"
 
-rm -f "$out"
-cat "$replies" | strace -c -o "$work/program.strace" "$program" >/dev/null
-rm -f "$out"
-cat "$replies" | strace -c -o "$work/minimal.strace" "$minimal" "$work/batch.transcript" >/dev/null
-per_material() { calc "%.3f" "$(syscalls "$1" "$2") / $materials"; }
-for kind in total write read poll; do
-  p=$(per_material "$work/program.strace" $kind)
-  m=$(per_material "$work/minimal.strace" $kind)
-  name="System calls per material"
-  [ "$kind" = total ] || name="$name: $kind"
-  ratio=$(awk -v p="$p" -v m="$m" 'BEGIN { if (m > 0) printf "%.2f", p / m; else print "-" }')
-  target="the least"
-  [ "$kind" = write ] && target="49 (25 messages, 24 lines)"
-  [ "$kind" = poll ] && target="negligible"
-  row "$name" "$p" "$m (minimal_batch)" "$ratio" "$target"
-done
-row "Batch with a poll() before each block read of the pipe: wall time" \
-  "$(calc "%.3f s" "$(time_of batch 2)")" "$(calc "%.3f s" "$least") (minimal_batch)" \
-  "$(ratio_of batch 2 1)" "1.00 within noise"
-
-# Reading and rendering against the batch.
-material=$(for r in $(each_round batch); do material_ns "$r"; done | median)
-row "Reading 23 replies and rendering 23 records (micro-benchmarks), per material" \
-  "$(calc "%.2f µs" "$material / 1e3")" "$(calc "%.2f µs" "$batch * 1e6 / $materials") (batch wall time per material)" \
-  "$(for r in $(each_round batch); do
-    echo "$(calc "%.6f" "100 * $(material_ns "$r")") $(calc "%.6f" "$(median_in_round batch "$r" 0) * 1e9 / $materials")"
-  done | figures ratios "%.1f%%")" "under 5%"
-{
-  echo
-  echo '```'
-  echo "Micro-benchmarks (median of the rounds):"
-  for name in $(cut -d, -f1 "$work/micro.0.csv" | tr -d '"'); do
-    per_iteration=$(for r in $(each_round batch); do micro_ns "$r" "$name"; done | median)
-    printf '  %-28s %10.1f ns per iteration\n' "$name" "$per_iteration"
+  rm -f "$out"
+  cat "$replies" | strace -c -o "$work/program.strace" "$program" >/dev/null
+  rm -f "$out"
+  cat "$replies" | strace -c -o "$work/minimal.strace" "$minimal" "$work/batch.transcript" >/dev/null
+  per_material() { calc "%.3f" "$(syscalls "$1" "$2") / $materials"; }
+  for kind in total write read poll; do
+    p=$(per_material "$work/program.strace" $kind)
+    m=$(per_material "$work/minimal.strace" $kind)
+    name="System calls per material"
+    [ "$kind" = total ] || name="$name: $kind"
+    ratio=$(awk -v p="$p" -v m="$m" 'BEGIN { if (m > 0) printf "%.2f", p / m; else print "-" }')
+    target="the least"
+    [ "$kind" = write ] && target="49 (25 messages, 24 lines)"
+    [ "$kind" = poll ] && target="negligible"
+    row "$name" "$p" "$m (minimal_batch)" "$ratio" "$target"
   done
-  echo '```'
-} >"$work/after.$part"
+  row "Batch with a poll() before each block read of the pipe: wall time" \
+    "$(calc "%.3f s" "$(time_of batch 2)")" "$(calc "%.3f s" "$least") (minimal_batch)" \
+    "$(ratio_of batch 2 1)" "1.00 within noise"
+
+  # Reading and rendering against the batch.
+  material=$(for r in $(each_round batch); do material_ns "$r"; done | median)
+  row "Reading 23 replies and rendering 23 records (micro-benchmarks), per material" \
+    "$(calc "%.2f µs" "$material / 1e3")" "$(calc "%.2f µs" "$batch * 1e6 / $materials") (batch wall time per material)" \
+    "$(for r in $(each_round batch); do
+      echo "$(calc "%.6f" "100 * $(material_ns "$r")") $(calc "%.6f" "$(median_in_round batch "$r" 0) * 1e9 / $materials")"
+    done | figures ratios "%.1f%%")" "under 5%"
+  {
+    echo
+    echo '```'
+    echo "Micro-benchmarks (median of the rounds):"
+    for name in $(cut -d, -f1 "$work/micro.0.csv" | tr -d '"'); do
+      per_iteration=$(for r in $(each_round batch); do micro_ns "$r" "$name"; done | median)
+      printf '  %-28s %10.1f ns per iteration\n' "$name" "$per_iteration"
+    done
+    echo '```'
+  } >"$work/after.$part"
 }
 
 # --- Peak resident memory -----------------------------------------------------------
@@ -391,44 +391,44 @@ part_memory() {
     rss=$(peak_kib "$2")
     row "Peak resident memory: $1" "$(calc "%.2f MiB" "$rss / 1024")" \
       "$(calc "%.2f MiB" "$rss_ref / 1024") (empty file, first question)" "$(calc "%.2f" "$rss / $rss_ref")" "under 8 MiB"
-}
-rm -f "$out"
-cat "$replies" | /usr/bin/time -v -o "$work/batch.time" "$program" >/dev/null
-memory_row "batch of $materials materials" "$work/batch.time"
+  }
+  rm -f "$out"
+  cat "$replies" | /usr/bin/time -v -o "$work/batch.time" "$program" >/dev/null
+  memory_row "batch of $materials materials" "$work/batch.time"
 
-# An existing file that is one line of 1 GiB without a line end: a real
-# first byte, the rest a hole, so no line end anywhere.
-long_file=$work/one-line.txt
-printf 'x' >"$long_file"
-truncate -s $gib "$long_file"
-"$root/bench/make_batch.sh" 1 "$long_file" >"$work/one-material.reply"
-/usr/bin/time -v -o "$work/one-line.time" "$program" <"$work/one-material.reply" >/dev/null
-[ "$(stat -c %s "$long_file")" -gt $gib ] || die "nothing was added to the 1 GiB line"
-rm -f "$long_file"
-memory_row "existing file of one 1 GiB line, one material added" "$work/one-line.time"
+  # An existing file that is one line of 1 GiB without a line end: a real
+  # first byte, the rest a hole, so no line end anywhere.
+  long_file=$work/one-line.txt
+  printf 'x' >"$long_file"
+  truncate -s $gib "$long_file"
+  "$root/bench/make_batch.sh" 1 "$long_file" >"$work/one-material.reply"
+  /usr/bin/time -v -o "$work/one-line.time" "$program" <"$work/one-material.reply" >/dev/null
+  [ "$(stat -c %s "$long_file")" -gt $gib ] || die "nothing was added to the 1 GiB line"
+  rm -f "$long_file"
+  memory_row "existing file of one 1 GiB line, one material added" "$work/one-line.time"
 
-# A reply line of 1 GiB after a valid value, streamed from a generator, and
-# the rest of the material after it.
-long_reply_file=$work/long-reply.txt
-long_reply() {
-  printf '%s\nSM01 ' "$long_reply_file"
-  head -c $gib /dev/zero | tr '\0' x
-  printf '\n'
-  tail -n +3 "$work/one-material.reply"
-}
-status=0
-long_reply | /usr/bin/time -v -o "$work/long-reply.time" "$program" >/dev/null || status=$?
-[ "$status" -eq 0 ] || die "the 1 GiB reply line run ended with status $status"
-head -c 4 "$long_reply_file" | grep -qx 'SM01' || die "the 1 GiB reply line did not give the name SM01"
-memory_row "reply line of 1 GiB after the name SM01, through a pipe" "$work/long-reply.time"
-rm -f "$long_reply_file"
-long_reply | strace -c -o "$work/long-reply.strace" "$program" >/dev/null
-long_reads=$(syscalls "$work/long-reply.strace" read)
-row "Reply line of 1 GiB through a pipe: reads, and polls before them" \
-  "$long_reads reads, $(syscalls "$work/long-reply.strace" poll) polls" \
-  "$((gib / 65536)) (1 GiB in 64 KiB blocks)" "$(calc "%.2f" "$long_reads / ($gib / 65536)")" \
-  "blocks as large as the pipe delivers"
-rm -f "$long_reply_file"
+  # A reply line of 1 GiB after a valid value, streamed from a generator, and
+  # the rest of the material after it.
+  long_reply_file=$work/long-reply.txt
+  long_reply() {
+    printf '%s\nSM01 ' "$long_reply_file"
+    head -c $gib /dev/zero | tr '\0' x
+    printf '\n'
+    tail -n +3 "$work/one-material.reply"
+  }
+  status=0
+  long_reply | /usr/bin/time -v -o "$work/long-reply.time" "$program" >/dev/null || status=$?
+  [ "$status" -eq 0 ] || die "the 1 GiB reply line run ended with status $status"
+  head -c 4 "$long_reply_file" | grep -qx 'SM01' || die "the 1 GiB reply line did not give the name SM01"
+  memory_row "reply line of 1 GiB after the name SM01, through a pipe" "$work/long-reply.time"
+  rm -f "$long_reply_file"
+  long_reply | strace -c -o "$work/long-reply.strace" "$program" >/dev/null
+  long_reads=$(syscalls "$work/long-reply.strace" read)
+  row "Reply line of 1 GiB through a pipe: reads, and polls before them" \
+    "$long_reads reads, $(syscalls "$work/long-reply.strace" poll) polls" \
+    "$((gib / 65536)) (1 GiB in 64 KiB blocks)" "$(calc "%.2f" "$long_reads / ($gib / 65536)")" \
+    "blocks as large as the pipe delivers"
+  rm -f "$long_reply_file"
 }
 
 # --- user_soil_file check on 1 GiB ----------------------------------------------------
@@ -520,40 +520,40 @@ part_tables() {
     size=$(stat -c %s "$3")
     row "Peak resident memory: $1" "$(calc "%.2f MiB" "$rss / 1024")" \
       "$(calc "%.2f MiB" "$size / 1048576") (the table)" "$(calc "%.2f" "$rss * 1024 / $size")" "under 64 MiB"
-}
-/usr/bin/time -v -o "$work/replies.time" "$tool" replies --from "$work/materials.csv" --file t.txt >/dev/null
-table_row "user_soil_file replies on a table of 1,000,000 materials" "$work/replies.time" "$work/materials.csv"
-# The same materials named by lab IDs longer than a name, each unique in
-# its first four bytes: --short-names holds every material back with its
-# ID until all are counted, and writes the names' mapping.
-sed '2,$s/,/-0-20,/' "$work/materials.csv" >"$work/lab-ids.csv"
-/usr/bin/time -v -o "$work/short-names.time" "$tool" replies --from "$work/lab-ids.csv" --file t.txt \
-  --short-names --names-out "$work/names.csv" >/dev/null
-table_row "user_soil_file replies --short-names on a table of 1,000,000 lab IDs, --names-out" \
-  "$work/short-names.time" "$work/lab-ids.csv"
-rm -f "$work/lab-ids.csv" "$work/names.csv"
-cp "$work/materials.csv" "$work/bad-last.csv"
-echo "ZZZZ,0.4,0.4,0.2,x" >>"$work/bad-last.csv"
-status=0
-"$tool" replies --from "$work/bad-last.csv" --file t.txt >"$work/bad-last.out" 2>/dev/null || status=$?
-[ "$status" -eq 2 ] && [ ! -s "$work/bad-last.out" ] || die "replies with a bad last row: status $status, $(stat -c %s "$work/bad-last.out") bytes out"
-rm -f "$work/bad-last.csv" "$work/bad-last.out"
-# estimate reads a row at a time, and holds its report back in a
-# temporary file beyond 4 MiB: the same 1,000,000 rows in every format.
-for format in table csv json; do
-  /usr/bin/time -v -o "$work/estimate-$format.time" "$tool" estimate "$work/materials.csv" \
-    --format "$format" >/dev/null 2>&1 || true
-  table_row "user_soil_file estimate on a table of 1,000,000 samples, --format $format" \
-    "$work/estimate-$format.time" "$work/materials.csv"
-done
-for format in table csv json; do
-  # Wald intervals: the memory of reading and writing, in minutes instead of
-  # hours; 1,200,000 points, above the default limit of a table.
-  /usr/bin/time -v -o "$work/fit-$format.time" "$tool" fit "$work/points.csv" --format "$format" \
-    --intervals wald --max-points 1200000 >/dev/null 2>&1 || true
-  table_row "user_soil_file fit on 100,000 samples of 12 points, --format $format" "$work/fit-$format.time" "$work/points.csv"
-done
-rm -f "$work/materials.csv" "$work/points.csv"
+  }
+  /usr/bin/time -v -o "$work/replies.time" "$tool" replies --from "$work/materials.csv" --file t.txt >/dev/null
+  table_row "user_soil_file replies on a table of 1,000,000 materials" "$work/replies.time" "$work/materials.csv"
+  # The same materials named by lab IDs longer than a name, each unique in
+  # its first four bytes: --short-names holds every material back with its
+  # ID until all are counted, and writes the names' mapping.
+  sed '2,$s/,/-0-20,/' "$work/materials.csv" >"$work/lab-ids.csv"
+  /usr/bin/time -v -o "$work/short-names.time" "$tool" replies --from "$work/lab-ids.csv" --file t.txt \
+    --short-names --names-out "$work/names.csv" >/dev/null
+  table_row "user_soil_file replies --short-names on a table of 1,000,000 lab IDs, --names-out" \
+    "$work/short-names.time" "$work/lab-ids.csv"
+  rm -f "$work/lab-ids.csv" "$work/names.csv"
+  cp "$work/materials.csv" "$work/bad-last.csv"
+  echo "ZZZZ,0.4,0.4,0.2,x" >>"$work/bad-last.csv"
+  status=0
+  "$tool" replies --from "$work/bad-last.csv" --file t.txt >"$work/bad-last.out" 2>/dev/null || status=$?
+  [ "$status" -eq 2 ] && [ ! -s "$work/bad-last.out" ] || die "replies with a bad last row: status $status, $(stat -c %s "$work/bad-last.out") bytes out"
+  rm -f "$work/bad-last.csv" "$work/bad-last.out"
+  # estimate reads a row at a time, and holds its report back in a
+  # temporary file beyond 4 MiB: the same 1,000,000 rows in every format.
+  for format in table csv json; do
+    /usr/bin/time -v -o "$work/estimate-$format.time" "$tool" estimate "$work/materials.csv" \
+      --format "$format" >/dev/null 2>&1 || true
+    table_row "user_soil_file estimate on a table of 1,000,000 samples, --format $format" \
+      "$work/estimate-$format.time" "$work/materials.csv"
+  done
+  for format in table csv json; do
+    # Wald intervals: the memory of reading and writing, in minutes instead of
+    # hours; 1,200,000 points, above the default limit of a table.
+    /usr/bin/time -v -o "$work/fit-$format.time" "$tool" fit "$work/points.csv" --format "$format" \
+      --intervals wald --max-points 1200000 >/dev/null 2>&1 || true
+    table_row "user_soil_file fit on 100,000 samples of 12 points, --format $format" "$work/fit-$format.time" "$work/points.csv"
+  done
+  rm -f "$work/materials.csv" "$work/points.csv"
 }
 
 # --- plot of materials of one texture ------------------------------------------------
@@ -588,6 +588,22 @@ part_plot() {
   rm -f "$work"/one-texture-*.txt
 }
 
+# Runs ROUND BUILD OUT once a round for this build, into $work/PREFIX.R,
+# and with --before for that build too, into $work/PREFIX-before.R, each
+# round starting with the other build: 5 rounds with --before, else 1
+# (rounds_count).
+rounds_count=1
+take_turns() { # PREFIX ROUND
+  local r
+  rounds_count=1
+  [ -z "$before" ] || { build_before; rounds_count=5; }
+  for ((r = 0; r < rounds_count; r++)); do
+    if [ -n "$before" ] && ((r % 2 == 1)); then "$2" "$before_build" "$work/$1-before.$r"; fi
+    "$2" "$build" "$work/$1.$r"
+    if [ -n "$before" ] && ((r % 2 == 0)); then "$2" "$before_build" "$work/$1-before.$r"; fi
+  done
+}
+
 # --- Fitting curves ------------------------------------------------------------------
 # bench/fit_bench on one core: the mean and 99th percentile time per
 # sample of the four kinds of plain samples, in rounds that take turns with
@@ -595,69 +611,63 @@ part_plot() {
 one_core=()
 command -v taskset >/dev/null && one_core=(taskset -c 0)
 part_fit() {
-  local kinds=(retention conductivity retention-profile conductivity-profile) rounds_count=1 r
-  [ -z "$before" ] || { build_before; rounds_count=5; }
-  log "fitting curves to 10,000 samples (Wald) and 1,200 (profile), $rounds_count rounds, and large samples"
-  for ((r = 0; r < rounds_count; r++)); do
-    # Each round starts with the other build.
-    if [ -n "$before" ] && [ $((r % 2)) -eq 1 ]; then
-      "${one_core[@]}" "$before_build/bench/fit_bench" "${kinds[@]}" >"$work/fit-before.$r"
-    fi
-    "${one_core[@]}" "$build/bench/fit_bench" "${kinds[@]}" >"$work/fit.$r"
-    if [ -n "$before" ] && [ $((r % 2)) -eq 0 ]; then
-      "${one_core[@]}" "$before_build/bench/fit_bench" "${kinds[@]}" >"$work/fit-before.$r"
-    fi
-  done
+  local r
+  log "fitting curves to 10,000 samples (Wald) and 1,200 (profile), and large samples"
+  fit_round() { # BUILD OUT
+    "${one_core[@]}" "$1/bench/fit_bench" retention conductivity retention-profile \
+      conductivity-profile >"$2"
+  }
+  take_turns fit fit_round
   fit_column() { # FILE_PREFIX KIND COLUMN: the column of KIND's row in each round
     for ((r = 0; r < rounds_count; r++)); do
       awk -v kind="$2" -v column="$3" '$1 == kind { print $column }' "$work/$1.$r"
     done
-}
-fit_row() { # LABEL KIND TARGET
-  local mean p99 reference="-" ratio="-"
-  mean=$(fit_column fit "$2" 2 | median)
-  p99=$(fit_column fit "$2" 3 | median)
-  if [ -n "$before" ]; then
-    reference="mean $(calc "%.1f" "$(fit_column fit-before "$2" 2 | median)") µs, 99th percentile"
-    reference="$reference $(calc "%.1f" "$(fit_column fit-before "$2" 3 | median)") µs ($before_label)"
-    ratio=$(paste -d' ' <(fit_column fit "$2" 2) <(fit_column fit-before "$2" 2) | figures ratios)
-  fi
-  row "Fit of one sample, $1: time per sample" \
-    "mean $(calc "%.1f" "$mean") µs, 99th percentile $(calc "%.1f" "$p99") µs" "$reference" "$ratio" "$3"
-}
-fit_row "12 water contents, Wald intervals" retention "mean under 50 µs"
-fit_row "12 water contents and 6 conductivities, Wald intervals" conductivity "mean under 50 µs"
-fit_row "12 water contents, profile intervals" retention-profile "mean under 10 ms"
-fit_row "12 water contents and 6 conductivities, profile intervals" conductivity-profile "mean under 10 ms"
-local fit_times
-fit_times=$("${one_core[@]}" "$build/bench/fit_bench" large)
-large_time() { # HEADS KINDS POINTS METHOD: seconds
-  awk -v heads="$1" -v kinds="$2" -v points="$3" -v method="$4" \
-    '$1 == "large" && $2 == heads && $3 == kinds && $4 == points && $5 == method { print $6 }' \
-    <<<"$fit_times"
-}
-large_row() { # HEADS KINDS METHOD LABEL TARGET
-  local big small
-  big=$(large_time "$1" "$2" 100000 "$3")
-  small=$(large_time "$1" "$2" 10000 "$3")
-  row "Fit of one sample of 100,000 points, $4: time" "$(calc "%.3g s" "$big")" \
-    "$(calc "%.3g s" "$small") (10,000 points)" "$(calc "%.2f" "$big / $small")" "$5"
-}
-large_row lab theta wald "water contents at 12 heads, Wald intervals" "under 5 s, ratio at most 12"
-large_row lab theta profile "water contents at 12 heads, profile intervals" "under 60 s, ratio at most 12"
-large_row random theta wald "water contents each at a head of its own, Wald intervals" \
-  "under 5 s, ratio at most 12"
-large_row random theta profile "water contents each at a head of its own, profile intervals" \
-  "under 60 s, ratio at most 12"
-large_row lab theta-k wald "water contents and conductivities at 12 heads, Wald intervals" \
-  "ratio at most 12"
-large_row lab theta-k profile "water contents and conductivities at 12 heads, profile intervals" \
-  "ratio at most 12"
-large_row random theta-k wald \
-  "water contents and conductivities each at a head of its own, Wald intervals" "ratio at most 12"
-large_row random theta-k profile \
-  "water contents and conductivities each at a head of its own, profile intervals" \
-  "ratio at most 12"
+  }
+  fit_row() { # LABEL KIND TARGET
+    local mean p99 reference="-" ratio="-"
+    mean=$(fit_column fit "$2" 2 | median)
+    p99=$(fit_column fit "$2" 3 | median)
+    if [ -n "$before" ]; then
+      reference="mean $(calc "%.1f" "$(fit_column fit-before "$2" 2 | median)") µs, 99th percentile"
+      reference="$reference $(calc "%.1f" "$(fit_column fit-before "$2" 3 | median)") µs ($before_label)"
+      ratio=$(paste -d' ' <(fit_column fit "$2" 2) <(fit_column fit-before "$2" 2) | figures ratios)
+    fi
+    row "Fit of one sample, $1: time per sample" \
+      "mean $(calc "%.1f" "$mean") µs, 99th percentile $(calc "%.1f" "$p99") µs" "$reference" "$ratio" "$3"
+  }
+  fit_row "12 water contents, Wald intervals" retention "mean under 50 µs"
+  fit_row "12 water contents and 6 conductivities, Wald intervals" conductivity "mean under 50 µs"
+  fit_row "12 water contents, profile intervals" retention-profile "mean under 10 ms"
+  fit_row "12 water contents and 6 conductivities, profile intervals" conductivity-profile "mean under 10 ms"
+  local fit_times
+  fit_times=$("${one_core[@]}" "$build/bench/fit_bench" large)
+  large_time() { # HEADS KINDS POINTS METHOD: seconds
+    awk -v heads="$1" -v kinds="$2" -v points="$3" -v method="$4" \
+      '$1 == "large" && $2 == heads && $3 == kinds && $4 == points && $5 == method { print $6 }' \
+      <<<"$fit_times"
+  }
+  large_row() { # HEADS KINDS METHOD LABEL TARGET
+    local big small
+    big=$(large_time "$1" "$2" 100000 "$3")
+    small=$(large_time "$1" "$2" 10000 "$3")
+    row "Fit of one sample of 100,000 points, $4: time" "$(calc "%.3g s" "$big")" \
+      "$(calc "%.3g s" "$small") (10,000 points)" "$(calc "%.2f" "$big / $small")" "$5"
+  }
+  large_row lab theta wald "water contents at 12 heads, Wald intervals" "under 5 s, ratio at most 12"
+  large_row lab theta profile "water contents at 12 heads, profile intervals" "under 60 s, ratio at most 12"
+  large_row random theta wald "water contents each at a head of its own, Wald intervals" \
+    "under 5 s, ratio at most 12"
+  large_row random theta profile "water contents each at a head of its own, profile intervals" \
+    "under 60 s, ratio at most 12"
+  large_row lab theta-k wald "water contents and conductivities at 12 heads, Wald intervals" \
+    "ratio at most 12"
+  large_row lab theta-k profile "water contents and conductivities at 12 heads, profile intervals" \
+    "ratio at most 12"
+  large_row random theta-k wald \
+    "water contents and conductivities each at a head of its own, Wald intervals" "ratio at most 12"
+  large_row random theta-k profile \
+    "water contents and conductivities each at a head of its own, profile intervals" \
+    "ratio at most 12"
 }
 
 # --- Rosetta 3 ------------------------------------------------------------------------
@@ -666,48 +676,43 @@ large_row random theta-k profile \
 # a lab table (bench/rosetta3_table). Both in rounds that take turns with
 # --before's build where there is one.
 part_rosetta() {
-  local rounds_count=1 r model
-  [ -z "$before" ] || { build_before; rounds_count=5; }
-  log "Rosetta 3 estimates of 100,000 samples per model, $rounds_count rounds"
+  local r model
+  log "Rosetta 3 estimates of 100,000 samples per model"
   rosetta_round() { # BUILD OUT
     "${one_core[@]}" "$1/bench/rosetta3_bench" --benchmark_filter='BM_Rosetta3Estimate/' \
       --benchmark_format=csv 2>/dev/null | grep '^"' >"$2"
-}
-for ((r = 0; r < rounds_count; r++)); do
-  if [ -n "$before" ] && [ $((r % 2)) -eq 1 ]; then rosetta_round "$before_build" "$work/rosetta-before.$r"; fi
-  rosetta_round "$build" "$work/rosetta.$r"
-  if [ -n "$before" ] && [ $((r % 2)) -eq 0 ]; then rosetta_round "$before_build" "$work/rosetta-before.$r"; fi
-done
-rosetta_column() { # FILE_PREFIX MODEL: microseconds a sample in each round
-  for ((r = 0; r < rounds_count; r++)); do
-    awk -F, -v name="\"BM_Rosetta3Estimate/$2/iterations:100000\"" '$1 == name { print $3 }' "$work/$1.$r"
+  }
+  take_turns rosetta rosetta_round
+  rosetta_column() { # FILE_PREFIX MODEL: microseconds a sample in each round
+    for ((r = 0; r < rounds_count; r++)); do
+      awk -F, -v name="\"BM_Rosetta3Estimate/$2/iterations:100000\"" '$1 == name { print $3 }' "$work/$1.$r"
+    done
+  }
+  for model in 2 3 4 5; do
+    local reference="-" ratio="-"
+    if [ -n "$before" ]; then
+      reference="$(calc "%.1f µs" "$(rosetta_column rosetta-before $model | median)") ($before_label)"
+      ratio=$(paste -d' ' <(rosetta_column rosetta $model) <(rosetta_column rosetta-before $model) | figures ratios)
+    fi
+    row "Rosetta 3 model $model estimate (1000 networks, statistics, file's units): time per sample" \
+      "$(calc "%.1f µs" "$(rosetta_column rosetta $model | median)")" "$reference" "$ratio" "at most 50 µs"
   done
-}
-for model in 2 3 4 5; do
+  "$build/bench/rosetta3_table" 25000 >"$work/rosetta-table.csv"
+  CMDS=("$tool estimate $work/rosetta-table.csv > /dev/null")
+  PREPS=("true")
+  if [ -n "$before" ]; then
+    CMDS+=("$before_build/user_soil_file estimate $work/rosetta-table.csv > /dev/null")
+    PREPS+=("true")
+  fi
+  rounds estimate 8 --warmup 1 --runs 1
   local reference="-" ratio="-"
   if [ -n "$before" ]; then
-    reference="$(calc "%.1f µs" "$(rosetta_column rosetta-before $model | median)") ($before_label)"
-    ratio=$(paste -d' ' <(rosetta_column rosetta $model) <(rosetta_column rosetta-before $model) | figures ratios)
+    reference="$(calc "%.2f s" "$(time_of estimate 1)") ($before_label)"
+    ratio=$(ratio_of estimate 0 1)
   fi
-  row "Rosetta 3 model $model estimate (1000 networks, statistics, file's units): time per sample" \
-    "$(calc "%.1f µs" "$(rosetta_column rosetta $model | median)")" "$reference" "$ratio" "at most 50 µs"
-done
-"$build/bench/rosetta3_table" 25000 >"$work/rosetta-table.csv"
-CMDS=("$tool estimate $work/rosetta-table.csv > /dev/null")
-PREPS=("true")
-if [ -n "$before" ]; then
-  CMDS+=("$before_build/user_soil_file estimate $work/rosetta-table.csv > /dev/null")
-  PREPS+=("true")
-fi
-rounds estimate 8 --warmup 1 --runs 1
-local reference="-" ratio="-"
-if [ -n "$before" ]; then
-  reference="$(calc "%.2f s" "$(time_of estimate 1)") ($before_label)"
-  ratio=$(ratio_of estimate 0 1)
-fi
-row "user_soil_file estimate on 100,000 samples as a lab table (25,000 of each model): wall time" \
-  "$(calc "%.2f s" "$(time_of estimate 0)")" "$reference" "$ratio" "half the time before"
-rm -f "$work/rosetta-table.csv"
+  row "user_soil_file estimate on 100,000 samples as a lab table (25,000 of each model): wall time" \
+    "$(calc "%.2f s" "$(time_of estimate 0)")" "$reference" "$ratio" "half the time before"
+  rm -f "$work/rosetta-table.csv"
 }
 
 # --- The tables -----------------------------------------------------------------------
